@@ -1,0 +1,130 @@
+// Right pyramids and prisms over a regular polygon: codes 13 to 16. The
+// base is given by its radius R (centre to corner) and its count of sides n,
+// an ExtReal like any measurement, never rounded or checked.
+// Each reads all its measurements, computes all its formulas, then writes
+// its lines, so a command whose arithmetic faults writes none of them.
+#include "calculator/commands.hpp"
+#include "calculator/report_lines.hpp"
+
+namespace calculator {
+
+using textnum::ErrorSite;
+using textnum::fault_site;
+
+namespace {
+
+// The side length: half the central angle formed in degrees, 360 / (2n),
+// then converted to radians.
+Real side_length(Real radius, Real sides) {
+    return (sin_ext((360 / (sides * 2)) * DEG_TO_RAD_EXT) * radius) * 2;
+}
+
+// The base area, (((R x R) x n) x cos(pi / n)) x sin(pi / n), with the angle
+// formed in radians. The operands are taken strictly from left to right, as
+// written, so that a huge R faults at R x R before a zero n does at pi / n.
+Real base_area(Real radius, Real sides) {
+    const Real scaled = (radius * radius) * sides;
+    const Real cosine = cos_ext(PI_EXT / sides);
+    const Real sine = sin_ext(PI_EXT / sides);
+    return (scaled * cosine) * sine;
+}
+
+void write_polygon_echo(Real radius, Real sides, Real height, Real base) {
+    write_value_line(POLYGON_BASE_RADIUS, radius);
+    write_value_line(POLYGON_SIDES, sides);
+    write_value_line(POLYGON_FACE_HEIGHT, height);
+    write_value_line(POLYGON_BASE_AREA, base);
+}
+
+}  // namespace
+
+// Code 13. f is the height of each triangular face.
+void pyramid_surface_area() {
+    const Real radius = read_measurement();
+    const Real sides = read_measurement();
+    const Real f = read_measurement();
+
+    fault_site(ErrorSite::PyramidAreaSide);
+    const Real a = side_length(radius, sides);
+    fault_site(ErrorSite::PyramidAreaBase);
+    const Real base = base_area(radius, sides);
+    fault_site(ErrorSite::PyramidAreaLateral);
+    const Real lateral = ((f * a) * 0.5L) * sides;
+    fault_site(ErrorSite::PyramidAreaSurface);
+    const Real surface = base + lateral;
+
+    write_title_line("Pyramid (SA):");
+    write_polygon_echo(radius, sides, f, base);
+    write_value_line(PLUS_LATERAL_AREA, lateral);
+    write_rule_line();
+    write_value_line(POLYGON_SURFACE_AREA, surface);
+    write_rule_line();
+}
+
+// Code 14. f is the height of the prism, that of each rectangular face.
+void prism_surface_area() {
+    const Real radius = read_measurement();
+    const Real sides = read_measurement();
+    const Real f = read_measurement();
+
+    fault_site(ErrorSite::PrismAreaSide);
+    const Real a = side_length(radius, sides);
+    fault_site(ErrorSite::PrismAreaBase);
+    const Real base = base_area(radius, sides);
+    fault_site(ErrorSite::PrismAreaLateral);
+    const Real lateral = (f * a) * sides;
+    fault_site(ErrorSite::PrismAreaSurface);
+    const Real surface = (base * 2) + lateral;
+
+    write_title_line("Prism (SA):");
+    write_polygon_echo(radius, sides, f, base);
+    write_text_line(TIMES_TWO);
+    write_value_line(PLUS_LATERAL_AREA, lateral);
+    write_rule_line();
+    write_value_line(POLYGON_SURFACE_AREA, surface);
+    write_rule_line();
+}
+
+// Code 15. Its labels are 12 columns wide, the others' 15.
+void pyramid_volume() {
+    const Real radius = read_measurement();
+    const Real sides = read_measurement();
+    const Real h = read_measurement();
+
+    fault_site(ErrorSite::PyramidVolumeBase);
+    const Real base = base_area(radius, sides);
+    fault_site(ErrorSite::PyramidVolumeVolume);
+    const Real volume = (base * h) / 3;
+
+    write_title_line("Pyramid (Vol.):");
+    write_value_line(PYRAMID_BASE_RADIUS, radius);
+    write_value_line(PYRAMID_BASE_SIDES, sides);
+    write_value_line(PYRAMID_HEIGHT, h);
+    write_value_line(BASE_AREA, base);
+    write_value_line(TIMES_PYRAMID_HEIGHT, h);
+    write_text_line(DIVIDED_BY_THREE);
+    write_rule_line();
+    write_value_line(PYRAMID_VOLUME, volume);
+    write_rule_line();
+}
+
+// Code 16. The prism's height is echoed under the label of the face height.
+void prism_volume() {
+    const Real radius = read_measurement();
+    const Real sides = read_measurement();
+    const Real h = read_measurement();
+
+    fault_site(ErrorSite::PrismVolumeBase);
+    const Real base = base_area(radius, sides);
+    fault_site(ErrorSite::PrismVolumeVolume);
+    const Real volume = base * h;
+
+    write_title_line("Prism (Vol.):");
+    write_polygon_echo(radius, sides, h, base);
+    write_value_line(TIMES_PRISM_HEIGHT, h);
+    write_rule_line();
+    write_value_line(PRISM_VOLUME, volume);
+    write_rule_line();
+}
+
+}  // namespace calculator

@@ -1,0 +1,62 @@
+#include "calculator/report_lines.hpp"
+
+#include "textnum/line_reader.hpp"
+#include "textnum/number_reader.hpp"
+#include "textnum/number_writer.hpp"
+#include "textnum/streams.hpp"
+#include "textnum/termination.hpp"
+
+namespace calculator {
+
+using textnum::ErrorSite;
+using textnum::report_stream;
+
+namespace {
+
+constexpr std::int16_t NUMBER_WIDTH = 8;
+constexpr std::int16_t NUMBER_DECIMALS = 4;
+
+void end_report_line(ErrorSite site) {
+    textnum::end_line(report_stream);
+    textnum::check_pending_error(site);
+}
+
+}  // namespace
+
+Real read_measurement() {
+    const Real value = textnum::read_number();
+    textnum::skip_rest_of_line();
+    return value;
+}
+
+void write_title_line(std::string_view text) {
+    textnum::write_text(report_stream, text, 0);
+    end_report_line(ErrorSite::TitleLine);
+}
+
+void write_value_line(std::string_view label, Real value) {
+    textnum::write_text(report_stream, label, 0);
+    textnum::write_number(report_stream, value.value, NUMBER_WIDTH, NUMBER_DECIMALS);
+    end_report_line(ErrorSite::ValueLine);
+}
+
+void write_pi_line(std::string_view label, Real value) {
+    textnum::fault_site(ErrorSite::PiLineQuotient);
+    const Real multiple = value / PI_EXT;
+    textnum::write_text(report_stream, label, 0);
+    textnum::write_number(report_stream, multiple.value, NUMBER_WIDTH, NUMBER_DECIMALS);
+    textnum::write_char(report_stream, static_cast<std::uint8_t>(PI_SIGN), 0);
+    end_report_line(ErrorSite::PiLine);
+}
+
+void write_rule_line() {
+    textnum::write_text(report_stream, REPORT_RULE, 0);
+    end_report_line(ErrorSite::RuleLine);
+}
+
+void write_text_line(std::string_view text) {
+    textnum::write_text(report_stream, text, 0);
+    end_report_line(ErrorSite::TextLine);
+}
+
+}  // namespace calculator

@@ -1,0 +1,168 @@
+// Cylinders, cones and spheres: codes 3, 4, 5, 6, 9, 10 and 11. After its
+// results each report shows its pi-bearing quantities as multiples of pi.
+// Each reads all its measurements, computes all its formulas, then writes
+// its lines, so a command whose arithmetic faults writes none of them.
+#include <string_view>
+
+#include "calculator/commands.hpp"
+#include "calculator/report_lines.hpp"
+
+namespace calculator {
+
+using textnum::ErrorSite;
+using textnum::fault_site;
+
+namespace {
+
+// The layout shared by the cylinder's and the cones' surface areas.
+void write_round_surface_report(std::string_view title, Real r, Real height, Real base, Real lateral,
+                                Real surface) {
+    write_title_line(title);
+    write_value_line(RADIUS, r);
+    write_value_line(HEIGHT, height);
+    write_value_line(BASE_AREA, base);
+    write_value_line(LATERAL_AREA, lateral);
+    write_rule_line();
+    write_value_line(SURFACE_AREA, surface);
+    write_rule_line();
+    write_text_line(IN_TERMS_OF_PI);
+    write_pi_line(BASE_AREA, base);
+    write_pi_line(LATERAL_AREA, lateral);
+    write_rule_line();
+    write_pi_line(SURFACE_AREA, surface);
+    write_rule_line();
+}
+
+// The layout shared by the cylinder's and the cone's volumes. In the pi
+// part the height is repeated as it is, not divided by pi.
+void write_round_volume_report(std::string_view title, Real r, Real h, Real base, Real volume) {
+    write_title_line(title);
+    write_value_line(RADIUS, r);
+    write_value_line(HEIGHT, h);
+    write_value_line(BASE_AREA, base);
+    write_value_line(HEIGHT, h);
+    write_rule_line();
+    write_value_line(VOLUME, volume);
+    write_rule_line();
+    write_text_line(IN_TERMS_OF_PI);
+    write_pi_line(BASE_AREA, base);
+    write_value_line(HEIGHT, h);
+    write_rule_line();
+    write_pi_line(VOLUME, volume);
+    write_rule_line();
+}
+
+// The layout shared by the sphere's two reports.
+void write_sphere_report(std::string_view title, Real r, std::string_view first_label, Real first,
+                         std::string_view result_label, Real result) {
+    write_title_line(title);
+    write_value_line(RADIUS, r);
+    write_value_line(first_label, first);
+    write_rule_line();
+    write_value_line(result_label, result);
+    write_rule_line();
+    write_text_line(IN_TERMS_OF_PI);
+    write_pi_line(first_label, first);
+    write_rule_line();
+    write_pi_line(result_label, result);
+    write_rule_line();
+}
+
+}  // namespace
+
+// Code 3.
+void cylinder_surface_area() {
+    const Real r = read_measurement();
+    const Real h = read_measurement();
+
+    fault_site(ErrorSite::CylinderAreaBase);
+    const Real base = (r * r) * PI_EXT;
+    fault_site(ErrorSite::CylinderAreaLateral);
+    const Real lateral = ((r * 2) * PI_EXT) * h;
+    fault_site(ErrorSite::CylinderAreaSurface);
+    const Real surface = (base * 2) + lateral;
+
+    write_round_surface_report("Cylinder (SA):", r, h, base, lateral, surface);
+}
+
+// Code 4. The slant height is echoed under the label of the height.
+void cone_surface_area_by_slant() {
+    const Real r = read_measurement();
+    const Real s = read_measurement();
+
+    fault_site(ErrorSite::ConeSlantBase);
+    const Real base = (r * r) * PI_EXT;
+    fault_site(ErrorSite::ConeSlantLateral);
+    const Real lateral = (PI_EXT * r) * s;
+    fault_site(ErrorSite::ConeSlantSurface);
+    const Real surface = base + lateral;
+
+    write_round_surface_report("Cone (SA by slant height)", r, s, base, lateral, surface);
+}
+
+// Code 5. The slant height is computed and not written.
+void cone_surface_area_by_height() {
+    const Real r = read_measurement();
+    const Real h = read_measurement();
+
+    fault_site(ErrorSite::ConeHeightBase);
+    const Real base = (r * r) * PI_EXT;
+    fault_site(ErrorSite::ConeHeightLateral);
+    const Real lateral = (PI_EXT * r) * sqrt_ext((r * r) + (h * h));
+    fault_site(ErrorSite::ConeHeightSurface);
+    const Real surface = base + lateral;
+
+    write_round_surface_report("Cone (SA by cone height)", r, h, base, lateral, surface);
+}
+
+// Code 6. The great circle's area is written as the base area.
+void sphere_surface_area() {
+    const Real r = read_measurement();
+
+    fault_site(ErrorSite::SphereAreaGreatCircle);
+    const Real great_circle = (r * r) * PI_EXT;
+    fault_site(ErrorSite::SphereAreaSurface);
+    const Real surface = great_circle * 4;
+
+    write_sphere_report("Sphere (SA):", r, BASE_AREA, great_circle, SURFACE_AREA, surface);
+}
+
+// Code 9.
+void cylinder_volume() {
+    const Real r = read_measurement();
+    const Real h = read_measurement();
+
+    fault_site(ErrorSite::CylinderVolumeBase);
+    const Real base = (r * r) * PI_EXT;
+    fault_site(ErrorSite::CylinderVolumeVolume);
+    const Real volume = h * base;
+
+    write_round_volume_report("Cylinder (Vol):", r, h, base, volume);
+}
+
+// Code 10.
+void cone_volume() {
+    const Real r = read_measurement();
+    const Real h = read_measurement();
+
+    fault_site(ErrorSite::ConeVolumeBase);
+    const Real base = (r * r) * PI_EXT;
+    fault_site(ErrorSite::ConeVolumeVolume);
+    const Real volume = (h * base) / 3;
+
+    write_round_volume_report("Cone (Vol):", r, h, base, volume);
+}
+
+// Code 11.
+void sphere_volume() {
+    const Real r = read_measurement();
+
+    fault_site(ErrorSite::SphereVolumeCube);
+    const Real cube = ((r * r) * r) * PI_EXT;
+    fault_site(ErrorSite::SphereVolumeVolume);
+    const Real volume = FOUR_THIRDS_EXT * cube;
+
+    write_sphere_report("Sphere (Vol):", r, PI_R_CUBED, cube, VOLUME, volume);
+}
+
+}  // namespace calculator

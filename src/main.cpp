@@ -1,0 +1,3 @@
+#include "calculator/commands.hpp"
+
+int main() { calculator::run_batch(); }

@@ -1,0 +1,102 @@
+// The one table of error locations.
+//
+// A run-time error message names the place that detected the error as
+// "SSSS:OOOO". Every place is listed here with a fixed offset of its own, so
+// that a message tells the places apart and reads the same in every build.
+// All of them lie in the calculator's code, the program's first code segment,
+// so the segment part is always 0000. The offsets grow in the order of the
+// calculator's code, as addresses would, but they are names, never addresses:
+// keep each value once assigned, and give a new place a new value.
+#pragma once
+
+#include <cstdint>
+
+namespace textnum {
+
+enum class ErrorSite : std::uint16_t {
+    None = 0x0000,  // the normal end and the user interrupt
+
+    // Checks of the batch run.
+    ConsoleOpened = 0x0043,
+    BannerRuleTop = 0x0061,
+    BannerTitle = 0x0077,
+    BannerAuthors = 0x008D,
+    BannerLicence1 = 0x00A3,
+    BannerLicence2 = 0x00B9,
+    BannerRuleBottom = 0x00CF,
+    ConsoleClosed = 0x00E2,
+    ReportHeader = 0x0100,
+    HeaderRule = 0x0116,
+    CommandLineRead = 0x0139,
+    CompletionLine = 0x01C4,
+    ClosingRemark = 0x01DA,
+    FinalHandOver = 0x01F0,  // the report's last block, at the normal end
+
+    // Checks of the report-line pieces.
+    TitleLine = 0x0236,
+    ValueLine = 0x026B,
+    PiLineQuotient = 0x02A1,  // the division by pi (cannot fault; checked all the same)
+    PiLine = 0x02CE,
+    RuleLine = 0x02F3,
+    TextLine = 0x0318,
+
+    // Faulting statements of the round solids.
+    CylinderAreaBase = 0x0354,
+    CylinderAreaLateral = 0x0372,
+    CylinderAreaSurface = 0x0390,
+    ConeSlantBase = 0x04A8,
+    ConeSlantLateral = 0x04C6,
+    ConeSlantSurface = 0x04E4,
+    ConeHeightBase = 0x05FC,
+    ConeHeightLateral = 0x061A,
+    ConeHeightSurface = 0x0645,
+    SphereAreaGreatCircle = 0x075D,
+    SphereAreaSurface = 0x077B,
+    CylinderVolumeBase = 0x0869,
+    CylinderVolumeVolume = 0x0887,
+    ConeVolumeBase = 0x09AB,
+    ConeVolumeVolume = 0x09C9,
+    SphereVolumeCube = 0x0AED,
+    SphereVolumeVolume = 0x0B0B,
+
+    // Faulting statements of the flat-faced prisms.
+    TriangularAreaBase = 0x0BF9,
+    TriangularAreaLateral = 0x0C17,
+    TriangularAreaSurface = 0x0C35,
+    RectangularAreaFront = 0x0D4D,
+    RectangularAreaSide = 0x0D6B,
+    RectangularAreaBase = 0x0D89,
+    RectangularAreaLateral = 0x0DA7,
+    RectangularAreaSurface = 0x0DC5,
+    TriangularVolumeBase = 0x0ED7,
+    TriangularVolumeVolume = 0x0EF5,
+    RectangularVolumeBase = 0x0FE3,
+    RectangularVolumeVolume = 0x1001,
+
+    // Faulting statements of the regular-polygon solids.
+    PyramidAreaSide = 0x10EF,
+    PyramidAreaBase = 0x111A,
+    PyramidAreaLateral = 0x1145,
+    PyramidAreaSurface = 0x1163,
+    PrismAreaSide = 0x127B,
+    PrismAreaBase = 0x12A6,
+    PrismAreaLateral = 0x12D1,
+    PrismAreaSurface = 0x12EF,
+    PyramidVolumeBase = 0x1407,
+    PyramidVolumeVolume = 0x1432,
+    PrismVolumeBase = 0x1520,
+    PrismVolumeVolume = 0x154B,
+};
+
+struct ErrorLocation {
+    std::uint16_t segment;
+    std::uint16_t offset;
+};
+
+inline constexpr ErrorLocation location_of(ErrorSite site) {
+    return ErrorLocation{0x0000, static_cast<std::uint16_t>(site)};
+}
+
+inline constexpr ErrorLocation NO_LOCATION{0x0000, 0x0000};
+
+}  // namespace textnum

@@ -1,0 +1,67 @@
+// The host layer: every call into the operating system, and nothing else.
+//
+// host.cpp carries these out with POSIX calls. Unit tests link a recording
+// fake in its place, which is how the hand-over rules and the failure of the
+// Nth call are tested without touching the operating system.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace textnum::host {
+
+using Handle = int;
+
+inline constexpr Handle STANDARD_INPUT = 0;
+inline constexpr Handle STANDARD_OUTPUT = 1;
+inline constexpr Handle STANDARD_ERROR = 2;
+// Handles 0 to 4 belong to every process and are never closed; a stream the
+// program opens itself is given a handle above them.
+inline constexpr Handle LOWEST_OWN_HANDLE = 5;
+
+struct Transfer {
+    std::size_t count;    // bytes read, or bytes the system took
+    std::uint16_t error;  // 0, or the error number of a refused call
+    bool interrupted;     // the user interrupt arrived: the call was left
+};
+
+struct Opened {
+    Handle handle;
+    std::uint16_t error;  // 0, or the error number of a refused open
+};
+
+// Records SIGINT and SIGQUIT as the user interrupt (taken inside the next
+// read or write), and turns SIGPIPE and SIGXFSZ into write errors.
+void install_handlers();
+// Gives the operating system its own handling back.
+void remove_handlers();
+
+// One read request of up to `size` bytes. A count of 0 without an error is
+// the end of the data.
+Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size);
+
+// Writes the bytes, continuing a partial write with the rest. It stops short,
+// without an error, when the system takes nothing.
+Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size);
+
+// Creates the named file (cut to length 0) or, for "con", opens the console:
+// the controlling terminal, or standard error where there is none.
+Opened create(const char* name, std::size_t length);
+
+// Closes a handle the program opened itself; returns 0 or the error number.
+std::uint16_t close(Handle handle);
+
+// True for a character device: a terminal, /dev/null, /dev/full.
+bool is_device(Handle handle);
+
+// The process environment, "NAME=value" entries in order, ending with null.
+const char* const* environment();
+
+[[noreturn]] void exit_process(std::uint8_t code);
+
+enum class Direction : std::uint8_t { Reading, Writing };
+
+// The program's error number for a refused call, from its errno value.
+std::uint16_t error_number(int errno_value, Direction direction);
+
+}  // namespace textnum::host

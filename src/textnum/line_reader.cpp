@@ -1,0 +1,105 @@
+#include "textnum/line_reader.hpp"
+
+#include "textnum/streams.hpp"
+
+namespace textnum {
+
+namespace {
+
+constexpr std::uint8_t CR = 0x0D;
+constexpr std::uint8_t LF = 0x0A;
+constexpr std::uint8_t BLANK = 0x20;
+
+int hex_value(std::uint8_t byte) {
+    if (byte >= '0' && byte <= '9') return byte - '0';
+    if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10;
+    if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::uint8_t peek_byte() {
+    TextStream& in = input_stream;
+    if (in.position < in.fill_count) return in.buffer[in.position];
+    fill_buffer(in);
+    if (in.position < in.fill_count) return in.buffer[in.position];
+    return END_OF_INPUT_MARK;
+}
+
+void consume_byte() { ++input_stream.position; }
+
+void read_line_text(LineText& text, std::uint8_t limit) {
+    text.length = 0;
+    if (!ready_for_reading(input_stream)) return;
+    for (;;) {
+        const std::uint8_t byte = peek_byte();
+        if (byte == CR || byte == END_OF_INPUT_MARK) return;
+        consume_byte();
+        text.bytes[text.length++] = byte;
+        if (text.length >= limit) return;  // the rest stays for skip_rest_of_line
+    }
+}
+
+void skip_rest_of_line() {
+    if (!ready_for_reading(input_stream)) return;
+    for (;;) {
+        const std::uint8_t byte = peek_byte();
+        if (byte == END_OF_INPUT_MARK) return;
+        consume_byte();
+        if (byte == CR) break;
+    }
+    if (peek_byte() == LF) consume_byte();
+}
+
+bool scan_integer(const std::uint8_t* bytes, std::size_t length, std::size_t* position, std::int32_t* value) {
+    std::size_t i = *position;
+    bool minus = false;
+    std::uint32_t accumulator = 0;
+    auto fail_at = [&](std::size_t at) {
+        *position = at;
+        return false;
+    };
+
+    if (i >= length) return fail_at(length);
+    if (bytes[i] == '+' || bytes[i] == '-') {
+        minus = bytes[i] == '-';
+        ++i;
+        if (i >= length) return fail_at(length);
+    }
+    if (bytes[i] == '$') {
+        ++i;
+        if (i >= length) return fail_at(length);
+        for (int digit; i < length && (digit = hex_value(bytes[i])) >= 0; ++i) {
+            if ((accumulator & 0xF0000000u) != 0) return fail_at(i);  // a 1 bit would leave the 32 bits
+            accumulator = (accumulator << 4) | static_cast<std::uint32_t>(digit);
+        }
+    } else {
+        for (; i < length && bytes[i] >= '0' && bytes[i] <= '9'; ++i) {
+            // Together the two tests fail at the first digit that would take
+            // the value past 2147483647.
+            if (accumulator >= 0x10000000u) return fail_at(i);
+            accumulator = accumulator * 10 + (bytes[i] - '0');
+            if (accumulator >= 0x80000000u) return fail_at(i);
+        }
+    }
+    if (minus) accumulator = 0u - accumulator;
+    *position = i;
+    *value = static_cast<std::int32_t>(accumulator);
+    return true;
+}
+
+IntegerConversion text_to_integer(const LineText& text) {
+    const std::size_t length = text.length;
+    std::size_t i = 0;
+    while (i < length && text.bytes[i] == BLANK) ++i;  // blanks only: a tab is not skipped
+    std::int32_t value = 0;
+    if (!scan_integer(text.bytes, length, &i, &value)) {
+        return IntegerConversion{0, static_cast<std::uint16_t>(i + 1)};
+    }
+    if (i < length) return IntegerConversion{0, static_cast<std::uint16_t>(i + 1)};
+    // No range error: the code is the low 16 bits, reduced modulo 65536.
+    return IntegerConversion{static_cast<CommandCode>(static_cast<std::uint16_t>(value)), 0};
+}
+
+}  // namespace textnum

@@ -1,0 +1,48 @@
+// Reading lines and command codes from the input stream.
+//
+// A line ends at CR; an LF right behind that CR belongs to the line end, an
+// LF anywhere else is an ordinary byte. The byte 1Ah and the end of the data
+// both end the input, and no operation ever consumes a 1Ah byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace textnum {
+
+inline constexpr std::uint8_t END_OF_INPUT_MARK = 0x1A;
+inline constexpr std::size_t MAX_LINE_TEXT = 255;
+
+using CommandCode = std::int16_t;
+
+// A counted text of 0 to 255 bytes; any byte but CR and 1Ah.
+struct LineText {
+    std::uint8_t length;
+    std::uint8_t bytes[MAX_LINE_TEXT];
+};
+
+// The next unconsumed byte of the input stream, or the end mark; refills
+// the buffer when it is used up.
+std::uint8_t peek_byte();
+// Consumes the byte just looked at.
+void consume_byte();
+
+void read_line_text(LineText& text, std::uint8_t limit);
+void skip_rest_of_line();
+
+struct IntegerConversion {
+    CommandCode value;
+    std::uint16_t error_position;  // 0, or the 1-based index where it stopped
+};
+
+IntegerConversion text_to_integer(const LineText& text);
+
+// The digits of an integer as a command line and an exponent share them:
+// an optional sign, then decimal digits up to 2147483647 or "$" and
+// hexadecimal digits of at most 32 bits. Scans bytes[*position..length);
+// on success leaves *position at the first byte not taken. No digit at all
+// is no failure here. On failure *position is the byte it failed at (length
+// when it failed for want of a byte).
+bool scan_integer(const std::uint8_t* bytes, std::size_t length, std::size_t* position, std::int32_t* value);
+
+}  // namespace textnum

@@ -1,0 +1,32 @@
+// Reading numbers: a measurement token on the input stream becomes an
+// ExtReal, down to the last bit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "textnum/arithmetic.hpp"
+
+namespace textnum {
+
+// Bytes of a token that are converted; the rest of a longer token is
+// consumed and dropped.
+inline constexpr std::size_t MAX_NUMBER_TOKEN = 64;
+// Error number of a token that is not a number.
+inline constexpr std::uint16_t MALFORMED_NUMBER = 106;
+
+struct DecimalConversion {
+    ExtReal value;
+    bool failed;
+    std::size_t unconverted;  // token bytes left behind the number
+};
+
+// Converts a number token; reads no input.
+DecimalConversion decimal_to_ext(const std::uint8_t* token, std::size_t length);
+
+// Skips to the next token on the input stream, consumes it and converts
+// it. A token that is not a number leaves 106 pending and yields +0; while
+// an error is pending it yields +0 and consumes nothing.
+ExtReal read_number();
+
+}  // namespace textnum

@@ -1,0 +1,10 @@
+// Placeholder until the number writer lands.
+#include "textnum/number_writer.hpp"
+namespace textnum {
+void format_number(ExtReal, std::int16_t, NumberText& text) { text.length = 1; text.bytes[0] = '?'; }
+void write_number(TextStream& stream, ExtReal value, std::int16_t width, std::int16_t decimals) {
+    NumberText text;
+    format_number(value, decimals, text);
+    write_text(stream, std::string_view(text.bytes, text.length), width);
+}
+}  // namespace textnum

@@ -1,0 +1,28 @@
+// Writing numbers: an ExtReal as a fixed-point or scientific text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "textnum/arithmetic.hpp"
+#include "textnum/streams.hpp"
+
+namespace textnum {
+
+// A sign, 36 integer digits, the point and 18 decimals.
+inline constexpr std::size_t MAX_NUMBER_TEXT = 56;
+
+struct NumberText {
+    std::uint8_t length;
+    char bytes[MAX_NUMBER_TEXT];
+};
+
+// The text of the value without leading blanks. Decimals 0 to 18: the fixed
+// form (from 10^36 up the scientific form with 18 digits); -n: the
+// scientific form with n significant digits. Limited to -18..18 first.
+void format_number(ExtReal value, std::int16_t decimals, NumberText& text);
+
+// The text right-justified in `width` columns; a longer text is written whole.
+void write_number(TextStream& stream, ExtReal value, std::int16_t width, std::int16_t decimals);
+
+}  // namespace textnum

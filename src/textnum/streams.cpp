@@ -1,0 +1,190 @@
+#include "textnum/streams.hpp"
+
+#include "textnum/termination.hpp"
+
+namespace textnum {
+
+TextStream input_stream{};
+TextStream report_stream{};
+TextStream console_stream{};
+
+namespace {
+
+// Error numbers of a stream used against its rules. The program itself never
+// makes these mistakes; they guard the layer's contract.
+constexpr std::uint16_t NAME_NOT_ASSIGNED = 102;
+constexpr std::uint16_t STREAM_NOT_OPEN = 103;
+constexpr std::uint16_t NOT_OPEN_FOR_READING = 104;
+constexpr std::uint16_t NOT_OPEN_FOR_WRITING = 105;
+constexpr std::uint16_t FILE_FULL = 101;
+// A named stream for reading is never opened: no such file for it.
+constexpr std::uint16_t FILE_NOT_FOUND = 2;
+
+constexpr std::uint8_t CR = 0x0D;
+constexpr std::uint8_t LF = 0x0A;
+constexpr std::uint8_t BLANK = 0x20;
+
+// Only the first failure is kept: it is the one the next check reports.
+void fail(std::uint16_t number) {
+    if (pending_error == 0) pending_error = number;
+}
+
+void empty_buffer(TextStream& stream) {
+    stream.position = 0;
+    stream.fill_count = 0;
+}
+
+// Opening an open stream closes it first; a stream without a name assigned
+// cannot be opened at all.
+bool prepare_open(TextStream& stream) {
+    if (!stream.name_assigned) {
+        fail(NAME_NOT_ASSIGNED);
+        return false;
+    }
+    if (stream.mode != StreamMode::Closed) close_stream(stream);
+    return true;
+}
+
+void put_blanks(TextStream& stream, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i) put_byte(stream, BLANK);
+}
+
+}  // namespace
+
+void open_standard_streams() {
+    assign_name(input_stream, "");
+    open_for_reading(input_stream);
+    assign_name(report_stream, "");
+    open_for_writing(report_stream);
+}
+
+void assign_name(TextStream& stream, std::string_view name) {
+    const std::size_t length = name.size() < MAX_STREAM_NAME ? name.size() : MAX_STREAM_NAME;
+    for (std::size_t i = 0; i < length; ++i) stream.name[i] = name[i];
+    stream.name_length = static_cast<std::uint8_t>(length);
+    stream.name_assigned = true;
+    stream.mode = StreamMode::Closed;
+    empty_buffer(stream);
+}
+
+void open_for_reading(TextStream& stream) {
+    if (!prepare_open(stream)) return;
+    if (stream.name_length != 0) {
+        fail(FILE_NOT_FOUND);
+        return;
+    }
+    stream.handle = host::STANDARD_INPUT;
+    stream.mode = StreamMode::Reading;
+    empty_buffer(stream);
+}
+
+void open_for_writing(TextStream& stream) {
+    if (!prepare_open(stream)) return;
+    if (stream.name_length != 0) {
+        const host::Opened opened = host::create(stream.name, stream.name_length);
+        if (opened.error != 0) {
+            fail(opened.error);
+            return;
+        }
+        stream.handle = opened.handle;
+    } else {
+        stream.handle = host::STANDARD_OUTPUT;
+    }
+    stream.is_device = host::is_device(stream.handle);
+    stream.mode = StreamMode::Writing;
+    empty_buffer(stream);
+}
+
+void close_stream(TextStream& stream) {
+    switch (stream.mode) {
+        case StreamMode::Closed: fail(STREAM_NOT_OPEN); return;
+        case StreamMode::Writing: hand_over(stream); break;
+        case StreamMode::Reading: break;
+    }
+    if (stream.handle >= host::LOWEST_OWN_HANDLE) {
+        const std::uint16_t error = host::close(stream.handle);
+        if (error != 0) fail(error);
+    }
+    stream.mode = StreamMode::Closed;
+}
+
+bool ready_for_writing(TextStream& stream) {
+    if (pending_error != 0) return false;
+    if (stream.mode != StreamMode::Writing) {
+        fail(NOT_OPEN_FOR_WRITING);
+        return false;
+    }
+    return true;
+}
+
+bool ready_for_reading(TextStream& stream) {
+    if (pending_error != 0) return false;
+    if (stream.mode != StreamMode::Reading) {
+        fail(NOT_OPEN_FOR_READING);
+        return false;
+    }
+    return true;
+}
+
+void put_byte(TextStream& stream, std::uint8_t byte) {
+    stream.buffer[stream.position++] = byte;
+    if (stream.position == TEXT_BUFFER_SIZE) hand_over(stream);
+}
+
+void hand_over(TextStream& stream) {
+    // The bytes leave the buffer whatever the outcome of the write.
+    const std::size_t count = stream.position;
+    stream.position = 0;
+    if (count == 0) return;
+    const host::Transfer written = host::write(stream.handle, stream.buffer, count);
+    if (written.interrupted) {
+        take_user_interrupt();
+        return;
+    }
+    if (written.error != 0) {
+        fail(written.error);
+    } else if (!stream.is_device && written.count < count) {
+        fail(FILE_FULL);  // a device that takes fewer bytes is no error
+    }
+}
+
+void write_text(TextStream& stream, std::string_view text, std::int16_t width) {
+    if (!ready_for_writing(stream)) return;
+    put_blanks(stream, static_cast<std::int32_t>(width) - static_cast<std::int32_t>(text.size()));
+    for (char c : text) put_byte(stream, static_cast<std::uint8_t>(c));
+}
+
+void write_char(TextStream& stream, std::uint8_t byte, std::int16_t width) {
+    if (!ready_for_writing(stream)) return;
+    put_blanks(stream, static_cast<std::int32_t>(width) - 1);
+    put_byte(stream, byte);
+}
+
+void end_line(TextStream& stream) {
+    if (!ready_for_writing(stream)) return;
+    put_byte(stream, CR);
+    put_byte(stream, LF);
+    if (stream.is_device && pending_error == 0) hand_over(stream);
+}
+
+void fill_buffer(TextStream& stream) {
+    empty_buffer(stream);
+    const host::Transfer got = host::read(stream.handle, stream.buffer, TEXT_BUFFER_SIZE);
+    if (got.interrupted) {
+        take_user_interrupt();
+        return;
+    }
+    if (got.error != 0) {
+        fail(got.error);
+        return;
+    }
+    stream.fill_count = static_cast<std::uint16_t>(got.count);
+}
+
+void reset_streams() {
+    input_stream = TextStream{};
+    report_stream = TextStream{};
+    console_stream = TextStream{};
+}
+
+}  // namespace textnum

@@ -1,0 +1,67 @@
+// Text streams: the input stream, the report stream and the console.
+//
+// Bytes pass through a 128-byte buffer unchanged. A failure never stops
+// anything here: it is left in `pending_error`, and while an error is
+// pending every read and write does nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "textnum/host.hpp"
+
+namespace textnum {
+
+inline constexpr std::size_t TEXT_BUFFER_SIZE = 128;
+inline constexpr std::size_t MAX_STREAM_NAME = 79;
+
+enum class StreamMode : std::uint8_t { Closed, Reading, Writing };
+
+struct TextStream {
+    char name[MAX_STREAM_NAME];
+    std::uint8_t name_length;
+    bool name_assigned;
+    host::Handle handle;
+    StreamMode mode;
+    bool is_device;
+    std::uint16_t position;    // next byte to read or to write
+    std::uint16_t fill_count;  // valid bytes, when reading
+    std::uint8_t buffer[TEXT_BUFFER_SIZE];
+};
+
+extern TextStream input_stream;
+extern TextStream report_stream;
+extern TextStream console_stream;
+
+// Standard input for reading and standard output for writing; cannot fail.
+void open_standard_streams();
+
+void assign_name(TextStream& stream, std::string_view name);
+void open_for_reading(TextStream& stream);
+void open_for_writing(TextStream& stream);
+void close_stream(TextStream& stream);
+
+// The test every write makes before it touches the stream: false while an
+// error is pending, and false with 105 when the stream is not open for
+// writing.
+bool ready_for_writing(TextStream& stream);
+// The same for a read, with 104.
+bool ready_for_reading(TextStream& stream);
+
+void put_byte(TextStream& stream, std::uint8_t byte);
+void hand_over(TextStream& stream);
+
+// Blanks up to the width, then the text whole. Width 0 or below adds none.
+void write_text(TextStream& stream, std::string_view text, std::int16_t width);
+void write_char(TextStream& stream, std::uint8_t byte, std::int16_t width);
+// CR LF; a device hands its buffer over here.
+void end_line(TextStream& stream);
+
+// Refills the input side of a stream from the operating system: one read
+// request of up to 128 bytes.
+void fill_buffer(TextStream& stream);
+
+void reset_streams();
+
+}  // namespace textnum

@@ -1,0 +1,87 @@
+#include "textnum/termination.hpp"
+
+#include "textnum/host.hpp"
+#include "textnum/streams.hpp"
+
+namespace textnum {
+
+std::uint16_t pending_error = 0;
+
+namespace {
+
+bool terminating = false;
+std::uint16_t recorded_exit_code = 0;
+ErrorLocation recorded_location = NO_LOCATION;
+
+constexpr bool is_location(ErrorLocation where) { return where.segment != 0 || where.offset != 0; }
+
+char hex_digit(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
+
+// "Runtime error NNN at SSSS:OOOO." and CR LF.
+void write_run_time_error_message(std::uint16_t number, ErrorLocation where) {
+    constexpr std::string_view PREFIX = "Runtime error ";
+    char text[64];
+    std::size_t length = 0;
+    for (char c : PREFIX) text[length++] = c;
+    const unsigned low = number & 0xFFu;
+    text[length++] = static_cast<char>('0' + low / 100);
+    text[length++] = static_cast<char>('0' + low / 10 % 10);
+    text[length++] = static_cast<char>('0' + low % 10);
+    for (char c : std::string_view(" at ")) text[length++] = c;
+    for (int shift = 12; shift >= 0; shift -= 4) text[length++] = hex_digit(where.segment >> shift);
+    text[length++] = ':';
+    for (int shift = 12; shift >= 0; shift -= 4) text[length++] = hex_digit(where.offset >> shift);
+    text[length++] = '.';
+    text[length++] = '\r';
+    text[length++] = '\n';
+    write_direct(std::string_view(text, length));
+}
+
+}  // namespace
+
+void raise_run_time_error(std::uint16_t number, ErrorLocation where) { terminate_program(number, where); }
+
+void halt_program(std::uint16_t exit_code) { terminate_program(exit_code, NO_LOCATION); }
+
+void terminate_program(std::uint16_t exit_code, ErrorLocation where) {
+    terminating = true;
+    recorded_exit_code = exit_code;
+    recorded_location = where;
+
+    close_stream(input_stream);
+    close_stream(report_stream);
+    // A complete batch whose last block could not be handed over is no
+    // success: the tail of the report is lost, so the end becomes that error.
+    if (recorded_exit_code == 0 && pending_error != 0) {
+        recorded_exit_code = pending_error;
+        recorded_location = location_of(ErrorSite::FinalHandOver);
+    }
+
+    host::remove_handlers();
+    if (is_location(recorded_location)) write_run_time_error_message(recorded_exit_code, recorded_location);
+    host::exit_process(static_cast<std::uint8_t>(recorded_exit_code & 0xFFu));
+}
+
+void write_direct(std::string_view text) {
+    for (char c : text) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        (void)host::write(host::STANDARD_OUTPUT, &byte, 1);
+    }
+}
+
+void take_user_interrupt() {
+    if (!terminating) terminate_program(255, NO_LOCATION);
+    // Termination is already running: the interrupted block is lost, and a
+    // batch that would have ended well says so by its exit code.
+    if (recorded_exit_code == 0) recorded_exit_code = 255;
+}
+
+void reset_run_state() {
+    pending_error = 0;
+    terminating = false;
+    recorded_exit_code = 0;
+    recorded_location = NO_LOCATION;
+    reset_streams();
+}
+
+}  // namespace textnum

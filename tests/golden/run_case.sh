@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs one end-to-end case: CASE.in on standard input, the report compared
+# byte for byte with CASE.out and the exit code with CASE.code. CASE.env, if
+# present, holds NAME=value lines for the environment (the variable "87" is
+# removed otherwise, so the machine's own setting plays no part).
+set -u
+program=$1
+case_path=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+assignments=()
+if [ -f "$case_path.env" ]; then
+  while IFS= read -r line || [ -n "$line" ]; do
+    [ -n "$line" ] && assignments+=("$line")
+  done < "$case_path.env"
+  # "87" is no shell identifier: check that env(1) really passes it on.
+  for a in "${assignments[@]}"; do
+    name=${a%%=*}
+    if ! env -u 87 "${assignments[@]}" env | grep -qxF -- "$a"; then
+      echo "environment entry $name did not arrive" >&2
+      exit 1
+    fi
+  done
+fi
+
+env -u 87 "${assignments[@]}" "$program" < "$case_path.in" > "$work/out" 2> "$work/err"
+code=$?
+expected_code=$(tr -d '[:space:]' < "$case_path.code")
+status=0
+if ! cmp -s "$work/out" "$case_path.out"; then
+  echo "report differs from $case_path.out:" >&2
+  cmp "$work/out" "$case_path.out" >&2
+  diff <(od -c "$case_path.out") <(od -c "$work/out") | head -40 >&2
+  status=1
+fi
+if [ "$code" != "$expected_code" ]; then
+  echo "exit code $code, expected $expected_code" >&2
+  status=1
+fi
+exit $status

@@ -1,0 +1,140 @@
+#include "fake_host.hpp"
+
+#include <map>
+#include <set>
+
+#include "textnum/host.hpp"
+#include "textnum/termination.hpp"
+
+namespace fake_host {
+namespace {
+
+struct State {
+    std::string input;
+    std::size_t input_position = 0;
+    std::size_t chunk = 128;
+    std::set<int> devices;
+    std::map<int, std::uint16_t> write_failures;
+    std::map<int, std::size_t> write_shortenings;
+    std::map<int, std::uint16_t> read_failures;
+    std::set<int> write_interrupts;
+    std::set<int> read_interrupts;
+    std::vector<WriteCall> writes;
+    std::vector<int> closed;
+    int reads = 0;
+    std::vector<std::string> environment_entries;
+    std::vector<const char*> environment_pointers{nullptr};
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+}  // namespace
+
+void reset() {
+    state() = State{};
+    textnum::reset_run_state();
+}
+
+void set_input(std::string_view bytes, std::size_t chunk) {
+    state().input.assign(bytes);
+    state().input_position = 0;
+    state().chunk = chunk;
+}
+
+void set_device(int handle, bool device) {
+    if (device) state().devices.insert(handle);
+    else state().devices.erase(handle);
+}
+
+void fail_write(int nth, std::uint16_t error) { state().write_failures[nth] = error; }
+void shorten_write(int nth, std::size_t count) { state().write_shortenings[nth] = count; }
+void fail_read(int nth, std::uint16_t error) { state().read_failures[nth] = error; }
+void interrupt_write(int nth) { state().write_interrupts.insert(nth); }
+void interrupt_read(int nth) { state().read_interrupts.insert(nth); }
+
+void set_environment(std::vector<std::string> entries) {
+    State& s = state();
+    s.environment_entries = std::move(entries);
+    s.environment_pointers.clear();
+    for (const std::string& e : s.environment_entries) s.environment_pointers.push_back(e.c_str());
+    s.environment_pointers.push_back(nullptr);
+}
+
+const std::vector<WriteCall>& write_calls() { return state().writes; }
+
+std::string written(int handle) {
+    std::string all;
+    for (const WriteCall& call : state().writes) {
+        if (call.handle == handle) all += call.bytes;
+    }
+    return all;
+}
+
+int read_calls() { return state().reads; }
+const std::vector<int>& closed_handles() { return state().closed; }
+
+int run(void (*body)()) {
+    try {
+        body();
+    } catch (const ProcessExit& exit) {
+        return exit.code;
+    }
+    return -1;
+}
+
+}  // namespace fake_host
+
+namespace textnum::host {
+
+void install_handlers() {}
+void remove_handlers() {}
+
+Transfer read(Handle, std::uint8_t* buffer, std::size_t size) {
+    fake_host::State& s = fake_host::state();
+    const int nth = ++s.reads;
+    if (s.read_interrupts.count(nth) != 0) return Transfer{0, 0, true};
+    if (auto failure = s.read_failures.find(nth); failure != s.read_failures.end()) {
+        return Transfer{0, failure->second, false};
+    }
+    std::size_t count = s.input.size() - s.input_position;
+    if (count > size) count = size;
+    if (count > s.chunk) count = s.chunk;
+    for (std::size_t i = 0; i < count; ++i) buffer[i] = static_cast<std::uint8_t>(s.input[s.input_position + i]);
+    s.input_position += count;
+    return Transfer{count, 0, false};
+}
+
+Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
+    fake_host::State& s = fake_host::state();
+    s.writes.push_back(fake_host::WriteCall{handle, std::string(reinterpret_cast<const char*>(bytes), size)});
+    const int nth = static_cast<int>(s.writes.size());
+    if (s.write_interrupts.count(nth) != 0) return Transfer{0, 0, true};
+    if (auto failure = s.write_failures.find(nth); failure != s.write_failures.end()) {
+        return Transfer{0, failure->second, false};
+    }
+    if (auto shortening = s.write_shortenings.find(nth); shortening != s.write_shortenings.end()) {
+        return Transfer{shortening->second, 0, false};
+    }
+    return Transfer{size, 0, false};
+}
+
+Opened create(const char* name, std::size_t length) {
+    if (std::string_view(name, length) == "con") return Opened{fake_host::CONSOLE_HANDLE, 0};
+    return Opened{-1, 2};
+}
+
+std::uint16_t close(Handle handle) {
+    fake_host::state().closed.push_back(handle);
+    return 0;
+}
+
+bool is_device(Handle handle) { return fake_host::state().devices.count(handle) != 0; }
+
+const char* const* environment() { return fake_host::state().environment_pointers.data(); }
+
+void exit_process(std::uint8_t code) { throw fake_host::ProcessExit{code}; }
+
+}  // namespace textnum::host

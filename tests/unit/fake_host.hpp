@@ -1,0 +1,56 @@
+// A recording host for unit tests: scripted input, recorded write calls,
+// failures injected at the Nth call, and a process exit that returns to the
+// test instead of ending it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fake_host {
+
+struct WriteCall {
+    int handle;
+    std::string bytes;  // what the call offered
+};
+
+struct ProcessExit {
+    int code;
+};
+
+// Forgets every call and setting, and puts the program's run state back to
+// its start-up values.
+void reset();
+
+// The bytes standard input delivers; each read call takes at most `chunk`
+// of them (and never more than it asks for).
+void set_input(std::string_view bytes, std::size_t chunk = 128);
+// The handles that count as character devices (none by default).
+void set_device(int handle, bool device);
+// The Nth write call (1-based, all handles counted) is refused with `error`.
+void fail_write(int nth, std::uint16_t error);
+// The Nth write call takes only `count` bytes.
+void shorten_write(int nth, std::size_t count);
+// The Nth read call is refused with `error`.
+void fail_read(int nth, std::uint16_t error);
+// The Nth write call (or read call) is left for the user interrupt.
+void interrupt_write(int nth);
+void interrupt_read(int nth);
+// Environment entries ("NAME=value").
+void set_environment(std::vector<std::string> entries);
+
+const std::vector<WriteCall>& write_calls();
+// Everything the handle has taken, in order.
+std::string written(int handle);
+int read_calls();
+// Handles closed, in order.
+const std::vector<int>& closed_handles();
+// The handle "con" opens on.
+inline constexpr int CONSOLE_HANDLE = 7;
+
+// Runs `body` until the program ends through the host's process exit;
+// yields the exit code, or -1 if `body` returned.
+int run(void (*body)());
+
+}  // namespace fake_host
