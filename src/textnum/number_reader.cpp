@@ -1,7 +1,113 @@
-// Placeholder until the number reader lands.
 #include "textnum/number_reader.hpp"
+
 #include "textnum/line_reader.hpp"
+#include "textnum/powers_of_ten.hpp"
+#include "textnum/streams.hpp"
+#include "textnum/termination.hpp"
+
 namespace textnum {
-DecimalConversion decimal_to_ext(const std::uint8_t*, std::size_t) { return DecimalConversion{0, true, 0}; }
-ExtReal read_number() { return 0; }
+
+namespace {
+
+constexpr std::uint8_t LAST_CONTROL_BYTE = 0x20;  // the blank and everything below it
+// The exponent of a number may not take its magnitude further than this: the
+// scaling table covers every sum of it and the fraction digits of a token.
+constexpr std::int32_t MAX_DECIMAL_EXPONENT = 4998;
+
+constexpr ExtReal TEN = 10.0L;
+
+bool is_digit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
+
+// accumulator × 10 + digit, as two rounded operations: exact while the
+// accumulator stays below 2^64, rounding at every step beyond.
+ExtReal accumulate_digit(ExtReal accumulator, std::uint8_t digit) {
+    accumulator = x87_mul(accumulator, TEN);
+    return x87_add(accumulator, x87_from_int64(digit - '0'));
+}
+
+DecimalConversion failure() { return DecimalConversion{0.0L, true, 0}; }
+
+}  // namespace
+
+DecimalConversion decimal_to_ext(const std::uint8_t* token, std::size_t length) {
+    // Every fault masked, whatever the calculator's settings: a conversion
+    // notes overflow and invalid operation itself and never traps.
+    const ConversionMode mode;
+
+    if (length == 0) return failure();
+
+    std::size_t i = 0;
+    const bool minus = token[0] == '-';
+    if (token[0] == '+' || token[0] == '-') ++i;
+    const std::size_t first_after_sign = i;
+
+    ExtReal accumulator = 0.0L;
+    for (; i < length && is_digit(token[i]); ++i) accumulator = accumulate_digit(accumulator, token[i]);
+
+    // The fraction digits join the same accumulator; the decimal exponent
+    // takes them back out.
+    std::int32_t exponent = 0;
+    if (i < length && token[i] == '.') {
+        ++i;
+        for (; i < length && is_digit(token[i]); ++i) {
+            accumulator = accumulate_digit(accumulator, token[i]);
+            --exponent;
+        }
+    }
+
+    // A digit or the point must follow the sign: a lone "." is 0, a lone
+    // sign is nothing.
+    if (i == first_after_sign) return failure();
+
+    if (i < length && (token[i] == 'E' || token[i] == 'e')) {
+        ++i;
+        std::int32_t written_exponent = 0;
+        if (!scan_integer(token, length, &i, &written_exponent)) return failure();
+        if (written_exponent < -MAX_DECIMAL_EXPONENT || written_exponent > MAX_DECIMAL_EXPONENT) return failure();
+        // |exponent| <= 4998 + 64 fraction digits: well inside the table's 12288.
+        exponent += written_exponent;
+    }
+
+    ExtReal value = scale_by_power_of_ten(accumulator, static_cast<std::int16_t>(exponent));
+    // After the scaling, so that -0 and a negative number that underflows
+    // to zero keep their sign.
+    if (minus) value = x87_negate(value);
+
+    // Underflow and inexact results are accepted; an overflow (1e4998) or an
+    // invalid operation makes the token no number.
+    if ((x87_status_word() & (SW_OVERFLOW | SW_INVALID)) != 0) return failure();
+
+    return DecimalConversion{value, false, length - i};
+}
+
+ExtReal read_number() {
+    if (!ready_for_reading(input_stream)) return 0.0L;
+
+    // Skip control bytes, line ends included, up to the token; the end mark
+    // is never consumed and reads as 0 without an error.
+    for (;;) {
+        const std::uint8_t byte = peek_byte();
+        if (byte == END_OF_INPUT_MARK) return 0.0L;
+        if (byte > LAST_CONTROL_BYTE) break;
+        consume_byte();
+    }
+
+    // The token is consumed whole; only its first 64 bytes are converted.
+    std::uint8_t token[MAX_NUMBER_TOKEN];
+    std::size_t length = 0;
+    for (;;) {
+        const std::uint8_t byte = peek_byte();
+        if (byte <= LAST_CONTROL_BYTE) break;  // the end mark among them
+        consume_byte();
+        if (length < MAX_NUMBER_TOKEN) token[length++] = byte;
+    }
+
+    const DecimalConversion converted = decimal_to_ext(token, length);
+    if (converted.failed || converted.unconverted != 0) {
+        if (pending_error == 0) pending_error = MALFORMED_NUMBER;
+        return 0.0L;
+    }
+    return converted.value;
+}
+
 }  // namespace textnum

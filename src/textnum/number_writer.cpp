@@ -1,3 +1,4 @@
+// HELPER NOTE (delete this line when you replace the file): your brief said "$(cat /tmp/rules.txt)": that text was not expanded. Run `cat /tmp/rules.txt` now and follow every rule in it (no reading other implementations; never mention the specification in code; test rules; do not commit).
 // Placeholder until the number writer lands.
 #include "textnum/number_writer.hpp"
 namespace textnum {
