@@ -75,7 +75,7 @@ void start_arithmetic() {
     recorded_kind = classify_coprocessor();
     recorded_control_word = recorded_kind == CoprocessorKind::I80387 ? CW_LATER_GEN : CW_OLDER_GEN;
     reset_coprocessor();
-    x87_load_control_word(recorded_control_word);
+    x87_load_control_word(host_control_word(recorded_control_word));
 }
 
 CoprocessorKind coprocessor_kind() { return recorded_kind; }
@@ -85,8 +85,8 @@ void fault_site(ErrorSite site) { current_site = site; }
 
 void arithmetic_fault(std::uint16_t status) {
     reset_coprocessor();
-    x87_load_control_word(recorded_control_word);
-    const std::uint16_t faults = status & unmasked_faults();
+    x87_load_control_word(host_control_word(recorded_control_word));
+    const std::uint16_t faults = status & CALCULATOR_FAULTS;
     std::uint16_t number = ERROR_OVERFLOW;
     if ((faults & SW_INVALID) != 0) number = ERROR_INVALID_OPERATION;
     else if ((faults & SW_ZERO_DIVIDE) != 0) number = ERROR_ZERO_DIVIDE;
@@ -119,9 +119,9 @@ ExtReal sin_cos_core(ExtReal x, SinCos selector) {
     // three low quotient bits come in C0, C3 and C1.
     ExtReal r;
     std::uint16_t sw;
-    asm volatile("fprem\n\tfnstsw %%ax\n\tfnclex" : "=t"(r), "=a"(sw) : "0"(a), "u"(PI_QUARTER_EXT));
+    asm volatile("fprem\n\tfnstsw %%ax" : "=t"(r), "=a"(sw) : "0"(a), "u"(PI_QUARTER_EXT));
     if ((sw & SW_C2) != 0) arithmetic_fault(SW_INVALID);
-    if ((sw & unmasked_faults()) != 0) arithmetic_fault(sw);
+    if ((sw & CALCULATOR_FAULTS) != 0) arithmetic_fault(sw);
     unsigned octant = ((sw & SW_C0) != 0 ? 4u : 0u) | ((sw & SW_C3) != 0 ? 2u : 0u) | ((sw & SW_C1) != 0 ? 1u : 0u);
     if (!sine) octant = (octant + 2) & 7u;
 
@@ -130,8 +130,8 @@ ExtReal sin_cos_core(ExtReal x, SinCos selector) {
     // The partial tangent: X = 1 and Y = tan r'.
     ExtReal tan_x;
     ExtReal tan_y;
-    asm volatile("fptan\n\tfnstsw %%ax\n\tfnclex" : "=t"(tan_x), "=u"(tan_y), "=a"(sw) : "0"(reduced));
-    if ((sw & unmasked_faults()) != 0) arithmetic_fault(sw);
+    asm volatile("fptan\n\tfnstsw %%ax" : "=t"(tan_x), "=u"(tan_y), "=a"(sw) : "0"(reduced));
+    if ((sw & CALCULATOR_FAULTS) != 0) arithmetic_fault(sw);
 
     const unsigned quadrant_octant = octant & 3u;
     const ExtReal b = (quadrant_octant == 0 || quadrant_octant == 3) ? tan_y : tan_x;

@@ -157,20 +157,25 @@ inline ExtReal ext_from_bits(std::uint16_t sign_exponent, std::uint64_t signific
 }
 
 // ---------------------------------------------------------------------------
+// Clears the exception flags. FNCLEX is slow (it waits for the coprocessor
+// to fall idle), and most of the time there is nothing to clear.
+inline void clear_exception_flags() {
+    if ((x87_status_word() & SW_EXCEPTIONS) != 0) x87_clear_exceptions();
+}
+
 // The conversion mode: number reading and number writing run under
 // CW_CONVERSION with the flags cleared, and on leaving clear the flags again
 // before the caller's control word is restored, so that nothing raised inside
 // a conversion can reach the calculator.
-
 class ConversionMode {
 public:
     ConversionMode() : saved_(x87_control_word()) {
-        x87_load_control_word(CW_CONVERSION);
-        x87_clear_exceptions();
+        if (saved_ != CW_CONVERSION) x87_load_control_word(CW_CONVERSION);
+        clear_exception_flags();
     }
     ~ConversionMode() {
-        x87_clear_exceptions();
-        x87_load_control_word(saved_);
+        clear_exception_flags();
+        if (saved_ != CW_CONVERSION) x87_load_control_word(saved_);
     }
     ConversionMode(const ConversionMode&) = delete;
     ConversionMode& operator=(const ConversionMode&) = delete;
@@ -198,25 +203,35 @@ void fault_site(ErrorSite site);
 // divide and overflow that `status` shows unmasked in the calculator's word.
 [[noreturn]] void arithmetic_fault(std::uint16_t status);
 
-// The faulting flags of the calculator's control word.
-inline std::uint16_t unmasked_faults() {
-    return static_cast<std::uint16_t>(~calculator_control_word() &
-                                      (SW_INVALID | SW_ZERO_DIVIDE | SW_OVERFLOW));
+// The exceptions that end the program: invalid operation, zero divide and
+// overflow, unmasked in the calculator's control word of either generation.
+inline constexpr std::uint16_t CALCULATOR_FAULTS = SW_INVALID | SW_ZERO_DIVIDE | SW_OVERFLOW;
+static_assert((~CW_LATER_GEN & SW_EXCEPTIONS & ~SW_DENORMAL) == CALCULATOR_FAULTS &&
+              (~CW_OLDER_GEN & SW_EXCEPTIONS & ~SW_DENORMAL) == CALCULATOR_FAULTS);
+
+// The coprocessor itself runs with every exception masked, so that no
+// instruction ever traps: a faulting one delivers its default result, and
+// the test of its flags right behind it ends the program. Only the masks
+// differ from the calculator's word; precision, rounding and infinity
+// control are its own.
+inline constexpr std::uint16_t host_control_word(std::uint16_t calculator_word) {
+    return static_cast<std::uint16_t>(calculator_word | SW_EXCEPTIONS);
 }
 
 // ---------------------------------------------------------------------------
-// Checked operations: one instruction, then its status word read and the
-// flags cleared in the same asm statement, then the test. The coprocessor
-// runs with every exception masked, so an instruction never traps: it
-// delivers its default result and the flags tell the fault.
+// Checked operations: one instruction with its status word read in the same
+// asm statement, then the test. Invalid, zero-divide and overflow flags never
+// stay raised (they end the program), so whatever the test sees is this
+// instruction's; the masked flags (denormal, underflow, inexact) may
+// accumulate and are never looked at.
 
 #define TEXTNUM_CHECKED_BINARY(name, insn)                                      \
     inline ExtReal name(ExtReal a, ExtReal b) {                                 \
         std::uint16_t sw;                                                       \
-        asm volatile(insn " %%st(1), %%st\n\tfnstsw %%ax\n\tfnclex"             \
+        asm volatile(insn " %%st(1), %%st\n\tfnstsw %%ax"                        \
                      : "+t"(a), "=a"(sw)                                        \
                      : "u"(b));                                                 \
-        if (__builtin_expect((sw & unmasked_faults()) != 0, 0)) arithmetic_fault(sw); \
+        if (__builtin_expect((sw & CALCULATOR_FAULTS) != 0, 0)) arithmetic_fault(sw); \
         return a;                                                               \
     }
 TEXTNUM_CHECKED_BINARY(checked_add, "fadd")
@@ -227,8 +242,8 @@ TEXTNUM_CHECKED_BINARY(checked_div, "fdiv")
 
 inline ExtReal checked_sqrt(ExtReal a) {
     std::uint16_t sw;
-    asm volatile("fsqrt\n\tfnstsw %%ax\n\tfnclex" : "+t"(a), "=a"(sw));
-    if (__builtin_expect((sw & unmasked_faults()) != 0, 0)) arithmetic_fault(sw);
+    asm volatile("fsqrt\n\tfnstsw %%ax" : "+t"(a), "=a"(sw));
+    if (__builtin_expect((sw & CALCULATOR_FAULTS) != 0, 0)) arithmetic_fault(sw);
     return a;
 }
 

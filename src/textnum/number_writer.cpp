@@ -1,11 +1,215 @@
-// HELPER NOTE (delete this line when you replace the file): your brief said "$(cat /tmp/rules.txt)": that text was not expanded. Run `cat /tmp/rules.txt` now and follow every rule in it (no reading other implementations; never mention the specification in code; test rules; do not commit).
-// Placeholder until the number writer lands.
 #include "textnum/number_writer.hpp"
+
+#include "textnum/powers_of_ten.hpp"
+
 namespace textnum {
-void format_number(ExtReal, std::int16_t, NumberText& text) { text.length = 1; text.bytes[0] = '?'; }
+
+namespace {
+
+// The value is reduced to an integer of this many decimal digits before any
+// rounding to the decimals shown.
+constexpr int DIGIT_COUNT = 18;
+constexpr std::int16_t MAX_DECIMALS = 18;
+// From a first digit at 10^36 on, the fixed form gives way to the scientific
+// form with 18 digits.
+constexpr std::int32_t FIRST_SCIENTIFIC_EXPONENT = 36;
+
+constexpr std::uint16_t EXPONENT_FIELD = 0x7FFF;
+constexpr std::uint16_t SIGN_BIT = 0x8000;
+constexpr std::int32_t EXPONENT_BIAS = 16383;
+// 19728 / 65536 = 0.301025390625, just below log10 2 = 0.30102999566...: the
+// estimate of the decimal exponent is never too high for normal magnitudes
+// above 2^-680, and never more than one too low.
+constexpr std::int32_t LOG10_2_SCALED = 19728;
+constexpr std::uint64_t INFINITY_TOP_BITS = 0x8000;
+
+constexpr ExtReal TEN = 10.0L;
+constexpr ExtReal DIGIT_LIMIT = 1.0e18L;  // 10^18, exact
+
+// The 18-digit string with its decimal exponent: the value is
+// d1.d2d3... × 10^exponent. Past its end it reads as zeros.
+struct DigitString {
+    char digits[DIGIT_COUNT];
+    int count;
+    std::int32_t exponent;
+};
+
+// Hands out the digits in order, then zeros.
+struct DigitCursor {
+    const DigitString& string;
+    int next = 0;
+    char take() { return next < string.count ? string.digits[next++] : '0'; }
+};
+
+struct TextBuilder {
+    NumberText& text;
+    void put(char c) { text.bytes[text.length++] = c; }
+};
+
+bool at_least(ExtReal a, ExtReal b) {
+    // C0 is set for a < b and for unordered; neither means a >= b.
+    return (x87_compare(a, b) & (SW_C0 | SW_C2)) == 0;
+}
+
+// The magnitude as 18 decimal digits, reduced in ExtReal arithmetic and
+// rounded to an integer there (ties to even), not converted exactly.
+void generate_digits(ExtReal magnitude, std::int32_t biased_exponent, DigitString& out) {
+    const std::int32_t e = biased_exponent - EXPONENT_BIAS;
+    // The upper 16 bits of the signed 32-bit product, floor(e × 19728 / 65536):
+    // |e × 19728| < 2^29, and the shift of a negative product rounds down.
+    std::int32_t d = (e * LOG10_2_SCALED) >> 16;
+
+    ExtReal y = scale_by_power_of_ten(magnitude, static_cast<std::int16_t>(DIGIT_COUNT - 1 - d));
+    y = x87_round_to_integer(y);
+    // An estimate one too low, or a y rounded up to exactly 10^18.
+    if (at_least(y, DIGIT_LIMIT)) {
+        y = x87_div(y, TEN);
+        ++d;
+    }
+    y = x87_round_to_integer(y);
+
+    // y < 10^18 < 2^63: an exact integer store.
+    std::int64_t integer = x87_to_int64(y);
+    for (int i = DIGIT_COUNT - 1; i >= 0; --i) {
+        out.digits[i] = static_cast<char>('0' + integer % 10);
+        integer /= 10;
+    }
+    out.count = DIGIT_COUNT;
+    out.exponent = d;
+}
+
+// Cuts the string to its first k digits and rounds on the one digit dropped,
+// half away from zero: 0.03125 keeps 313, and 2.00005, stored just below the
+// tie, still shows the tie in its 18 digits and rounds up. The digits behind
+// the dropped one are never looked at.
+void round_to_digits(DigitString& s, std::int32_t k) {
+    if (k < 0) {  // every digit lies beyond the decimals shown
+        s.count = 0;
+        return;
+    }
+    if (k >= DIGIT_COUNT) return;
+    const int cut = static_cast<int>(k);
+    const char dropped = cut < s.count ? s.digits[cut] : '0';
+    if (cut < s.count) s.count = cut;
+    if (dropped < '5') return;
+    for (int position = cut - 1;; --position) {
+        if (position < 0) {  // carry past the first digit: 9.99995 becomes 10
+            s.digits[0] = '1';
+            s.count = 1;
+            ++s.exponent;
+            return;
+        }
+        if (s.digits[position] != '9') {
+            ++s.digits[position];
+            return;
+        }
+        s.count = position;  // a digit that became 10 leaves the string
+    }
+}
+
+void put_fixed(TextBuilder& out, const DigitString& s, bool negative, std::int32_t decimals) {
+    DigitCursor cursor{s};
+    if (negative) out.put('-');  // negative zero and a value shown as zero too
+    if (s.exponent < 0) {
+        out.put('0');
+    } else {
+        for (std::int32_t i = 0; i <= s.exponent; ++i) out.put(cursor.take());
+    }
+    if (decimals == 0) return;
+    out.put('.');
+    std::int32_t zeros = 0;
+    if (s.exponent < 0) {
+        zeros = -s.exponent - 1;
+        if (zeros > decimals) zeros = decimals;
+    }
+    for (std::int32_t i = 0; i < zeros; ++i) out.put('0');
+    for (std::int32_t i = zeros; i < decimals; ++i) out.put(cursor.take());
+}
+
+// " 1.00000000000000000E+0036": sign or blank, n digits, the exponent in four.
+void put_scientific(TextBuilder& out, const DigitString& s, bool negative, std::int32_t significant) {
+    DigitCursor cursor{s};
+    out.put(negative ? '-' : ' ');
+    out.put(cursor.take());
+    if (significant > 1) {
+        out.put('.');
+        for (std::int32_t i = 1; i < significant; ++i) out.put(cursor.take());
+    }
+    out.put('E');
+    out.put(s.exponent < 0 ? '-' : '+');
+    std::int32_t magnitude = s.exponent < 0 ? -s.exponent : s.exponent;
+    char exponent_digits[4];
+    for (int i = 3; i >= 0; --i) {
+        exponent_digits[i] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    }
+    for (char c : exponent_digits) out.put(c);
+}
+
+void put_special(TextBuilder& out, const ExtBits& bits) {
+    if ((bits.significand >> 48) == INFINITY_TOP_BITS) {
+        if ((bits.sign_exponent & SIGN_BIT) != 0) out.put('-');
+        out.put('I');
+        out.put('N');
+        out.put('F');
+    } else {
+        out.put('N');  // never signed
+        out.put('A');
+        out.put('N');
+    }
+}
+
+}  // namespace
+
+void format_number(ExtReal value, std::int16_t decimals, NumberText& text) {
+    // Every fault suppressed for the whole conversion; the flags it raises
+    // are cleared before the caller's control word comes back.
+    const ConversionMode mode;
+
+    text.length = 0;
+    TextBuilder out{text};
+
+    std::int32_t d = decimals;
+    if (d > MAX_DECIMALS) d = MAX_DECIMALS;
+    if (d < -MAX_DECIMALS) d = -MAX_DECIMALS;
+
+    const ExtBits bits = ext_bits(value);
+    const std::uint16_t field = bits.sign_exponent & EXPONENT_FIELD;
+    const bool negative = (bits.sign_exponent & SIGN_BIT) != 0;
+
+    if (field == EXPONENT_FIELD) {
+        put_special(out, bits);
+        return;
+    }
+
+    // Zero and every denormal: an empty string, written as zero with its sign.
+    DigitString s{};
+    s.count = 0;
+    s.exponent = 0;
+    if (field != 0) generate_digits(x87_abs(value), field, s);
+
+    // Decided on the 18-digit string: 10^36 - 10^17 has become 10^36 here.
+    if (d >= 0 && s.exponent >= FIRST_SCIENTIFIC_EXPONENT) d = -MAX_DECIMALS;
+
+    const bool fixed = d >= 0;
+    round_to_digits(s, fixed ? d + s.exponent + 1 : -d);
+
+    if (fixed) put_fixed(out, s, negative, d);
+    else put_scientific(out, s, negative, -d);
+}
+
 void write_number(TextStream& stream, ExtReal value, std::int16_t width, std::int16_t decimals) {
+    // The scientific form takes as many digits as fill the width: n digits
+    // make n + 8 characters (" 1.2E+0003" for n = 2), and n is 2 at least.
+    if (decimals < 0) {
+        std::int32_t fitting = 8 - static_cast<std::int32_t>(width);
+        if (fitting > -2) fitting = -2;
+        if (fitting < -MAX_DECIMALS) fitting = -MAX_DECIMALS;
+        decimals = static_cast<std::int16_t>(fitting);
+    }
     NumberText text;
     format_number(value, decimals, text);
     write_text(stream, std::string_view(text.bytes, text.length), width);
 }
+
 }  // namespace textnum

@@ -43,9 +43,11 @@ TEST_P(CoprocessorVariable, DecidesStartUp) {
         EXPECT_EQ(code, -1);  // returned: the batch would go on
         EXPECT_EQ(fake_host::written(1), "");
         EXPECT_EQ(textnum::calculator_control_word(), textnum::CW_LATER_GEN);
-        // Bit 6 of the control word is reserved and reads back as 1 whatever
-        // was loaded, so it is left out of the comparison.
-        EXPECT_EQ(textnum::x87_control_word() & ~RESERVED_BIT_6, textnum::CW_LATER_GEN);
+        // The coprocessor runs the calculator's word with every exception
+        // masked (faults are taken from the flags). Bit 6 is reserved and
+        // reads back as 1 whatever was loaded, so it is left out.
+        EXPECT_EQ(textnum::x87_control_word() & ~RESERVED_BIT_6,
+                  textnum::host_control_word(textnum::CW_LATER_GEN));
     }
     // Nothing else is written anywhere, and no input is read.
     for (const fake_host::WriteCall& call : fake_host::write_calls()) EXPECT_EQ(call.handle, 1);
