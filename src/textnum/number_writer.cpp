@@ -46,6 +46,25 @@ struct TextBuilder {
     void put(char c) { text.bytes[text.length++] = c; }
 };
 
+constexpr std::uint64_t NINE_DIGIT_LIMIT = 1000000000;  // 10^9
+
+// "00" to "99": two digits a step halve the chain of divisions.
+constexpr char DIGIT_PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Exactly nine digits of a value below 10^9, with leading zeros.
+void put_nine_digits(std::uint32_t value, char* out) {
+    for (int i = 7; i >= 1; i -= 2) {
+        const std::uint32_t pair = value % 100;
+        value /= 100;
+        out[i] = DIGIT_PAIRS[2 * pair];
+        out[i + 1] = DIGIT_PAIRS[2 * pair + 1];
+    }
+    out[0] = static_cast<char>('0' + value);
+}
+
 bool at_least(ExtReal a, ExtReal b) {
     // C0 is set for a < b and for unordered; neither means a >= b.
     return (x87_compare(a, b) & (SW_C0 | SW_C2)) == 0;
@@ -68,12 +87,11 @@ void generate_digits(ExtReal magnitude, std::int32_t biased_exponent, DigitStrin
     }
     y = x87_round_to_integer(y);
 
-    // y < 10^18 < 2^63: an exact integer store.
-    std::int64_t integer = x87_to_int64(y);
-    for (int i = DIGIT_COUNT - 1; i >= 0; --i) {
-        out.digits[i] = static_cast<char>('0' + integer % 10);
-        integer /= 10;
-    }
+    // y < 10^18 < 2^63: an exact integer store, written as two halves of
+    // nine digits each.
+    const auto integer = static_cast<std::uint64_t>(x87_to_int64(y));
+    put_nine_digits(static_cast<std::uint32_t>(integer / NINE_DIGIT_LIMIT), out.digits);
+    put_nine_digits(static_cast<std::uint32_t>(integer % NINE_DIGIT_LIMIT), out.digits + 9);
     out.count = DIGIT_COUNT;
     out.exponent = d;
 }

@@ -1,5 +1,7 @@
 #include "textnum/streams.hpp"
 
+#include <cstring>
+
 #include "textnum/termination.hpp"
 
 namespace textnum {
@@ -45,8 +47,32 @@ bool prepare_open(TextStream& stream) {
     return true;
 }
 
+// What put_byte does byte by byte, a block at a time: the buffer is handed
+// over exactly when it fills, and the rest goes on into the emptied buffer.
+template <typename Fill>
+void put_run(TextStream& stream, std::size_t count, Fill fill) {
+    while (count > 0) {
+        const std::size_t room = TEXT_BUFFER_SIZE - stream.position;
+        const std::size_t part = count < room ? count : room;
+        fill(stream.buffer + stream.position, part);
+        stream.position = static_cast<std::uint16_t>(stream.position + part);
+        count -= part;
+        if (stream.position == TEXT_BUFFER_SIZE) hand_over(stream);
+    }
+}
+
 void put_blanks(TextStream& stream, std::int32_t count) {
-    for (std::int32_t i = 0; i < count; ++i) put_byte(stream, BLANK);
+    if (count <= 0) return;
+    put_run(stream, static_cast<std::size_t>(count),
+            [](std::uint8_t* to, std::size_t part) { std::memset(to, BLANK, part); });
+}
+
+void put_text(TextStream& stream, std::string_view text) {
+    const char* from = text.data();
+    put_run(stream, text.size(), [&from](std::uint8_t* to, std::size_t part) {
+        std::memcpy(to, from, part);
+        from += part;
+    });
 }
 
 }  // namespace
@@ -151,7 +177,7 @@ void hand_over(TextStream& stream) {
 void write_text(TextStream& stream, std::string_view text, std::int16_t width) {
     if (!ready_for_writing(stream)) return;
     put_blanks(stream, static_cast<std::int32_t>(width) - static_cast<std::int32_t>(text.size()));
-    for (char c : text) put_byte(stream, static_cast<std::uint8_t>(c));
+    put_text(stream, text);
 }
 
 void write_char(TextStream& stream, std::uint8_t byte, std::int16_t width) {
