@@ -84,8 +84,10 @@ void generate_digits(ExtReal magnitude, std::int32_t biased_exponent, DigitStrin
     if (at_least(y, DIGIT_LIMIT)) {
         y = x87_div(y, TEN);
         ++d;
+        // Rounded to an integer once more; only a y divided here can have a
+        // fraction, so elsewhere the second rounding would change nothing.
+        y = x87_round_to_integer(y);
     }
-    y = x87_round_to_integer(y);
 
     // y < 10^18 < 2^63: an exact integer store, written as two halves of
     // nine digits each.
