@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ext_bits_text.hpp"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -15,19 +17,6 @@
 namespace {
 
 using textnum::ExtReal;
-
-// "SSSS:SSSSSSSSSSSSSSSS": sign and biased exponent, then the significand.
-std::string bits_text(ExtReal x) {
-    const textnum::ExtBits b = textnum::ext_bits(x);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04X:%016llX", static_cast<unsigned>(b.sign_exponent),
-                  static_cast<unsigned long long>(b.significand));
-    return text;
-}
-
-std::string bits_text(std::uint16_t sign_exponent, std::uint64_t significand) {
-    return bits_text(textnum::ext_from_bits(sign_exponent, significand));
-}
 
 textnum::DecimalConversion convert(std::string_view token) {
     return textnum::decimal_to_ext(reinterpret_cast<const std::uint8_t*>(token.data()), token.size());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ext_bits_text.hpp"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -10,19 +12,6 @@
 namespace {
 
 using textnum::ExtReal;
-
-// "SSSS:SSSSSSSSSSSSSSSS": sign and biased exponent, then the significand.
-std::string bits_text(ExtReal x) {
-    const textnum::ExtBits b = textnum::ext_bits(x);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04X:%016llX", static_cast<unsigned>(b.sign_exponent),
-                  static_cast<unsigned long long>(b.significand));
-    return text;
-}
-
-std::string bits_text(std::uint16_t sign_exponent, std::uint64_t significand) {
-    return bits_text(textnum::ext_from_bits(sign_exponent, significand));
-}
 
 constexpr std::uint16_t BIAS = 16383;
 

@@ -1,0 +1,22 @@
+// ExtReal results compared by their 80 bits: "SSSS:SSSSSSSSSSSSSSSS", the
+// sign and biased exponent, then the significand, so a failing row prints
+// the bits that differ.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "textnum/arithmetic.hpp"
+
+inline std::string bits_text(textnum::ExtReal x) {
+    const textnum::ExtBits b = textnum::ext_bits(x);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04X:%016llX", static_cast<unsigned>(b.sign_exponent),
+                  static_cast<unsigned long long>(b.significand));
+    return text;
+}
+
+inline std::string bits_text(std::uint16_t sign_exponent, std::uint64_t significand) {
+    return bits_text(textnum::ext_from_bits(sign_exponent, significand));
+}
