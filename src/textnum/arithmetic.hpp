@@ -29,6 +29,8 @@ static_assert(std::numeric_limits<ExtReal>::digits == 64 &&
 inline constexpr std::uint16_t CW_OLDER_GEN = 0x1330;   // denormal operands unmasked
 inline constexpr std::uint16_t CW_LATER_GEN = 0x1332;   // denormal operands masked
 inline constexpr std::uint16_t CW_CONVERSION = 0x133F;  // every exception masked
+// Bit 6 is reserved: it reads back as 1 whatever was loaded.
+inline constexpr std::uint16_t CW_RESERVED_READS_SET = 0x0040;
 
 // x87 status word bits.
 inline constexpr std::uint16_t SW_INVALID = 0x0001;
@@ -169,19 +171,24 @@ inline void clear_exception_flags() {
 // a conversion can reach the calculator.
 class ConversionMode {
 public:
-    ConversionMode() : saved_(x87_control_word()) {
-        if (saved_ != CW_CONVERSION) x87_load_control_word(CW_CONVERSION);
+    ConversionMode()
+        : saved_(x87_control_word()),
+          // The calculator's own word already masks everything in the
+          // coprocessor, so the load is mostly not needed.
+          switched_((saved_ & ~CW_RESERVED_READS_SET) != CW_CONVERSION) {
+        if (switched_) x87_load_control_word(CW_CONVERSION);
         clear_exception_flags();
     }
     ~ConversionMode() {
         clear_exception_flags();
-        if (saved_ != CW_CONVERSION) x87_load_control_word(saved_);
+        if (switched_) x87_load_control_word(saved_);
     }
     ConversionMode(const ConversionMode&) = delete;
     ConversionMode& operator=(const ConversionMode&) = delete;
 
 private:
     std::uint16_t saved_;
+    bool switched_;
 };
 
 // ---------------------------------------------------------------------------

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr const char* REFUSAL = "Numeric co-processor required\r\n";
-constexpr unsigned RESERVED_BIT_6 = 0x0040;
 
 struct VariableRow {
     const char* name;
@@ -46,7 +45,7 @@ TEST_P(CoprocessorVariable, DecidesStartUp) {
         // The coprocessor runs the calculator's word with every exception
         // masked (faults are taken from the flags). Bit 6 is reserved and
         // reads back as 1 whatever was loaded, so it is left out.
-        EXPECT_EQ(textnum::x87_control_word() & ~RESERVED_BIT_6,
+        EXPECT_EQ(textnum::x87_control_word() & ~textnum::CW_RESERVED_READS_SET,
                   textnum::host_control_word(textnum::CW_LATER_GEN));
     }
     // Nothing else is written anywhere, and no input is read.
