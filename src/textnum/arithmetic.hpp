@@ -191,6 +191,28 @@ private:
     bool switched_;
 };
 
+// The conversion mode of number writing. Writing tests no flag while it
+// works, so the flags it finds need no clearing of their own on entry: the
+// clearing on leaving takes them away together with those raised inside,
+// and a single FNCLEX does for both.
+class WritingConversionMode {
+public:
+    WritingConversionMode()
+        : saved_(x87_control_word()), switched_((saved_ & ~CW_RESERVED_READS_SET) != CW_CONVERSION) {
+        if (switched_) x87_load_control_word(CW_CONVERSION);
+    }
+    ~WritingConversionMode() {
+        clear_exception_flags();
+        if (switched_) x87_load_control_word(saved_);
+    }
+    WritingConversionMode(const WritingConversionMode&) = delete;
+    WritingConversionMode& operator=(const WritingConversionMode&) = delete;
+
+private:
+    std::uint16_t saved_;
+    bool switched_;
+};
+
 // ---------------------------------------------------------------------------
 // The calculator's environment.
 

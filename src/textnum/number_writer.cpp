@@ -59,8 +59,7 @@ void put_nine_digits(std::uint32_t value, char* out) {
     for (int i = 7; i >= 1; i -= 2) {
         const std::uint32_t pair = value % 100;
         value /= 100;
-        out[i] = DIGIT_PAIRS[2 * pair];
-        out[i + 1] = DIGIT_PAIRS[2 * pair + 1];
+        __builtin_memcpy(out + i, DIGIT_PAIRS + 2 * pair, 2);
     }
     out[0] = static_cast<char>('0' + value);
 }
@@ -68,6 +67,44 @@ void put_nine_digits(std::uint32_t value, char* out) {
 bool at_least(ExtReal a, ExtReal b) {
     // C0 is set for a < b and for unordered; neither means a >= b.
     return (x87_compare(a, b) & (SW_C0 | SW_C2)) == 0;
+}
+
+// Steps of the reduction to digits. The common one runs inline from the
+// load of the value to the integer store; every other one is a call of its
+// own, so that no ExtReal flows from one path into another: where paths
+// join, the compiler would bounce the value through memory.
+
+// y < 10^18 < 2^63: the store of the integer is exact.
+std::uint64_t stored_integer(ExtReal y) { return static_cast<std::uint64_t>(x87_to_int64(y)); }
+
+// An estimate one too low, or a y rounded up to exactly 10^18: one digit
+// fewer. Rounded to an integer once more; only a y divided here can have a
+// fraction, so elsewhere the second rounding would change nothing.
+[[gnu::noinline]] std::uint64_t one_digit_fewer(ExtReal y, std::int32_t& d) {
+    y = x87_div(y, TEN);
+    ++d;
+    return stored_integer(x87_round_to_integer(y));
+}
+
+// The scaled magnitude rounded to an integer (ties to even) below 10^18.
+std::uint64_t digit_integer(ExtReal scaled, std::int32_t& d) {
+    const ExtReal y = x87_round_to_integer(scaled);
+    if (at_least(y, DIGIT_LIMIT)) return one_digit_fewer(y, d);
+    return stored_integer(y);
+}
+
+[[gnu::noinline]] std::uint64_t digit_integer_by_general_scaling(ExtReal magnitude, std::int32_t& d) {
+    return digit_integer(scale_by_power_of_ten(magnitude, static_cast<std::int16_t>(DIGIT_COUNT - 1 - d)), d);
+}
+
+// The magnitude scaled by 10^(17 - d) and rounded to an integer. From 10^-10
+// to 10^17 (exponent 1 to 27) the scaling is a single product with an exact
+// power, which is what scale_by_power_of_ten does there as well.
+std::uint64_t scaled_digit_integer(ExtReal magnitude, std::int32_t& d) {
+    const std::int32_t exponent = DIGIT_COUNT - 1 - d;
+    if (exponent > 0 && exponent <= static_cast<std::int32_t>(LAST_EXACT_POWER_OF_TEN))
+        return digit_integer(x87_mul(magnitude, EXACT_POWERS_OF_TEN[exponent]), d);
+    return digit_integer_by_general_scaling(magnitude, d);
 }
 
 // The magnitude as 18 decimal digits, reduced in ExtReal arithmetic and
@@ -78,20 +115,8 @@ void generate_digits(ExtReal magnitude, std::int32_t biased_exponent, DigitStrin
     // |e × 19728| < 2^29, and the shift of a negative product rounds down.
     std::int32_t d = (e * LOG10_2_SCALED) >> 16;
 
-    ExtReal y = scale_by_power_of_ten(magnitude, static_cast<std::int16_t>(DIGIT_COUNT - 1 - d));
-    y = x87_round_to_integer(y);
-    // An estimate one too low, or a y rounded up to exactly 10^18.
-    if (at_least(y, DIGIT_LIMIT)) {
-        y = x87_div(y, TEN);
-        ++d;
-        // Rounded to an integer once more; only a y divided here can have a
-        // fraction, so elsewhere the second rounding would change nothing.
-        y = x87_round_to_integer(y);
-    }
-
-    // y < 10^18 < 2^63: an exact integer store, written as two halves of
-    // nine digits each.
-    const auto integer = static_cast<std::uint64_t>(x87_to_int64(y));
+    // Written as two halves of nine digits each.
+    const std::uint64_t integer = scaled_digit_integer(magnitude, d);
     put_nine_digits(static_cast<std::uint32_t>(integer / NINE_DIGIT_LIMIT), out.digits);
     put_nine_digits(static_cast<std::uint32_t>(integer % NINE_DIGIT_LIMIT), out.digits + 9);
     out.count = DIGIT_COUNT;
@@ -184,7 +209,7 @@ void put_special(TextBuilder& out, const ExtBits& bits) {
 void format_number(ExtReal value, std::int16_t decimals, NumberText& text) {
     // Every fault suppressed for the whole conversion; the flags it raises
     // are cleared before the caller's control word comes back.
-    const ConversionMode mode;
+    const WritingConversionMode mode;
 
     text.length = 0;
     TextBuilder out{text};
@@ -203,7 +228,8 @@ void format_number(ExtReal value, std::int16_t decimals, NumberText& text) {
     }
 
     // Zero and every denormal: an empty string, written as zero with its sign.
-    DigitString s{};
+    // No digit is read beyond the count, so the digits need no initial value.
+    DigitString s;
     s.count = 0;
     s.exponent = 0;
     if (field != 0) generate_digits(x87_abs(value), field, s);

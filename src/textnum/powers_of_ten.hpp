@@ -39,6 +39,33 @@ inline constexpr ExtReal LARGE_POWERS_OF_TEN_EXT[10] = {
 inline constexpr std::int16_t LARGEST_TABLE_EXPONENT = 4096;
 inline constexpr int LARGE_POWER_COUNT = 10;
 
+// 10^n as the chain of products above: 10^(n mod 8), then one rounded
+// product for each set bit of n div 8. For 0 <= n <= 4096 + 4095.
+inline ExtReal power_of_ten_by_products(std::uint32_t n) {
+    ExtReal power = x87_from_int64(SMALL_POWERS_OF_TEN[n % 8]);
+    std::uint32_t large_bits = n / 8;
+    for (int k = 0; large_bits != 0 && k < LARGE_POWER_COUNT; ++k, large_bits >>= 1) {
+        if ((large_bits & 1u) != 0) power = x87_mul(power, LARGE_POWERS_OF_TEN_EXT[k]);
+    }
+    return power;
+}
+
+// 10^0 to 10^27, every one exact (5^27 < 2^64). Up to 10^27 each partial
+// product of the chain is itself a power of ten of at most 27, so exact: the
+// chain rounds nothing, raises no flag and ends on exactly this entry. The
+// entry is the chain's result, without the chain's latency.
+inline constexpr std::uint32_t LAST_EXACT_POWER_OF_TEN = 27;
+inline constexpr ExtReal EXACT_POWERS_OF_TEN[LAST_EXACT_POWER_OF_TEN + 1] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L,
+};
+
+inline ExtReal power_of_ten(std::uint32_t n) {
+    if (n <= LAST_EXACT_POWER_OF_TEN) return EXACT_POWERS_OF_TEN[n];
+    return power_of_ten_by_products(n);
+}
+
 // The value times 10^exponent (exponent > 0) or divided by 10^-exponent
 // (exponent < 0), for |exponent| below 12288. A negative exponent divides by
 // the power and never multiplies by a reciprocal, which would round twice
@@ -58,12 +85,7 @@ inline ExtReal scale_by_power_of_ten(ExtReal value, std::int16_t exponent) {
     }
     if (e == 0) return value;
 
-    const std::uint32_t n = static_cast<std::uint32_t>(e < 0 ? -e : e);
-    ExtReal power = x87_from_int64(SMALL_POWERS_OF_TEN[n % 8]);
-    std::uint32_t large_bits = n / 8;
-    for (int k = 0; large_bits != 0 && k < LARGE_POWER_COUNT; ++k, large_bits >>= 1) {
-        if ((large_bits & 1u) != 0) power = x87_mul(power, LARGE_POWERS_OF_TEN_EXT[k]);
-    }
+    const ExtReal power = power_of_ten(static_cast<std::uint32_t>(e < 0 ? -e : e));
     return e > 0 ? x87_mul(value, power) : x87_div(value, power);
 }
 

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "ext_bits_text.hpp"
 #include "fake_host.hpp"
 #include "textnum/arithmetic.hpp"
 #include "textnum/number_writer.hpp"
+#include "textnum/powers_of_ten.hpp"
 #include "textnum/streams.hpp"
 #include "textnum/termination.hpp"
 
@@ -174,6 +176,15 @@ const FormatRow FORMAT_ROWS[] = {
     {"eighteen_decimals_of_1e_minus_10", {0x3FDD, 0xDBE6FECEBDEDD5BF}, 18, "0.000000000100000000"},
     // From 10^36 on the count asked for plays no part.
     {"no_decimals_at_1e36", {0x4076, 0xC097CE7BC90715B3}, 0, " 1.00000000000000000E+0036"},
+
+    // Either side of the single product with an exact power (scaling
+    // exponents 1 to 27) and the general scaling.
+    {"scaled_by_ten_to_27", {0x3FDE, 0x87BDFF2F129C581F}, -18, " 1.23456789012345678E-0010"},
+    {"minus_scaled_by_ten_to_27", {0xBFE0, 0xD5CB3ED738A73A6A}, 18, "-0.000000000777777778"},
+    {"scaled_by_ten_to_28", {0x3FDB, 0xCE53FE3D9D2B6C3B}, -18, " 2.34567890123456789E-0011"},
+    {"scaled_by_ten", {0x4037, 0xAF7151907FA29F9A}, 4, "98765432109876543.2000"},
+    {"not_scaled", {0x4038, 0xD0569035A1604540}, 4, "234567890123456789.0000"},
+    {"divided_by_ten", {0x403B, 0xA688906BD8B00000}, 4, "1500000000000000000.0000"},
     {"infinity_ignores_decimals", {0x7FFF, ONE}, -5, "INF"},
 };
 
@@ -186,6 +197,39 @@ TEST_P(FormatNumber, GivesExactlyTheText) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, FormatNumber, testing::ValuesIn(FORMAT_ROWS),
                          [](const testing::TestParamInfo<FormatRow>& info) { return std::string(info.param.name); });
+
+// The digit generation takes the powers 10^0 to 10^27 from a table; each
+// entry must be what the chain of products gives, and the chain must round
+// nothing there.
+TEST(ExactPowersOfTen, AreTheChainOfProductsWithoutAFlag) {
+    for (std::uint32_t n = 0; n <= textnum::LAST_EXACT_POWER_OF_TEN; ++n) {
+        textnum::x87_clear_exceptions();
+        const ExtReal chain = textnum::power_of_ten_by_products(n);
+        const std::uint16_t status = textnum::x87_status_word();
+        EXPECT_EQ(bits_text(textnum::EXACT_POWERS_OF_TEN[n]), bits_text(chain)) << "10^" << n;
+        EXPECT_EQ(status & textnum::SW_EXCEPTIONS, 0) << "10^" << n;
+        EXPECT_EQ(bits_text(textnum::power_of_ten(n)), bits_text(chain)) << "10^" << n;
+    }
+    // The first power past the table rounds in the chain.
+    textnum::x87_clear_exceptions();
+    const ExtReal past = textnum::power_of_ten_by_products(textnum::LAST_EXACT_POWER_OF_TEN + 1);
+    EXPECT_NE(textnum::x87_status_word() & textnum::SW_PRECISION, 0);
+    EXPECT_EQ(bits_text(textnum::power_of_ten(textnum::LAST_EXACT_POWER_OF_TEN + 1)), bits_text(past));
+    textnum::x87_clear_exceptions();
+}
+
+// The caller's own flags are no concern of the conversion's but are gone
+// after it as well.
+TEST(FormatNumberEnvironment, LeavesNoFlagTheCallerRaised) {
+    textnum::x87_clear_exceptions();
+    const ExtReal third = textnum::x87_div(1.0L, 3.0L);  // raises the inexact flag
+    ASSERT_NE(textnum::x87_status_word() & textnum::SW_PRECISION, 0);
+    textnum::NumberText text;
+    textnum::format_number(ONE_VALUE.value(), 4, text);  // exact: raises nothing itself
+    EXPECT_EQ(textnum::x87_status_word() & textnum::SW_EXCEPTIONS, 0);
+    EXPECT_EQ(std::string(text.bytes, text.length), "1.0000");
+    EXPECT_EQ(bits_text(third), "3FFD:AAAAAAAAAAAAAAAB");
+}
 
 // ---------------------------------------------------------------------------
 // Widths: a negative count of decimals fills the width with digits.
