@@ -169,15 +169,21 @@ inline void clear_exception_flags() {
 // CW_CONVERSION with the flags cleared, and on leaving clear the flags again
 // before the caller's control word is restored, so that nothing raised inside
 // a conversion can reach the calculator.
+//
+// Number reading tests the flags its own work raised, so it clears them on
+// entry. Number writing tests none while it works: the flags it finds on
+// entry can go with those it raises, in the one clear on leaving.
+enum class FlagsOnEntry : std::uint8_t { Cleared, ClearedOnLeaving };
+
 class ConversionMode {
 public:
-    ConversionMode()
+    explicit ConversionMode(FlagsOnEntry entry = FlagsOnEntry::Cleared)
         : saved_(x87_control_word()),
           // The calculator's own word already masks everything in the
           // coprocessor, so the load is mostly not needed.
           switched_((saved_ & ~CW_RESERVED_READS_SET) != CW_CONVERSION) {
         if (switched_) x87_load_control_word(CW_CONVERSION);
-        clear_exception_flags();
+        if (entry == FlagsOnEntry::Cleared) clear_exception_flags();
     }
     ~ConversionMode() {
         clear_exception_flags();
@@ -185,28 +191,6 @@ public:
     }
     ConversionMode(const ConversionMode&) = delete;
     ConversionMode& operator=(const ConversionMode&) = delete;
-
-private:
-    std::uint16_t saved_;
-    bool switched_;
-};
-
-// The conversion mode of number writing. Writing tests no flag while it
-// works, so the flags it finds need no clearing of their own on entry: the
-// clearing on leaving takes them away together with those raised inside,
-// and a single FNCLEX does for both.
-class WritingConversionMode {
-public:
-    WritingConversionMode()
-        : saved_(x87_control_word()), switched_((saved_ & ~CW_RESERVED_READS_SET) != CW_CONVERSION) {
-        if (switched_) x87_load_control_word(CW_CONVERSION);
-    }
-    ~WritingConversionMode() {
-        clear_exception_flags();
-        if (switched_) x87_load_control_word(saved_);
-    }
-    WritingConversionMode(const WritingConversionMode&) = delete;
-    WritingConversionMode& operator=(const WritingConversionMode&) = delete;
 
 private:
     std::uint16_t saved_;

@@ -209,7 +209,7 @@ void put_special(TextBuilder& out, const ExtBits& bits) {
 void format_number(ExtReal value, std::int16_t decimals, NumberText& text) {
     // Every fault suppressed for the whole conversion; the flags it raises
     // are cleared before the caller's control word comes back.
-    const WritingConversionMode mode;
+    const ConversionMode mode(FlagsOnEntry::ClearedOnLeaving);
 
     text.length = 0;
     TextBuilder out{text};
