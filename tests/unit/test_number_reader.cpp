@@ -110,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, DecimalToExt, testing::ValuesIn(CONVERSION_ROWS),
                          });
 
 // The conversion's own flags and control word never reach the calculator:
-// under its control word an overflow flag left raised would trap at the next
-// operation.
+// an overflow flag left raised would end the program at its next operation,
+// and under the calculator's own word (1332h, faults unmasked) it would trap.
 TEST(DecimalToExtEnvironment, AnOverflowInsideLeavesControlWordAndFlags) {
     textnum::x87_clear_exceptions();
     textnum::x87_load_control_word(textnum::CW_LATER_GEN);

@@ -71,8 +71,8 @@ constexpr Bits TWO_TO_63{0x403E, 0x8000000000000000};
 constexpr Bits BELOW_TWO_TO_63{0x403D, 0xFFFFFFFFFFFFFFFF};  // 2^63 - 0.5, the largest accepted
 constexpr Bits LARGEST_FINITE{0x7FFE, 0xFFFFFFFFFFFFFFFF};
 
-// The x87 state a fault leaves behind (the calculator's word, exceptions
-// unmasked) is not the test process's own; put the reset word back.
+// The x87 state a fault leaves behind (the calculator's word, reloaded) is
+// not the test process's own; put the reset word back.
 class ArithmeticTest : public ::testing::Test {
 protected:
     void TearDown() override {

@@ -22,9 +22,9 @@ const std::string COMPLETION =
     "Measure twice, cut once. Good night.\r\n";
 const std::string BANNER_RULE_LINE = std::string(51, '-') + "\r\n";
 
-// A batch loads the calculator's control word, with the faults unmasked,
-// and ends without restoring it: a later test in the same process would
-// trap on its first invalid operation. Each batch test puts it back.
+// A batch loads the calculator's control word and ends without restoring
+// it (a process ends there). Each batch test puts the test's own word back,
+// so that no later test depends on the order the tests ran in.
 class BatchRun {
 protected:
     void start_batch_run() {
