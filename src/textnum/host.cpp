@@ -68,18 +68,33 @@ Opened open_console() {
     return Opened{standard_error, 0};
 }
 
+// An interrupt signal the program was started with ignored (`trap '' INT`,
+// nohup-style wrappers) stays ignored: whoever started it asked for a run
+// that the keyboard cannot stop.
+void take_interrupt_signal(int signal_number) {
+    struct sigaction inherited {};
+    if (sigaction(signal_number, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) return;
+    set_disposition(signal_number, record_interrupt);
+}
+
+void give_interrupt_signal_back(int signal_number) {
+    struct sigaction current {};
+    if (sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
+    set_disposition(signal_number, SIG_DFL);
+}
+
 }  // namespace
 
 void install_handlers() {
-    set_disposition(SIGINT, record_interrupt);
-    set_disposition(SIGQUIT, record_interrupt);
+    take_interrupt_signal(SIGINT);
+    take_interrupt_signal(SIGQUIT);
     set_disposition(SIGPIPE, SIG_IGN);
     set_disposition(SIGXFSZ, SIG_IGN);
 }
 
 void remove_handlers() {
-    set_disposition(SIGINT, SIG_DFL);
-    set_disposition(SIGQUIT, SIG_DFL);
+    give_interrupt_signal_back(SIGINT);
+    give_interrupt_signal_back(SIGQUIT);
     // SIGPIPE and SIGXFSZ stay ignored: termination may still write the
     // message, and a failing write there is ignored, never a death by signal.
 }

@@ -19,7 +19,9 @@ for signal in INT QUIT; do
   # Held open for reading and writing: the program never sees the end.
   exec 3<> "$work/fifo.$signal"
   printf '%s' "$commands" >&3
-  "$program" < "$work/fifo.$signal" > "$work/out.$signal" 2> "$work/err" &
+  # A background job of a script starts with the interrupt ignored, which
+  # the program keeps; give it the default handling a terminal job has.
+  env --default-signal=INT,QUIT "$program" < "$work/fifo.$signal" > "$work/out.$signal" 2> "$work/err" &
   pid=$!
   started+=("$pid")
   wait_blocked_in_read "$pid"
