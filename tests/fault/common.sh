@@ -82,6 +82,20 @@ run_bounded() {
   timeout -k 5 "$RUN_LIMIT" "$@"
 }
 
+# reference_run: the program on $work/in, run to its normal end, its report
+# in $work/reference.
+reference_run() {
+  run_bounded "$program" < "$work/in" > "$work/reference" 2> "$work/err"
+  expect_code "reference run" $? 0
+}
+
+# run_over_file_size_limit: the program on $work/in with a file-size limit
+# of 512 bytes (in POSIX mode the shell counts the limit in 512-byte
+# blocks), its report in $work/limited; its exit code is the status.
+run_over_file_size_limit() {
+  (set -o posix; ulimit -f 1 && exec timeout -k 5 "$RUN_LIMIT" "$program") < "$work/in" > "$work/limited" 2> "$work/err"
+}
+
 # wait_blocked_in_read PID: until the process sits in a read of standard
 # input (or the bound passes: then fail).
 wait_blocked_in_read() {

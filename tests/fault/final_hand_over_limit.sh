@@ -9,13 +9,12 @@ source "$(dirname "$0")/common.sh"
 LIMIT=512
 rectangular_volume_batch "$work/in" 2
 
-run_bounded "$program" < "$work/in" > "$work/reference" 2> "$work/err"
-expect_code "reference run" $? 0
+reference_run
 size=$(stat -c %s "$work/reference")
 [ "$size" -gt "$LIMIT" ] && [ "$size" -lt $((LIMIT + 128)) ] ||
   fail "reference report of $size bytes: the case needs 513 to 639"
 
-(set -o posix; ulimit -f 1 && exec timeout -k 5 "$RUN_LIMIT" "$program") < "$work/in" > "$work/limited" 2> "$work/err"
+run_over_file_size_limit
 expect_code "last block over the file-size limit" $? 101
 
 head -c "$LIMIT" "$work/reference" > "$work/prefix"

@@ -8,8 +8,7 @@ source "$(dirname "$0")/common.sh"
 
 commands=$'0\r\n8\r\n3\r\n2\r\n1\r\n17\r\n'
 write_file "$work/in" "$commands"
-run_bounded "$program" < "$work/in" > "$work/reference" 2> "$work/err"
-expect_code "reference run" $? 0
+reference_run
 reference=$(cat "$work/reference"; printf x)
 reference=${reference%x}
 [ "${reference%"$COMPLETION"}" != "$reference" ] || fail "reference report does not end with the completion lines"
