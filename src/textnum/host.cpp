@@ -68,19 +68,20 @@ Opened open_console() {
     return Opened{standard_error, 0};
 }
 
+bool is_ignored(int signal_number) {
+    struct sigaction current {};
+    return sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 // An interrupt signal the program was started with ignored (`trap '' INT`,
 // nohup-style wrappers) stays ignored: whoever started it asked for a run
-// that the keyboard cannot stop.
+// that the keyboard cannot stop. Giving it back leaves it ignored too.
 void take_interrupt_signal(int signal_number) {
-    struct sigaction inherited {};
-    if (sigaction(signal_number, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) return;
-    set_disposition(signal_number, record_interrupt);
+    if (!is_ignored(signal_number)) set_disposition(signal_number, record_interrupt);
 }
 
 void give_interrupt_signal_back(int signal_number) {
-    struct sigaction current {};
-    if (sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
-    set_disposition(signal_number, SIG_DFL);
+    if (!is_ignored(signal_number)) set_disposition(signal_number, SIG_DFL);
 }
 
 }  // namespace
