@@ -3,15 +3,13 @@
 #include <string_view>
 
 #include "calculator/commands.hpp"
+#include "calculator/error_sites.hpp"
 #include "textnum/arithmetic.hpp"
-#include "textnum/host.hpp"
 #include "textnum/line_reader.hpp"
 #include "textnum/streams.hpp"
 #include "textnum/termination.hpp"
 
 namespace calculator {
-
-using textnum::ErrorSite;
 
 namespace {
 
@@ -51,16 +49,16 @@ constexpr std::uint8_t COMMAND_LINE_LIMIT = 255;
 void write_line(textnum::TextStream& stream, const FixedLine& line) {
     textnum::write_text(stream, line.text, 0);
     textnum::end_line(stream);
-    textnum::check_pending_error(line.site);
+    check_pending_error(line.site);
 }
 
 void show_banner() {
     textnum::assign_name(textnum::console_stream, "con");
     textnum::open_for_writing(textnum::console_stream);
-    textnum::check_pending_error(ErrorSite::ConsoleOpened);
+    check_pending_error(ErrorSite::ConsoleOpened);
     for (const FixedLine& line : BANNER) write_line(textnum::console_stream, line);
     textnum::close_stream(textnum::console_stream);
-    textnum::check_pending_error(ErrorSite::ConsoleClosed);
+    check_pending_error(ErrorSite::ConsoleClosed);
 }
 
 // The next command line as a code; a line that is no integer ends the
@@ -69,7 +67,7 @@ textnum::CommandCode read_command_code() {
     textnum::LineText line;
     textnum::read_line_text(line, COMMAND_LINE_LIMIT);
     textnum::skip_rest_of_line();
-    textnum::check_pending_error(ErrorSite::CommandLineRead);
+    check_pending_error(ErrorSite::CommandLineRead);
     const textnum::IntegerConversion converted = textnum::text_to_integer(line);
     return converted.error_position == 0 ? converted.value : END_OF_BATCH;
 }
@@ -77,7 +75,7 @@ textnum::CommandCode read_command_code() {
 }  // namespace
 
 void run_batch() {
-    textnum::host::install_handlers();
+    textnum::start_termination();
     textnum::open_standard_streams();
     textnum::start_arithmetic();
 
@@ -92,7 +90,7 @@ void run_batch() {
     }
 
     for (const FixedLine& line : COMPLETION) write_line(textnum::report_stream, line);
-    textnum::halt_program(0);
+    textnum::halt_program(0, location_of(ErrorSite::FinalHandOver));
 }
 
 }  // namespace calculator

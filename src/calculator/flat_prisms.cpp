@@ -2,12 +2,10 @@
 // Each reads all its measurements, computes all its formulas, then writes
 // its lines, so a command whose arithmetic faults writes none of them.
 #include "calculator/commands.hpp"
+#include "calculator/error_sites.hpp"
 #include "calculator/report_lines.hpp"
 
 namespace calculator {
-
-using textnum::ErrorSite;
-using textnum::fault_site;
 
 // Code 1. The base is a right triangle: b and t are the sides at the right
 // angle, c the third side.
@@ -18,11 +16,11 @@ void triangular_prism_surface_area() {
     const Real c = read_measurement();
 
     fault_site(ErrorSite::TriangularAreaBase);
-    const Real base = (b * t) * 0.5L;
+    const Real base = (b * t) * HALF_EXT;
     fault_site(ErrorSite::TriangularAreaLateral);
     const Real lateral = ((t * prism_height) + (b * prism_height)) + (c * prism_height);
     fault_site(ErrorSite::TriangularAreaSurface);
-    const Real surface = (base * 2) + lateral;
+    const Real surface = (base * TWO_EXT) + lateral;
 
     write_title_line("Triangular prism (SA):");
     write_value_line(TRIANGLE_BASE, b);
@@ -49,9 +47,9 @@ void rectangular_prism_surface_area() {
     fault_site(ErrorSite::RectangularAreaBase);
     const Real base = l * w;
     fault_site(ErrorSite::RectangularAreaLateral);
-    const Real lateral = (front * 2) + (side * 2);
+    const Real lateral = (front * TWO_EXT) + (side * TWO_EXT);
     fault_site(ErrorSite::RectangularAreaSurface);
-    const Real surface = (base * 2) + lateral;
+    const Real surface = (base * TWO_EXT) + lateral;
 
     write_title_line("Rectangular Prism (SA):");
     write_value_line(HEIGHT, h);
@@ -71,7 +69,7 @@ void triangular_prism_volume() {
     const Real prism_height = read_measurement();
 
     fault_site(ErrorSite::TriangularVolumeBase);
-    const Real base = (b * t) * 0.5L;
+    const Real base = (b * t) * HALF_EXT;
     fault_site(ErrorSite::TriangularVolumeVolume);
     const Real volume = base * prism_height;
 

@@ -4,19 +4,17 @@
 // Each reads all its measurements, computes all its formulas, then writes
 // its lines, so a command whose arithmetic faults writes none of them.
 #include "calculator/commands.hpp"
+#include "calculator/error_sites.hpp"
 #include "calculator/report_lines.hpp"
 
 namespace calculator {
-
-using textnum::ErrorSite;
-using textnum::fault_site;
 
 namespace {
 
 // The side length: half the central angle formed in degrees, 360 / (2n),
 // then converted to radians.
 Real side_length(Real radius, Real sides) {
-    return (sin_ext((360 / (sides * 2)) * DEG_TO_RAD_EXT) * radius) * 2;
+    return (sin_ext((FULL_TURN_DEGREES_EXT / (sides * TWO_EXT)) * DEG_TO_RAD_EXT) * radius) * TWO_EXT;
 }
 
 // The base area, (((R x R) x n) x cos(pi / n)) x sin(pi / n), with the angle
@@ -49,7 +47,7 @@ void pyramid_surface_area() {
     fault_site(ErrorSite::PyramidAreaBase);
     const Real base = base_area(radius, sides);
     fault_site(ErrorSite::PyramidAreaLateral);
-    const Real lateral = ((f * a) * 0.5L) * sides;
+    const Real lateral = ((f * a) * HALF_EXT) * sides;
     fault_site(ErrorSite::PyramidAreaSurface);
     const Real surface = base + lateral;
 
@@ -74,7 +72,7 @@ void prism_surface_area() {
     fault_site(ErrorSite::PrismAreaLateral);
     const Real lateral = (f * a) * sides;
     fault_site(ErrorSite::PrismAreaSurface);
-    const Real surface = (base * 2) + lateral;
+    const Real surface = (base * TWO_EXT) + lateral;
 
     write_title_line("Prism (SA):");
     write_polygon_echo(radius, sides, f, base);
@@ -94,7 +92,7 @@ void pyramid_volume() {
     fault_site(ErrorSite::PyramidVolumeBase);
     const Real base = base_area(radius, sides);
     fault_site(ErrorSite::PyramidVolumeVolume);
-    const Real volume = (base * h) / 3;
+    const Real volume = (base * h) / THREE_EXT;
 
     write_title_line("Pyramid (Vol.):");
     write_value_line(PYRAMID_BASE_RADIUS, radius);

@@ -1,5 +1,7 @@
 #include "calculator/report_lines.hpp"
 
+#include "calculator/error_sites.hpp"
+
 #include "textnum/line_reader.hpp"
 #include "textnum/number_reader.hpp"
 #include "textnum/number_writer.hpp"
@@ -8,7 +10,6 @@
 
 namespace calculator {
 
-using textnum::ErrorSite;
 using textnum::report_stream;
 
 namespace {
@@ -18,7 +19,7 @@ constexpr std::int16_t NUMBER_DECIMALS = 4;
 
 void end_report_line(ErrorSite site) {
     textnum::end_line(report_stream);
-    textnum::check_pending_error(site);
+    check_pending_error(site);
 }
 
 }  // namespace
@@ -41,7 +42,7 @@ void write_value_line(std::string_view label, Real value) {
 }
 
 void write_pi_line(std::string_view label, Real value) {
-    textnum::fault_site(ErrorSite::PiLineQuotient);
+    fault_site(ErrorSite::PiLineQuotient);
     const Real multiple = value / PI_EXT;
     textnum::write_text(report_stream, label, 0);
     textnum::write_number(report_stream, multiple.value, NUMBER_WIDTH, NUMBER_DECIMALS);

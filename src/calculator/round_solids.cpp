@@ -5,12 +5,10 @@
 #include <string_view>
 
 #include "calculator/commands.hpp"
+#include "calculator/error_sites.hpp"
 #include "calculator/report_lines.hpp"
 
 namespace calculator {
-
-using textnum::ErrorSite;
-using textnum::fault_site;
 
 namespace {
 
@@ -78,9 +76,9 @@ void cylinder_surface_area() {
     fault_site(ErrorSite::CylinderAreaBase);
     const Real base = (r * r) * PI_EXT;
     fault_site(ErrorSite::CylinderAreaLateral);
-    const Real lateral = ((r * 2) * PI_EXT) * h;
+    const Real lateral = ((r * TWO_EXT) * PI_EXT) * h;
     fault_site(ErrorSite::CylinderAreaSurface);
-    const Real surface = (base * 2) + lateral;
+    const Real surface = (base * TWO_EXT) + lateral;
 
     write_round_surface_report("Cylinder (SA):", r, h, base, lateral, surface);
 }
@@ -122,7 +120,7 @@ void sphere_surface_area() {
     fault_site(ErrorSite::SphereAreaGreatCircle);
     const Real great_circle = (r * r) * PI_EXT;
     fault_site(ErrorSite::SphereAreaSurface);
-    const Real surface = great_circle * 4;
+    const Real surface = great_circle * FOUR_EXT;
 
     write_sphere_report("Sphere (SA):", r, BASE_AREA, great_circle, SURFACE_AREA, surface);
 }
@@ -148,7 +146,7 @@ void cone_volume() {
     fault_site(ErrorSite::ConeVolumeBase);
     const Real base = (r * r) * PI_EXT;
     fault_site(ErrorSite::ConeVolumeVolume);
-    const Real volume = (h * base) / 3;
+    const Real volume = (h * base) / THREE_EXT;
 
     write_round_volume_report("Cone (Vol):", r, h, base, volume);
 }

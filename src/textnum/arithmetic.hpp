@@ -1,168 +1,157 @@
-// The arithmetic environment: ExtReal, the x87 primitives, the checked
-// operators of the calculator's formulas, the conversion mode, and the
-// square root, sine and cosine.
+// The arithmetic environment: ExtReal, its operations, the checked
+// operators of the calculator's formulas, the two modes, and the square
+// root, sine and cosine.
 //
-// This header and arithmetic.cpp are the only place with x87 instructions.
-// Every ExtReal operation the program performs goes through one of the
-// functions below, each a single instruction inside an `asm volatile`, so
-// the optimiser can neither fold, merge, reorder nor drop an operation, and
-// a flag test stays glued to the instruction it tests. Running on a host
-// without an x87 means replacing this one piece.
+// An ExtReal is an 80-bit value (sign, 15-bit exponent, 64-bit significand)
+// and nothing else: it has no arithmetic operators and no conversion from or
+// to a C++ floating type, so every operation the program performs is one of
+// the functions below, each one rounded operation of the backend chosen at
+// configure time (the x87 itself, or MPFR with the x87's range, rounding and
+// flags). Only this header knows which backend it is.
 #pragma once
 
 #include <cstdint>
-#include <limits>
 
-#include "textnum/error_locations.hpp"
+#include "textnum/arithmetic_types.hpp"
+#include "textnum/termination.hpp"
+
+#if defined(STERVOLR_ARITHMETIC_X87)
+#include "textnum/arithmetic_x87.hpp"
+namespace textnum {
+namespace backend = x87;
+}
+#elif defined(STERVOLR_ARITHMETIC_MPFR)
+#include "textnum/arithmetic_mpfr.hpp"
+namespace textnum {
+namespace backend = mpfr;
+}
+#else
+#error "choose the arithmetic backend: STERVOLR_ARITHMETIC_X87 or STERVOLR_ARITHMETIC_MPFR"
+#endif
 
 namespace textnum {
 
-using ExtReal = long double;
-static_assert(std::numeric_limits<ExtReal>::digits == 64 &&
-                  std::numeric_limits<ExtReal>::max_exponent == 16384 &&
-                  sizeof(ExtReal) >= 10,
-              "ExtReal must be the x87 80-bit format: 64-bit significand, 15-bit exponent");
+class ExtReal {
+public:
+    constexpr ExtReal() : held_(backend::held_from_bits(ExtBits{0, 0})) {}  // +0
 
-// x87 control words (16 bits each). Bits 0-5 mask invalid, denormal,
-// zero-divide, overflow, underflow and precision; 8-9 = 11b: 64-bit
-// significand; 10-11 = 00b: round to nearest even; 12 = 1: affine infinity.
-inline constexpr std::uint16_t CW_OLDER_GEN = 0x1330;   // denormal operands unmasked
-inline constexpr std::uint16_t CW_LATER_GEN = 0x1332;   // denormal operands masked
-inline constexpr std::uint16_t CW_CONVERSION = 0x133F;  // every exception masked
-// Bit 6 is reserved: it reads back as 1 whatever was loaded.
-inline constexpr std::uint16_t CW_RESERVED_READS_SET = 0x0040;
+    // Constants are written as their bits: from_bits(0x4000, 0xC90FDAA22168C235) is pi.
+    static constexpr ExtReal from_bits(std::uint16_t sign_exponent, std::uint64_t significand) {
+        return ExtReal(backend::held_from_bits(ExtBits{significand, sign_exponent}));
+    }
+    constexpr ExtBits bits() const { return backend::bits_of(held_); }
 
-// x87 status word bits.
-inline constexpr std::uint16_t SW_INVALID = 0x0001;
-inline constexpr std::uint16_t SW_DENORMAL = 0x0002;
-inline constexpr std::uint16_t SW_ZERO_DIVIDE = 0x0004;
-inline constexpr std::uint16_t SW_OVERFLOW = 0x0008;
-inline constexpr std::uint16_t SW_UNDERFLOW = 0x0010;
-inline constexpr std::uint16_t SW_PRECISION = 0x0020;
-inline constexpr std::uint16_t SW_EXCEPTIONS = 0x003F;
-inline constexpr std::uint16_t SW_C0 = 0x0100;
-inline constexpr std::uint16_t SW_C1 = 0x0200;
-inline constexpr std::uint16_t SW_C2 = 0x0400;
-inline constexpr std::uint16_t SW_C3 = 0x4000;
+private:
+    friend struct ExtRealAccess;
+    constexpr explicit ExtReal(backend::Held held) : held_(held) {}
+    backend::Held held_;
+};
+
+// The one way into an ExtReal's backend value, for the operations below.
+struct ExtRealAccess {
+    static constexpr backend::Held held(ExtReal x) { return x.held_; }
+    static constexpr ExtReal make(backend::Held held) { return ExtReal(held); }
+};
+
+// No plain arithmetic on an ExtReal: the formulas write Real, whose
+// operators are checked, and the conversions call the operations by name.
+void operator+(ExtReal, ExtReal) = delete;
+void operator-(ExtReal, ExtReal) = delete;
+void operator*(ExtReal, ExtReal) = delete;
+void operator/(ExtReal, ExtReal) = delete;
+void operator-(ExtReal) = delete;
 
 // pi / 4 as the sine and cosine reduce by it: significand C90FDAA22168C235h,
 // exponent -1, which is PI_EXT / 4 exactly and about 1.254e-20 above pi / 4.
-inline constexpr ExtReal PI_QUARTER_EXT = 0xC90FDAA22168C235p-64L;
-
-// The coprocessor kind found at start-up.
-enum class CoprocessorKind : std::uint8_t { None = 0, I8087 = 1, I80287 = 2, I80387 = 3 };
+inline constexpr ExtReal PI_QUARTER_EXT = ExtReal::from_bits(0x3FFE, 0xC90FDAA22168C235);
 
 // ---------------------------------------------------------------------------
-// x87 primitives: one instruction each, rounded under the control word in
-// force, kept in program order. No flag is tested here.
+// Operations: one rounding each under the mode in force, in program order;
+// the flags they raise accumulate and nothing here tests them.
 
-inline std::uint16_t x87_control_word() {
-    std::uint16_t cw;
-    asm volatile("fnstcw %0" : "=m"(cw));
-    return cw;
+inline ExtReal ext_add(ExtReal a, ExtReal b) {
+    return ExtRealAccess::make(backend::add(ExtRealAccess::held(a), ExtRealAccess::held(b)));
+}
+inline ExtReal ext_sub(ExtReal a, ExtReal b) {  // a - b
+    return ExtRealAccess::make(backend::sub(ExtRealAccess::held(a), ExtRealAccess::held(b)));
+}
+inline ExtReal ext_mul(ExtReal a, ExtReal b) {
+    return ExtRealAccess::make(backend::mul(ExtRealAccess::held(a), ExtRealAccess::held(b)));
+}
+inline ExtReal ext_div(ExtReal a, ExtReal b) {  // a / b
+    return ExtRealAccess::make(backend::div(ExtRealAccess::held(a), ExtRealAccess::held(b)));
+}
+inline ExtReal ext_sqrt(ExtReal a) { return ExtRealAccess::make(backend::sqrt(ExtRealAccess::held(a))); }
+// To an integer, ties to even; a zero result keeps the operand's sign.
+inline ExtReal ext_round_to_integer(ExtReal a) {
+    return ExtRealAccess::make(backend::round_to_integer(ExtRealAccess::held(a)));
+}
+inline ExtReal ext_negate(ExtReal a) {  // the sign flipped, exact
+    return ExtRealAccess::make(backend::negate(ExtRealAccess::held(a)));
+}
+inline ExtReal ext_abs(ExtReal a) {  // the sign cleared, exact
+    return ExtRealAccess::make(backend::abs(ExtRealAccess::held(a)));
+}
+// Exact: every 64-bit integer is an ExtReal.
+inline ExtReal ext_from_int64(std::int64_t v) { return ExtRealAccess::make(backend::from_int64(v)); }
+// Exact for a value that is already an integer of magnitude below 2^63.
+inline std::int64_t ext_to_int64(ExtReal a) { return backend::to_int64(ExtRealAccess::held(a)); }
+inline Comparison ext_compare(ExtReal a, ExtReal b) {
+    return backend::compare(ExtRealAccess::held(a), ExtRealAccess::held(b));
 }
 
-inline void x87_load_control_word(std::uint16_t cw) { asm volatile("fldcw %0" : : "m"(cw)); }
-
-inline std::uint16_t x87_status_word() {
-    std::uint16_t sw;
-    asm volatile("fnstsw %0" : "=a"(sw));
-    return sw;
-}
-
-inline void x87_clear_exceptions() { asm volatile("fnclex"); }
-
-inline ExtReal x87_add(ExtReal a, ExtReal b) {
-    asm volatile("fadd %%st(1), %%st" : "+t"(a) : "u"(b));
-    return a;
-}
-
-inline ExtReal x87_sub(ExtReal a, ExtReal b) {  // a - b
-    asm volatile("fsub %%st(1), %%st" : "+t"(a) : "u"(b));
-    return a;
-}
-
-inline ExtReal x87_mul(ExtReal a, ExtReal b) {
-    asm volatile("fmul %%st(1), %%st" : "+t"(a) : "u"(b));
-    return a;
-}
-
-inline ExtReal x87_div(ExtReal a, ExtReal b) {  // a / b
-    asm volatile("fdiv %%st(1), %%st" : "+t"(a) : "u"(b));
-    return a;
-}
-
-// Round to an integer under the rounding control (to nearest, ties to even).
-inline ExtReal x87_round_to_integer(ExtReal a) {
-    asm volatile("frndint" : "+t"(a));
-    return a;
-}
-
-inline ExtReal x87_sqrt(ExtReal a) {
-    asm volatile("fsqrt" : "+t"(a));
-    return a;
-}
-
-inline ExtReal x87_negate(ExtReal a) {  // flips the sign bit, exact
-    asm volatile("fchs" : "+t"(a));
-    return a;
-}
-
-inline ExtReal x87_abs(ExtReal a) {  // clears the sign bit, exact
-    asm volatile("fabs" : "+t"(a));
-    return a;
-}
-
-// Exact load of a 64-bit integer (FILD).
-inline ExtReal x87_from_int64(std::int64_t v) {
-    ExtReal r;
-    asm volatile("fildll %1" : "=t"(r) : "m"(v));
-    return r;
-}
-
-// Store of a value that is already an integer below 2^63 (FISTP); exact.
-inline std::int64_t x87_to_int64(ExtReal a) {
-    std::int64_t v;
-    asm volatile("fistpll %0" : "=m"(v) : "t"(a) : "st");
-    return v;
-}
-
-// Status word after comparing a with b (FCOM): C3 C2 C0 say equal,
-// unordered, less.
-inline std::uint16_t x87_compare(ExtReal a, ExtReal b) {
-    std::uint16_t sw;
-    asm volatile("fcom %%st(1)\n\tfnstsw %0" : "=a"(sw) : "t"(a), "u"(b));
-    return sw;
-}
-
-// ---------------------------------------------------------------------------
-// The bits of an ExtReal, for the conversions and for tests.
-
-struct ExtBits {
-    std::uint64_t significand;
-    std::uint16_t sign_exponent;  // sign bit 15, biased exponent bits 0-14
+// One step of the partial remainder of a by b, the quotient truncated: when
+// complete, the remainder is exact and quotient_bits holds the quotient's
+// three low bits; it is incomplete when the exponent of a exceeds that of b
+// by 64 or more.
+struct PartialRemainder {
+    ExtReal remainder;
+    unsigned quotient_bits;
+    bool incomplete;
+    std::uint16_t status;
 };
 
-inline ExtBits ext_bits(ExtReal x) {
-    static_assert(sizeof(ExtReal) >= 10);
-    ExtBits bits;
-    __builtin_memcpy(&bits.significand, &x, 8);
-    __builtin_memcpy(&bits.sign_exponent, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
-    return bits;
+inline PartialRemainder ext_partial_remainder(ExtReal a, ExtReal b) {
+    const backend::Remainder r = backend::partial_remainder(ExtRealAccess::held(a), ExtRealAccess::held(b));
+    return PartialRemainder{ExtRealAccess::make(r.remainder), r.quotient_bits, r.incomplete, r.status};
 }
 
-inline ExtReal ext_from_bits(std::uint16_t sign_exponent, std::uint64_t significand) {
-    ExtReal x = 0;
-    __builtin_memcpy(&x, &significand, 8);
-    __builtin_memcpy(reinterpret_cast<unsigned char*>(&x) + 8, &sign_exponent, 2);
-    return x;
+// The partial tangent of a finite a below 2^63: y / x = tan a, with x = 1.
+struct PartialTangent {
+    ExtReal y;
+    ExtReal x;
+    bool incomplete;
+    std::uint16_t status;
+};
+
+inline PartialTangent ext_partial_tangent(ExtReal a) {
+    const backend::Tangent t = backend::partial_tangent(ExtRealAccess::held(a));
+    return PartialTangent{ExtRealAccess::make(t.y), ExtRealAccess::make(t.x), t.incomplete, t.status};
 }
 
 // ---------------------------------------------------------------------------
-// Clears the exception flags. FNCLEX is slow (it waits for the coprocessor
-// to fall idle), and most of the time there is nothing to clear.
-inline void clear_exception_flags() {
-    if ((x87_status_word() & SW_EXCEPTIONS) != 0) x87_clear_exceptions();
+// The status flags and the control word.
+
+inline std::uint16_t arithmetic_status() { return backend::status_word(); }
+
+// Clearing the flags is slow on the x87 (FNCLEX waits for the coprocessor to
+// fall idle), and most of the time there is nothing to clear.
+inline void clear_arithmetic_flags() {
+    if ((backend::status_word() & SW_EXCEPTIONS) != 0) backend::clear_flags();
+}
+
+inline std::uint16_t arithmetic_control_word() { return backend::control_word(); }
+inline void load_arithmetic_control_word(std::uint16_t cw) { backend::load_control_word(cw); }
+// Flags cleared, the control word CW_AFTER_RESET.
+inline void reset_arithmetic() { backend::reset(); }
+
+// The coprocessor itself runs with every exception masked, so that no
+// instruction ever traps: a faulting one delivers its default result, and
+// the test of its flags right behind it ends the program. Only the masks
+// differ from the calculator's word; precision, rounding and infinity
+// control are its own.
+inline constexpr std::uint16_t host_control_word(std::uint16_t calculator_word) {
+    return static_cast<std::uint16_t>(calculator_word | SW_EXCEPTIONS);
 }
 
 // The conversion mode: number reading and number writing run under
@@ -178,16 +167,16 @@ enum class FlagsOnEntry : std::uint8_t { Cleared, ClearedOnLeaving };
 class ConversionMode {
 public:
     explicit ConversionMode(FlagsOnEntry entry = FlagsOnEntry::Cleared)
-        : saved_(x87_control_word()),
+        : saved_(arithmetic_control_word()),
           // The calculator's own word already masks everything in the
           // coprocessor, so the load is mostly not needed.
           switched_((saved_ & ~CW_RESERVED_READS_SET) != CW_CONVERSION) {
-        if (switched_) x87_load_control_word(CW_CONVERSION);
-        if (entry == FlagsOnEntry::Cleared) clear_exception_flags();
+        if (switched_) load_arithmetic_control_word(CW_CONVERSION);
+        if (entry == FlagsOnEntry::Cleared) clear_arithmetic_flags();
     }
     ~ConversionMode() {
-        clear_exception_flags();
-        if (switched_) x87_load_control_word(saved_);
+        clear_arithmetic_flags();
+        if (switched_) load_arithmetic_control_word(saved_);
     }
     ConversionMode(const ConversionMode&) = delete;
     ConversionMode& operator=(const ConversionMode&) = delete;
@@ -200,6 +189,9 @@ private:
 // ---------------------------------------------------------------------------
 // The calculator's environment.
 
+// The coprocessor kind found at start-up.
+enum class CoprocessorKind : std::uint8_t { None = 0, I8087 = 1, I80287 = 2, I80387 = 3 };
+
 // Checks for a coprocessor (or the variable "87"), records its kind and
 // control word, and loads it; without one it writes the refusal and ends the
 // program with exit code 255.
@@ -208,57 +200,40 @@ void start_arithmetic();
 CoprocessorKind coprocessor_kind();
 std::uint16_t calculator_control_word();
 
-// The statement whose operations run next; a fault is reported at it. The
-// calculator names each statement of its formulas before it evaluates it.
-void fault_site(ErrorSite site);
+// The place of the statement whose operations run next; a fault is
+// reported there. The calculator names each statement of its formulas
+// before it evaluates it.
+void fault_site(ErrorLocation where);
 
 // Ends the program with 207, 200 or 205 for the first of invalid, zero
-// divide and overflow that `status` shows unmasked in the calculator's word.
+// divide and overflow that `status` shows.
 [[noreturn]] void arithmetic_fault(std::uint16_t status);
 
-// The exceptions that end the program: invalid operation, zero divide and
-// overflow, unmasked in the calculator's control word of either generation.
-inline constexpr std::uint16_t CALCULATOR_FAULTS = SW_INVALID | SW_ZERO_DIVIDE | SW_OVERFLOW;
-static_assert((~CW_LATER_GEN & SW_EXCEPTIONS & ~SW_DENORMAL) == CALCULATOR_FAULTS &&
-              (~CW_OLDER_GEN & SW_EXCEPTIONS & ~SW_DENORMAL) == CALCULATOR_FAULTS);
-
-// The coprocessor itself runs with every exception masked, so that no
-// instruction ever traps: a faulting one delivers its default result, and
-// the test of its flags right behind it ends the program. Only the masks
-// differ from the calculator's word; precision, rounding and infinity
-// control are its own.
-inline constexpr std::uint16_t host_control_word(std::uint16_t calculator_word) {
-    return static_cast<std::uint16_t>(calculator_word | SW_EXCEPTIONS);
-}
-
 // ---------------------------------------------------------------------------
-// Checked operations: one instruction with its status word read in the same
-// asm statement, then the test. Invalid, zero-divide and overflow flags never
-// stay raised (they end the program), so whatever the test sees is this
-// instruction's; the masked flags (denormal, underflow, inexact) may
+// Checked operations: one operation with the status word read right behind
+// it, then the test. Invalid, zero-divide and overflow flags never stay
+// raised (they end the program), so whatever the test sees is this
+// operation's; the masked flags (denormal, underflow, inexact) may
 // accumulate and are never looked at.
 
-#define TEXTNUM_CHECKED_BINARY(name, insn)                                      \
-    inline ExtReal name(ExtReal a, ExtReal b) {                                 \
-        std::uint16_t sw;                                                       \
-        asm volatile(insn " %%st(1), %%st\n\tfnstsw %%ax"                        \
-                     : "+t"(a), "=a"(sw)                                        \
-                     : "u"(b));                                                 \
-        if (__builtin_expect((sw & CALCULATOR_FAULTS) != 0, 0)) arithmetic_fault(sw); \
-        return a;                                                               \
-    }
-TEXTNUM_CHECKED_BINARY(checked_add, "fadd")
-TEXTNUM_CHECKED_BINARY(checked_sub, "fsub")
-TEXTNUM_CHECKED_BINARY(checked_mul, "fmul")
-TEXTNUM_CHECKED_BINARY(checked_div, "fdiv")
-#undef TEXTNUM_CHECKED_BINARY
-
-inline ExtReal checked_sqrt(ExtReal a) {
-    std::uint16_t sw;
-    asm volatile("fsqrt\n\tfnstsw %%ax" : "+t"(a), "=a"(sw));
-    if (__builtin_expect((sw & CALCULATOR_FAULTS) != 0, 0)) arithmetic_fault(sw);
-    return a;
+inline ExtReal checked_result(backend::Reported reported) {
+    if (__builtin_expect((reported.status & CALCULATOR_FAULTS) != 0, 0)) arithmetic_fault(reported.status);
+    return ExtRealAccess::make(reported.value);
 }
+
+inline ExtReal checked_add(ExtReal a, ExtReal b) {
+    return checked_result(backend::add_reporting(ExtRealAccess::held(a), ExtRealAccess::held(b)));
+}
+inline ExtReal checked_sub(ExtReal a, ExtReal b) {
+    return checked_result(backend::sub_reporting(ExtRealAccess::held(a), ExtRealAccess::held(b)));
+}
+inline ExtReal checked_mul(ExtReal a, ExtReal b) {
+    return checked_result(backend::mul_reporting(ExtRealAccess::held(a), ExtRealAccess::held(b)));
+}
+inline ExtReal checked_div(ExtReal a, ExtReal b) {
+    return checked_result(backend::div_reporting(ExtRealAccess::held(a), ExtRealAccess::held(b)));
+}
+inline ExtReal checked_sqrt(ExtReal a) { return checked_result(backend::sqrt_reporting(ExtRealAccess::held(a))); }
 
 // Square root, sine and cosine of the formulas (arguments in radians).
 ExtReal sqrt_ext(ExtReal x);
@@ -274,7 +249,7 @@ ExtReal sin_cos_core(ExtReal x, SinCos selector);
 
 struct Real {
     ExtReal value;
-    constexpr Real(ExtReal v = 0) : value(v) {}  // NOLINT: formulas mix in literals
+    constexpr Real(ExtReal v = ExtReal()) : value(v) {}  // NOLINT: formulas mix in constants
 };
 
 inline Real operator+(Real a, Real b) { return checked_add(a.value, b.value); }

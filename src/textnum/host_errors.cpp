@@ -5,28 +5,29 @@
 #include <cerrno>
 
 #include "textnum/host.hpp"
+#include "textnum/run_time_errors.hpp"
 
 namespace textnum::host {
 
 std::uint16_t error_number(int errno_value, Direction direction) {
     switch (errno_value) {
-        case ENOENT: return 2;
-        case ENOTDIR: return 3;
+        case ENOENT: return ERROR_FILE_NOT_FOUND;
+        case ENOTDIR: return ERROR_PATH_NOT_FOUND;
         case EMFILE:
-        case ENFILE: return 4;
+        case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
         case EACCES:
         case EPERM:
         case EROFS:
-        case EISDIR: return 5;
-        case EBADF: return 6;
+        case EISDIR: return ERROR_ACCESS_DENIED;
+        case EBADF: return ERROR_INVALID_HANDLE;
         case ENOSPC:
         case EDQUOT:
-        case EFBIG: return 101;
+        case EFBIG: return ERROR_DISK_FULL;
         case ENXIO:
-        case ENODEV: return 152;                                    // drive not ready
-        case EPIPE: return 160;                                     // write fault
-        case EIO: return direction == Direction::Reading ? 161 : 160;  // read or write fault
-        default: return 162;                                        // general failure
+        case ENODEV: return ERROR_DRIVE_NOT_READY;
+        case EPIPE: return ERROR_WRITE_FAULT;
+        case EIO: return direction == Direction::Reading ? ERROR_READ_FAULT : ERROR_WRITE_FAULT;
+        default: return ERROR_GENERAL_FAILURE;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "textnum/line_reader.hpp"
 #include "textnum/powers_of_ten.hpp"
+#include "textnum/run_time_errors.hpp"
 #include "textnum/streams.hpp"
 #include "textnum/termination.hpp"
 
@@ -14,18 +15,18 @@ constexpr std::uint8_t LAST_CONTROL_BYTE = 0x20;  // the blank and everything be
 // scaling table covers every sum of it and the fraction digits of a token.
 constexpr std::int32_t MAX_DECIMAL_EXPONENT = 4998;
 
-constexpr ExtReal TEN = 10.0L;
+constexpr ExtReal TEN = ExtReal::from_bits(0x4002, 0xA000000000000000);
 
 bool is_digit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
 
 // accumulator × 10 + digit, as two rounded operations: exact while the
 // accumulator stays below 2^64, rounding at every step beyond.
 ExtReal accumulate_digit(ExtReal accumulator, std::uint8_t digit) {
-    accumulator = x87_mul(accumulator, TEN);
-    return x87_add(accumulator, x87_from_int64(digit - '0'));
+    accumulator = ext_mul(accumulator, TEN);
+    return ext_add(accumulator, ext_from_int64(digit - '0'));
 }
 
-DecimalConversion failure() { return DecimalConversion{0.0L, true, 0}; }
+DecimalConversion failure() { return DecimalConversion{ExtReal(), true, 0}; }
 
 }  // namespace
 
@@ -41,7 +42,7 @@ DecimalConversion decimal_to_ext(const std::uint8_t* token, std::size_t length) 
     if (token[0] == '+' || token[0] == '-') ++i;
     const std::size_t first_after_sign = i;
 
-    ExtReal accumulator = 0.0L;
+    ExtReal accumulator;  // +0
     for (; i < length && is_digit(token[i]); ++i) accumulator = accumulate_digit(accumulator, token[i]);
 
     // The fraction digits join the same accumulator; the decimal exponent
@@ -71,23 +72,23 @@ DecimalConversion decimal_to_ext(const std::uint8_t* token, std::size_t length) 
     ExtReal value = scale_by_power_of_ten(accumulator, static_cast<std::int16_t>(exponent));
     // After the scaling, so that -0 and a negative number that underflows
     // to zero keep their sign.
-    if (minus) value = x87_negate(value);
+    if (minus) value = ext_negate(value);
 
     // Underflow and inexact results are accepted; an overflow (1e4998) or an
     // invalid operation makes the token no number.
-    if ((x87_status_word() & (SW_OVERFLOW | SW_INVALID)) != 0) return failure();
+    if ((arithmetic_status() & (SW_OVERFLOW | SW_INVALID)) != 0) return failure();
 
     return DecimalConversion{value, false, length - i};
 }
 
 ExtReal read_number() {
-    if (!ready_for_reading(input_stream)) return 0.0L;
+    if (!ready_for_reading(input_stream)) return ExtReal();
 
     // Skip control bytes, line ends included, up to the token; the end mark
     // is never consumed and reads as 0 without an error.
     for (;;) {
         const std::uint8_t byte = peek_byte();
-        if (byte == END_OF_INPUT_MARK) return 0.0L;
+        if (byte == END_OF_INPUT_MARK) return ExtReal();
         if (byte > LAST_CONTROL_BYTE) break;
         consume_byte();
     }
@@ -104,8 +105,8 @@ ExtReal read_number() {
 
     const DecimalConversion converted = decimal_to_ext(token, length);
     if (converted.failed || converted.unconverted != 0) {
-        if (pending_error == 0) pending_error = MALFORMED_NUMBER;
-        return 0.0L;
+        leave_pending_error(ERROR_MALFORMED_NUMBER);
+        return ExtReal();
     }
     return converted.value;
 }

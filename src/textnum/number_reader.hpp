@@ -12,8 +12,6 @@ namespace textnum {
 // Bytes of a token that are converted; the rest of a longer token is
 // consumed and dropped.
 inline constexpr std::size_t MAX_NUMBER_TOKEN = 64;
-// Error number of a token that is not a number.
-inline constexpr std::uint16_t MALFORMED_NUMBER = 106;
 
 struct DecimalConversion {
     ExtReal value;

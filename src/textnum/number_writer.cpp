@@ -14,17 +14,14 @@ constexpr std::int16_t MAX_DECIMALS = 18;
 // form with 18 digits.
 constexpr std::int32_t FIRST_SCIENTIFIC_EXPONENT = 36;
 
-constexpr std::uint16_t EXPONENT_FIELD = 0x7FFF;
-constexpr std::uint16_t SIGN_BIT = 0x8000;
-constexpr std::int32_t EXPONENT_BIAS = 16383;
 // 19728 / 65536 = 0.301025390625, just below log10 2 = 0.30102999566...: the
 // estimate of the decimal exponent is never too high for normal magnitudes
 // above 2^-680, and never more than one too low.
 constexpr std::int32_t LOG10_2_SCALED = 19728;
 constexpr std::uint64_t INFINITY_TOP_BITS = 0x8000;
 
-constexpr ExtReal TEN = 10.0L;
-constexpr ExtReal DIGIT_LIMIT = 1.0e18L;  // 10^18, exact
+constexpr ExtReal TEN = ExtReal::from_bits(0x4002, 0xA000000000000000);
+constexpr ExtReal DIGIT_LIMIT = ExtReal::from_bits(0x403A, 0xDE0B6B3A76400000);  // 10^18, exact
 
 // The 18-digit string with its decimal exponent: the value is
 // d1.d2d3... × 10^exponent. Past its end it reads as zeros.
@@ -65,8 +62,8 @@ void put_nine_digits(std::uint32_t value, char* out) {
 }
 
 bool at_least(ExtReal a, ExtReal b) {
-    // C0 is set for a < b and for unordered; neither means a >= b.
-    return (x87_compare(a, b) & (SW_C0 | SW_C2)) == 0;
+    const Comparison compared = ext_compare(a, b);
+    return compared == Comparison::Greater || compared == Comparison::Equal;
 }
 
 // Steps of the reduction to digits. The common one runs inline from the
@@ -75,20 +72,20 @@ bool at_least(ExtReal a, ExtReal b) {
 // join, the compiler would bounce the value through memory.
 
 // y < 10^18 < 2^63: the store of the integer is exact.
-std::uint64_t stored_integer(ExtReal y) { return static_cast<std::uint64_t>(x87_to_int64(y)); }
+std::uint64_t stored_integer(ExtReal y) { return static_cast<std::uint64_t>(ext_to_int64(y)); }
 
 // An estimate one too low, or a y rounded up to exactly 10^18: one digit
 // fewer. Rounded to an integer once more; only a y divided here can have a
 // fraction, so elsewhere the second rounding would change nothing.
 [[gnu::noinline]] std::uint64_t one_digit_fewer(ExtReal y, std::int32_t& d) {
-    y = x87_div(y, TEN);
+    y = ext_div(y, TEN);
     ++d;
-    return stored_integer(x87_round_to_integer(y));
+    return stored_integer(ext_round_to_integer(y));
 }
 
 // The scaled magnitude rounded to an integer (ties to even) below 10^18.
 std::uint64_t digit_integer(ExtReal scaled, std::int32_t& d) {
-    const ExtReal y = x87_round_to_integer(scaled);
+    const ExtReal y = ext_round_to_integer(scaled);
     if (at_least(y, DIGIT_LIMIT)) return one_digit_fewer(y, d);
     return stored_integer(y);
 }
@@ -103,14 +100,14 @@ std::uint64_t digit_integer(ExtReal scaled, std::int32_t& d) {
 std::uint64_t scaled_digit_integer(ExtReal magnitude, std::int32_t& d) {
     const std::int32_t exponent = DIGIT_COUNT - 1 - d;
     if (exponent > 0 && exponent <= static_cast<std::int32_t>(LAST_EXACT_POWER_OF_TEN))
-        return digit_integer(x87_mul(magnitude, EXACT_POWERS_OF_TEN[exponent]), d);
+        return digit_integer(ext_mul(magnitude, EXACT_POWERS_OF_TEN[exponent]), d);
     return digit_integer_by_general_scaling(magnitude, d);
 }
 
 // The magnitude as 18 decimal digits, reduced in ExtReal arithmetic and
 // rounded to an integer there (ties to even), not converted exactly.
 void generate_digits(ExtReal magnitude, std::int32_t biased_exponent, DigitString& out) {
-    const std::int32_t e = biased_exponent - EXPONENT_BIAS;
+    const std::int32_t e = biased_exponent - EXT_EXPONENT_BIAS;
     // The upper 16 bits of the signed 32-bit product, floor(e × 19728 / 65536):
     // |e × 19728| < 2^29, and the shift of a negative product rounds down.
     std::int32_t d = (e * LOG10_2_SCALED) >> 16;
@@ -193,7 +190,7 @@ void put_scientific(TextBuilder& out, const DigitString& s, bool negative, std::
 
 void put_special(TextBuilder& out, const ExtBits& bits) {
     if ((bits.significand >> 48) == INFINITY_TOP_BITS) {
-        if ((bits.sign_exponent & SIGN_BIT) != 0) out.put('-');
+        if ((bits.sign_exponent & EXT_SIGN_BIT) != 0) out.put('-');
         out.put('I');
         out.put('N');
         out.put('F');
@@ -218,11 +215,11 @@ void format_number(ExtReal value, std::int16_t decimals, NumberText& text) {
     if (d > MAX_DECIMALS) d = MAX_DECIMALS;
     if (d < -MAX_DECIMALS) d = -MAX_DECIMALS;
 
-    const ExtBits bits = ext_bits(value);
-    const std::uint16_t field = bits.sign_exponent & EXPONENT_FIELD;
-    const bool negative = (bits.sign_exponent & SIGN_BIT) != 0;
+    const ExtBits bits = value.bits();
+    const std::uint16_t field = bits.sign_exponent & EXT_EXPONENT_FIELD;
+    const bool negative = (bits.sign_exponent & EXT_SIGN_BIT) != 0;
 
-    if (field == EXPONENT_FIELD) {
+    if (field == EXT_EXPONENT_FIELD) {
         put_special(out, bits);
         return;
     }
@@ -232,7 +229,7 @@ void format_number(ExtReal value, std::int16_t decimals, NumberText& text) {
     DigitString s;
     s.count = 0;
     s.exponent = 0;
-    if (field != 0) generate_digits(x87_abs(value), field, s);
+    if (field != 0) generate_digits(ext_abs(value), field, s);
 
     // Decided on the 18-digit string: 10^36 - 10^17 has become 10^36 here.
     if (d >= 0 && s.exponent >= FIRST_SCIENTIFIC_EXPONENT) d = -MAX_DECIMALS;

@@ -20,19 +20,17 @@ inline constexpr std::int32_t SMALL_POWERS_OF_TEN[8] = {
 };
 
 // Entry k is the ExtReal nearest to 10^(8·2^k); the first two are exact.
-// Written as significand × 2^(exponent - 63), so the hexadecimal digits are
-// the 64 significand bits with the integer bit leading.
 inline constexpr ExtReal LARGE_POWERS_OF_TEN_EXT[10] = {
-    0xBEBC200000000000p-37L,     // 10^8:    exponent 26, exact
-    0x8E1BC9BF04000000p-10L,     // 10^16:   exponent 53, exact
-    0x9DC5ADA82B70B59Ep43L,      // 10^32:   exponent 106
-    0xC2781F49FFCFA6D5p149L,     // 10^64:   exponent 212
-    0x93BA47C980E98CE0p362L,     // 10^128:  exponent 425
-    0xAA7EEBFB9DF9DE8Ep787L,     // 10^256:  exponent 850
-    0xE319A0AEA60E91C7p1637L,    // 10^512:  exponent 1700
-    0xC976758681750C17p3338L,    // 10^1024: exponent 3401
-    0x9E8B3B5DC53D5DE5p6740L,    // 10^2048: exponent 6803
-    0xC46052028A20979Bp13543L,   // 10^4096: exponent 13606
+    ExtReal::from_bits(0x4019, 0xBEBC200000000000),  // 10^8:    exponent 26, exact
+    ExtReal::from_bits(0x4034, 0x8E1BC9BF04000000),  // 10^16:   exponent 53, exact
+    ExtReal::from_bits(0x4069, 0x9DC5ADA82B70B59E),  // 10^32:   exponent 106
+    ExtReal::from_bits(0x40D3, 0xC2781F49FFCFA6D5),  // 10^64:   exponent 212
+    ExtReal::from_bits(0x41A8, 0x93BA47C980E98CE0),  // 10^128:  exponent 425
+    ExtReal::from_bits(0x4351, 0xAA7EEBFB9DF9DE8E),  // 10^256:  exponent 850
+    ExtReal::from_bits(0x46A3, 0xE319A0AEA60E91C7),  // 10^512:  exponent 1700
+    ExtReal::from_bits(0x4D48, 0xC976758681750C17),  // 10^1024: exponent 3401
+    ExtReal::from_bits(0x5A92, 0x9E8B3B5DC53D5DE5),  // 10^2048: exponent 6803
+    ExtReal::from_bits(0x7525, 0xC46052028A20979B),  // 10^4096: exponent 13606
 };
 
 // The largest entry; exponents beyond it take one extra factor of it first.
@@ -42,10 +40,10 @@ inline constexpr int LARGE_POWER_COUNT = 10;
 // 10^n as the chain of products above: 10^(n mod 8), then one rounded
 // product for each set bit of n div 8. For 0 <= n <= 4096 + 4095.
 inline ExtReal power_of_ten_by_products(std::uint32_t n) {
-    ExtReal power = x87_from_int64(SMALL_POWERS_OF_TEN[n % 8]);
+    ExtReal power = ext_from_int64(SMALL_POWERS_OF_TEN[n % 8]);
     std::uint32_t large_bits = n / 8;
     for (int k = 0; large_bits != 0 && k < LARGE_POWER_COUNT; ++k, large_bits >>= 1) {
-        if ((large_bits & 1u) != 0) power = x87_mul(power, LARGE_POWERS_OF_TEN_EXT[k]);
+        if ((large_bits & 1u) != 0) power = ext_mul(power, LARGE_POWERS_OF_TEN_EXT[k]);
     }
     return power;
 }
@@ -56,9 +54,34 @@ inline ExtReal power_of_ten_by_products(std::uint32_t n) {
 // entry is the chain's result, without the chain's latency.
 inline constexpr std::uint32_t LAST_EXACT_POWER_OF_TEN = 27;
 inline constexpr ExtReal EXACT_POWERS_OF_TEN[LAST_EXACT_POWER_OF_TEN + 1] = {
-    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
-    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
-    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L,
+    ExtReal::from_bits(0x3FFF, 0x8000000000000000),  // 10^0
+    ExtReal::from_bits(0x4002, 0xA000000000000000),  // 10^1
+    ExtReal::from_bits(0x4005, 0xC800000000000000),  // 10^2
+    ExtReal::from_bits(0x4008, 0xFA00000000000000),  // 10^3
+    ExtReal::from_bits(0x400C, 0x9C40000000000000),  // 10^4
+    ExtReal::from_bits(0x400F, 0xC350000000000000),  // 10^5
+    ExtReal::from_bits(0x4012, 0xF424000000000000),  // 10^6
+    ExtReal::from_bits(0x4016, 0x9896800000000000),  // 10^7
+    ExtReal::from_bits(0x4019, 0xBEBC200000000000),  // 10^8
+    ExtReal::from_bits(0x401C, 0xEE6B280000000000),  // 10^9
+    ExtReal::from_bits(0x4020, 0x9502F90000000000),  // 10^10
+    ExtReal::from_bits(0x4023, 0xBA43B74000000000),  // 10^11
+    ExtReal::from_bits(0x4026, 0xE8D4A51000000000),  // 10^12
+    ExtReal::from_bits(0x402A, 0x9184E72A00000000),  // 10^13
+    ExtReal::from_bits(0x402D, 0xB5E620F480000000),  // 10^14
+    ExtReal::from_bits(0x4030, 0xE35FA931A0000000),  // 10^15
+    ExtReal::from_bits(0x4034, 0x8E1BC9BF04000000),  // 10^16
+    ExtReal::from_bits(0x4037, 0xB1A2BC2EC5000000),  // 10^17
+    ExtReal::from_bits(0x403A, 0xDE0B6B3A76400000),  // 10^18
+    ExtReal::from_bits(0x403E, 0x8AC7230489E80000),  // 10^19
+    ExtReal::from_bits(0x4041, 0xAD78EBC5AC620000),  // 10^20
+    ExtReal::from_bits(0x4044, 0xD8D726B7177A8000),  // 10^21
+    ExtReal::from_bits(0x4048, 0x878678326EAC9000),  // 10^22
+    ExtReal::from_bits(0x404B, 0xA968163F0A57B400),  // 10^23
+    ExtReal::from_bits(0x404E, 0xD3C21BCECCEDA100),  // 10^24
+    ExtReal::from_bits(0x4052, 0x84595161401484A0),  // 10^25
+    ExtReal::from_bits(0x4055, 0xA56FA5B99019A5C8),  // 10^26
+    ExtReal::from_bits(0x4058, 0xCECB8F27F4200F3A),  // 10^27
 };
 
 inline ExtReal power_of_ten(std::uint32_t n) {
@@ -76,17 +99,17 @@ inline ExtReal scale_by_power_of_ten(ExtReal value, std::int16_t exponent) {
 
     // Beyond the table: one factor of 10^4096 at most, either way.
     if (e > LARGEST_TABLE_EXPONENT) {
-        value = x87_mul(value, LARGE_POWERS_OF_TEN_EXT[LARGE_POWER_COUNT - 1]);
+        value = ext_mul(value, LARGE_POWERS_OF_TEN_EXT[LARGE_POWER_COUNT - 1]);
         e -= LARGEST_TABLE_EXPONENT;
     }
     if (e < -LARGEST_TABLE_EXPONENT) {
-        value = x87_div(value, LARGE_POWERS_OF_TEN_EXT[LARGE_POWER_COUNT - 1]);
+        value = ext_div(value, LARGE_POWERS_OF_TEN_EXT[LARGE_POWER_COUNT - 1]);
         e += LARGEST_TABLE_EXPONENT;
     }
     if (e == 0) return value;
 
     const ExtReal power = power_of_ten(static_cast<std::uint32_t>(e < 0 ? -e : e));
-    return e > 0 ? x87_mul(value, power) : x87_div(value, power);
+    return e > 0 ? ext_mul(value, power) : ext_div(value, power);
 }
 
 }  // namespace textnum

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "textnum/run_time_errors.hpp"
 #include "textnum/termination.hpp"
 
 namespace textnum {
@@ -12,24 +13,9 @@ TextStream console_stream{};
 
 namespace {
 
-// Error numbers of a stream used against its rules. The program itself never
-// makes these mistakes; they guard the layer's contract.
-constexpr std::uint16_t NAME_NOT_ASSIGNED = 102;
-constexpr std::uint16_t STREAM_NOT_OPEN = 103;
-constexpr std::uint16_t NOT_OPEN_FOR_READING = 104;
-constexpr std::uint16_t NOT_OPEN_FOR_WRITING = 105;
-constexpr std::uint16_t FILE_FULL = 101;
-// A named stream for reading is never opened: no such file for it.
-constexpr std::uint16_t FILE_NOT_FOUND = 2;
-
 constexpr std::uint8_t CR = 0x0D;
 constexpr std::uint8_t LF = 0x0A;
 constexpr std::uint8_t BLANK = 0x20;
-
-// Only the first failure is kept: it is the one the next check reports.
-void fail(std::uint16_t number) {
-    if (pending_error == 0) pending_error = number;
-}
 
 void empty_buffer(TextStream& stream) {
     stream.position = 0;
@@ -40,7 +26,7 @@ void empty_buffer(TextStream& stream) {
 // cannot be opened at all.
 bool prepare_open(TextStream& stream) {
     if (!stream.name_assigned) {
-        fail(NAME_NOT_ASSIGNED);
+        leave_pending_error(ERROR_NAME_NOT_ASSIGNED);
         return false;
     }
     if (stream.mode != StreamMode::Closed) close_stream(stream);
@@ -95,8 +81,9 @@ void assign_name(TextStream& stream, std::string_view name) {
 
 void open_for_reading(TextStream& stream) {
     if (!prepare_open(stream)) return;
+    // A named stream for reading is never opened: no such file for it.
     if (stream.name_length != 0) {
-        fail(FILE_NOT_FOUND);
+        leave_pending_error(ERROR_FILE_NOT_FOUND);
         return;
     }
     stream.handle = host::STANDARD_INPUT;
@@ -109,7 +96,7 @@ void open_for_writing(TextStream& stream) {
     if (stream.name_length != 0) {
         const host::Opened opened = host::create(stream.name, stream.name_length);
         if (opened.error != 0) {
-            fail(opened.error);
+            leave_pending_error(opened.error);
             return;
         }
         stream.handle = opened.handle;
@@ -123,30 +110,30 @@ void open_for_writing(TextStream& stream) {
 
 void close_stream(TextStream& stream) {
     switch (stream.mode) {
-        case StreamMode::Closed: fail(STREAM_NOT_OPEN); return;
+        case StreamMode::Closed: leave_pending_error(ERROR_STREAM_NOT_OPEN); return;
         case StreamMode::Writing: hand_over(stream); break;
         case StreamMode::Reading: break;
     }
     if (stream.handle >= host::LOWEST_OWN_HANDLE) {
         const std::uint16_t error = host::close(stream.handle);
-        if (error != 0) fail(error);
+        if (error != 0) leave_pending_error(error);
     }
     stream.mode = StreamMode::Closed;
 }
 
 bool ready_for_writing(TextStream& stream) {
-    if (pending_error != 0) return false;
+    if (pending_error() != 0) return false;
     if (stream.mode != StreamMode::Writing) {
-        fail(NOT_OPEN_FOR_WRITING);
+        leave_pending_error(ERROR_NOT_OPEN_FOR_WRITING);
         return false;
     }
     return true;
 }
 
 bool ready_for_reading(TextStream& stream) {
-    if (pending_error != 0) return false;
+    if (pending_error() != 0) return false;
     if (stream.mode != StreamMode::Reading) {
-        fail(NOT_OPEN_FOR_READING);
+        leave_pending_error(ERROR_NOT_OPEN_FOR_READING);
         return false;
     }
     return true;
@@ -168,9 +155,9 @@ void hand_over(TextStream& stream) {
         return;
     }
     if (written.error != 0) {
-        fail(written.error);
+        leave_pending_error(written.error);
     } else if (!stream.is_device && written.count < count) {
-        fail(FILE_FULL);  // a device that takes fewer bytes is no error
+        leave_pending_error(ERROR_DISK_FULL);  // a device that takes fewer bytes is no error
     }
 }
 
@@ -190,7 +177,7 @@ void end_line(TextStream& stream) {
     if (!ready_for_writing(stream)) return;
     put_byte(stream, CR);
     put_byte(stream, LF);
-    if (stream.is_device && pending_error == 0) hand_over(stream);
+    if (stream.is_device && pending_error() == 0) hand_over(stream);
 }
 
 void fill_buffer(TextStream& stream) {
@@ -201,7 +188,7 @@ void fill_buffer(TextStream& stream) {
         return;
     }
     if (got.error != 0) {
-        fail(got.error);
+        leave_pending_error(got.error);
         return;
     }
     stream.fill_count = static_cast<std::uint16_t>(got.count);

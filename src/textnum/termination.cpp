@@ -1,11 +1,14 @@
 #include "textnum/termination.hpp"
 
 #include "textnum/host.hpp"
+#include "textnum/run_time_errors.hpp"
 #include "textnum/streams.hpp"
 
 namespace textnum {
 
-std::uint16_t pending_error = 0;
+namespace detail {
+std::uint16_t pending_error_number = 0;
+}
 
 namespace {
 
@@ -39,11 +42,19 @@ void write_run_time_error_message(std::uint16_t number, ErrorLocation where) {
 
 }  // namespace
 
+void leave_pending_error(std::uint16_t number) {
+    if (detail::pending_error_number == 0) detail::pending_error_number = number;
+}
+
+void start_termination() { host::install_handlers(); }
+
 void raise_run_time_error(std::uint16_t number, ErrorLocation where) { terminate_program(number, where); }
 
-void halt_program(std::uint16_t exit_code) { terminate_program(exit_code, NO_LOCATION); }
+void halt_program(std::uint16_t exit_code, ErrorLocation lost_tail_site) {
+    terminate_program(exit_code, NO_LOCATION, lost_tail_site);
+}
 
-void terminate_program(std::uint16_t exit_code, ErrorLocation where) {
+void terminate_program(std::uint16_t exit_code, ErrorLocation where, ErrorLocation lost_tail_site) {
     terminating = true;
     recorded_exit_code = exit_code;
     recorded_location = where;
@@ -52,9 +63,9 @@ void terminate_program(std::uint16_t exit_code, ErrorLocation where) {
     close_stream(report_stream);
     // A complete batch whose last block could not be handed over is no
     // success: the tail of the report is lost, so the end becomes that error.
-    if (recorded_exit_code == 0 && pending_error != 0) {
-        recorded_exit_code = pending_error;
-        recorded_location = location_of(ErrorSite::FinalHandOver);
+    if (recorded_exit_code == 0 && pending_error() != 0) {
+        recorded_exit_code = pending_error();
+        recorded_location = lost_tail_site;
     }
 
     host::remove_handlers();
@@ -70,14 +81,14 @@ void write_direct(std::string_view text) {
 }
 
 void take_user_interrupt() {
-    if (!terminating) terminate_program(255, NO_LOCATION);
+    if (!terminating) terminate_program(EXIT_INTERRUPTED, NO_LOCATION);
     // Termination is already running: the interrupted block is lost, and a
     // batch that would have ended well says so by its exit code.
-    if (recorded_exit_code == 0) recorded_exit_code = 255;
+    if (recorded_exit_code == 0) recorded_exit_code = EXIT_INTERRUPTED;
 }
 
 void reset_run_state() {
-    pending_error = 0;
+    detail::pending_error_number = 0;
     terminating = false;
     recorded_exit_code = 0;
     recorded_location = NO_LOCATION;

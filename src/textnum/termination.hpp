@@ -10,29 +10,52 @@
 #include <cstdint>
 #include <string_view>
 
-#include "textnum/error_locations.hpp"
-
 namespace textnum {
+
+// The place in the program that detected a run-time error, printed in its
+// message as "SSSS:OOOO". 0000:0000 is no place: the normal end and the user
+// interrupt have none.
+struct ErrorLocation {
+    std::uint16_t segment;
+    std::uint16_t offset;
+};
+
+inline constexpr ErrorLocation NO_LOCATION{0x0000, 0x0000};
+
+namespace detail {
+extern std::uint16_t pending_error_number;
+}
 
 // The pending stream error: 0 for none. Set by the first failing read, write,
 // open or close; never cleared. While it is set, reads and writes do nothing.
-extern std::uint16_t pending_error;
+inline std::uint16_t pending_error() { return detail::pending_error_number; }
+
+// The one writer of the pending error: the first failure is kept, since it
+// is the one the next check reports.
+void leave_pending_error(std::uint16_t number);
+
+// Installs the handlers for the user interrupt and for device failures:
+// the first thing a run does.
+void start_termination();
 
 [[noreturn]] void raise_run_time_error(std::uint16_t number, ErrorLocation where);
 
 // Ends the program with the pending error, if there is one, placing it at
 // this check.
-inline void check_pending_error(ErrorSite site) {
-    if (pending_error != 0) raise_run_time_error(pending_error, location_of(site));
+inline void check_pending_error(ErrorLocation where) {
+    if (pending_error() != 0) raise_run_time_error(pending_error(), where);
 }
 
-// Ends the program with this exit code and no message.
-[[noreturn]] void halt_program(std::uint16_t exit_code);
+// Ends the program with this exit code and no message. At the normal end
+// (exit code 0) a report whose last block could not be handed over is no
+// success: the end becomes that error, reported at `lost_tail_site`.
+[[noreturn]] void halt_program(std::uint16_t exit_code, ErrorLocation lost_tail_site = NO_LOCATION);
 
 // Closes the input stream, then the report stream (handing its buffer over),
 // gives the signals back, writes the message when there is a location, and
 // ends the process with the low 8 bits of the exit code.
-[[noreturn]] void terminate_program(std::uint16_t exit_code, ErrorLocation where);
+[[noreturn]] void terminate_program(std::uint16_t exit_code, ErrorLocation where,
+                                    ErrorLocation lost_tail_site = NO_LOCATION);
 
 // Writes the text to standard output one character at a time, past every
 // stream buffer; failures are ignored.

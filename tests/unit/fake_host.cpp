@@ -1,5 +1,7 @@
 #include "fake_host.hpp"
 
+#include <csetjmp>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -30,6 +32,14 @@ State& state() {
     static State s;
     return s;
 }
+
+// Where the process exit returns to: the run in progress. The exit is
+// reached only through termination, whose callers hold nothing that needs
+// destroying, so jumping past their frames leaves nothing undone, as a real
+// process exit would; no exception ever passes through the program's code,
+// which is built without them.
+std::jmp_buf* exit_target = nullptr;
+int exit_code = 0;
 
 }  // namespace
 
@@ -77,11 +87,15 @@ int read_calls() { return state().reads; }
 const std::vector<int>& closed_handles() { return state().closed; }
 
 int run(void (*body)()) {
-    try {
-        body();
-    } catch (const ProcessExit& exit) {
-        return exit.code;
+    std::jmp_buf target;
+    std::jmp_buf* const outer = exit_target;
+    exit_target = &target;
+    if (setjmp(target) != 0) {
+        exit_target = outer;
+        return exit_code;
     }
+    body();
+    exit_target = outer;
     return -1;
 }
 
@@ -135,6 +149,10 @@ bool is_device(Handle handle) { return fake_host::state().devices.count(handle) 
 
 const char* const* environment() { return fake_host::state().environment_pointers.data(); }
 
-void exit_process(std::uint8_t code) { throw fake_host::ProcessExit{code}; }
+void exit_process(std::uint8_t code) {
+    if (fake_host::exit_target == nullptr) std::abort();  // an exit outside fake_host::run
+    fake_host::exit_code = code;
+    std::longjmp(*fake_host::exit_target, 1);
+}
 
 }  // namespace textnum::host

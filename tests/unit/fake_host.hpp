@@ -15,10 +15,6 @@ struct WriteCall {
     std::string bytes;  // what the call offered
 };
 
-struct ProcessExit {
-    int code;
-};
-
 // Forgets every call and setting, and puts the program's run state back to
 // its start-up values.
 void reset();
@@ -50,7 +46,10 @@ const std::vector<int>& closed_handles();
 inline constexpr int CONSOLE_HANDLE = 7;
 
 // Runs `body` until the program ends through the host's process exit;
-// yields the exit code, or -1 if `body` returned.
+// yields the exit code, or -1 if `body` returned. The exit returns here at
+// once, as a process would end: `body` must hold no object that needs
+// destroying (a plain function, or a lambda without captures and locals of
+// class type).
 int run(void (*body)());
 
 }  // namespace fake_host

@@ -23,7 +23,7 @@ class CoprocessorVariable : public ::testing::TestWithParam<VariableRow> {
 protected:
     // start_arithmetic loads the calculator's control word, which unmasks
     // exceptions; the test process goes on under the reset word.
-    void TearDown() override { asm volatile("fninit"); }
+    void TearDown() override { textnum::reset_arithmetic(); }
 };
 
 std::string row_name(const ::testing::TestParamInfo<VariableRow>& info) { return info.param.name; }
@@ -45,7 +45,7 @@ TEST_P(CoprocessorVariable, DecidesStartUp) {
         // The coprocessor runs the calculator's word with every exception
         // masked (faults are taken from the flags). Bit 6 is reserved and
         // reads back as 1 whatever was loaded, so it is left out.
-        EXPECT_EQ(textnum::x87_control_word() & ~textnum::CW_RESERVED_READS_SET,
+        EXPECT_EQ(textnum::arithmetic_control_word() & ~textnum::CW_RESERVED_READS_SET,
                   textnum::host_control_word(textnum::CW_LATER_GEN));
     }
     // Nothing else is written anywhere, and no input is read.

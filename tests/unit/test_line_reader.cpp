@@ -165,7 +165,7 @@ TEST_P(ReadCommandLines, SameLinesForEveryChunkSize) {
     const LineRow& row = GetParam().row;
     for (const std::string& expected : row.lines) EXPECT_EQ(read_command_line(), expected);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(read_command_line(), "") << "read " << i << " past the last line";
-    EXPECT_EQ(textnum::pending_error, 0);
+    EXPECT_EQ(textnum::pending_error(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ReadCommandLines, ::testing::ValuesIn(chunked_line_rows()), [](const auto& info) {
@@ -227,15 +227,16 @@ TEST_F(LineReader, ReadFailureIsPendingAndLooksLikeTheEnd) {
     start("7\r\n");
     fake_host::fail_read(1, 6);
     EXPECT_EQ(read_command_line(), "");
-    EXPECT_EQ(textnum::pending_error, 6);
+    EXPECT_EQ(textnum::pending_error(), 6);
 }
 
 TEST_F(LineReader, PendingErrorReadsNothing) {
     start("7\r\n");
-    textnum::pending_error = 106;
+    textnum::leave_pending_error(106);
     EXPECT_EQ(read_command_line(), "");
     EXPECT_EQ(fake_host::read_calls(), 0);
-    textnum::pending_error = 0;
+    fake_host::reset();  // nothing else clears an error
+    start("7\r\n");
     EXPECT_EQ(read_command_line(), "7");
 }
 

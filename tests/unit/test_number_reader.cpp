@@ -113,13 +113,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, DecimalToExt, testing::ValuesIn(CONVERSION_ROWS),
 // an overflow flag left raised would end the program at its next operation,
 // and under the calculator's own word (1332h, faults unmasked) it would trap.
 TEST(DecimalToExtEnvironment, AnOverflowInsideLeavesControlWordAndFlags) {
-    textnum::x87_clear_exceptions();
-    textnum::x87_load_control_word(textnum::CW_LATER_GEN);
-    const std::uint16_t control_before = textnum::x87_control_word();  // reserved bit 6 reads as set
+    textnum::clear_arithmetic_flags();
+    textnum::load_arithmetic_control_word(textnum::CW_LATER_GEN);
+    const std::uint16_t control_before = textnum::arithmetic_control_word();  // reserved bit 6 reads as set
     const textnum::DecimalConversion result = convert("1e4998");
-    const std::uint16_t control = textnum::x87_control_word();
-    const std::uint16_t status = textnum::x87_status_word();
-    textnum::x87_load_control_word(0x037F);  // the host's default, for the other tests
+    const std::uint16_t control = textnum::arithmetic_control_word();
+    const std::uint16_t status = textnum::arithmetic_status();
+    textnum::load_arithmetic_control_word(0x037F);  // the host's default, for the other tests
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(control, control_before);
     EXPECT_EQ(status & textnum::SW_EXCEPTIONS, 0);
@@ -127,12 +127,12 @@ TEST(DecimalToExtEnvironment, AnOverflowInsideLeavesControlWordAndFlags) {
 
 TEST(DecimalToExtEnvironment, RoundsToNearestWhateverTheCallersRounding) {
     // Round toward zero, 53-bit precision: 0.1 must still come out ...CCD.
-    textnum::x87_clear_exceptions();
-    textnum::x87_load_control_word(0x0E7F);
-    const std::uint16_t control_before = textnum::x87_control_word();
+    textnum::clear_arithmetic_flags();
+    textnum::load_arithmetic_control_word(0x0E7F);
+    const std::uint16_t control_before = textnum::arithmetic_control_word();
     const textnum::DecimalConversion result = convert("0.1");
-    const std::uint16_t control = textnum::x87_control_word();
-    textnum::x87_load_control_word(0x037F);
+    const std::uint16_t control = textnum::arithmetic_control_word();
+    textnum::load_arithmetic_control_word(0x037F);
     EXPECT_EQ(bits_text(result.value), "3FFB:CCCCCCCCCCCCCCCD");
     EXPECT_EQ(control, control_before);
 }
@@ -198,7 +198,7 @@ TEST_P(ReadMeasurement, ValueErrorAndBytesConsumed) {
     const ExtReal value = textnum::read_number();
     textnum::skip_rest_of_line();
     EXPECT_EQ(bits_text(value), bits_text(row.sign_exponent, row.significand));
-    EXPECT_EQ(textnum::pending_error, row.pending);
+    EXPECT_EQ(textnum::pending_error(), row.pending);
     EXPECT_EQ(consumed(), row.consumed);
 }
 
@@ -215,7 +215,7 @@ TEST(ReadNumber, ConsumesALongTokenWholeAndConvertsItsFirst64Bytes) {
     start_input(token + "\r\nNEXT\r\n");
     const ExtReal value = textnum::read_number();
     EXPECT_EQ(consumed(), 70u);
-    EXPECT_EQ(textnum::pending_error, 0);
+    EXPECT_EQ(textnum::pending_error(), 0);
     EXPECT_EQ(bits_text(value), bits_text(209 + 16383, 0x9B934C3B330C8578));
 }
 
@@ -229,20 +229,20 @@ TEST(ReadNumber, TheEndMarkInsideALineEndsTheInput) {
     textnum::LineText line;
     textnum::read_line_text(line, 255);
     EXPECT_EQ(line.length, 0);
-    EXPECT_EQ(textnum::pending_error, 0);
+    EXPECT_EQ(textnum::pending_error(), 0);
     EXPECT_EQ(consumed(), 1u);
 }
 
 TEST(ReadNumber, AMissingMeasurementAtTheEndReadsAsZero) {
     start_input("\r\n"sv);
     EXPECT_EQ(bits_text(textnum::read_number()), "0000:0000000000000000");
-    EXPECT_EQ(textnum::pending_error, 0);
+    EXPECT_EQ(textnum::pending_error(), 0);
 }
 
 TEST(ReadNumber, ATokenEndingTheDataIsConverted) {
     start_input("12"sv);
     EXPECT_EQ(bits_text(textnum::read_number()), bits_text(0x4002, 0xC000000000000000));
-    EXPECT_EQ(textnum::pending_error, 0);
+    EXPECT_EQ(textnum::pending_error(), 0);
 }
 
 TEST(ReadNumber, AfterAMalformedNumberNothingMoreIsConsumed) {
@@ -251,15 +251,15 @@ TEST(ReadNumber, AfterAMalformedNumberNothingMoreIsConsumed) {
     textnum::skip_rest_of_line();
     EXPECT_EQ(bits_text(textnum::read_number()), "0000:0000000000000000");
     textnum::skip_rest_of_line();
-    EXPECT_EQ(textnum::pending_error, 106);
+    EXPECT_EQ(textnum::pending_error(), 106);
     EXPECT_EQ(consumed(), 3u);
 }
 
 TEST(ReadNumber, WithAnErrorPendingYieldsZeroAndConsumesNothing) {
     start_input("5\r\nNEXT\r\n"sv);
-    textnum::pending_error = 101;
+    textnum::leave_pending_error(101);
     EXPECT_EQ(bits_text(textnum::read_number()), "0000:0000000000000000");
-    EXPECT_EQ(textnum::pending_error, 101);
+    EXPECT_EQ(textnum::pending_error(), 101);
     EXPECT_EQ(fake_host::read_calls(), 0);
     EXPECT_EQ(consumed(), 0u);
 }
@@ -270,14 +270,14 @@ TEST(ReadNumber, AFailedReadKeepsItsOwnNumber) {
     start_input("5\r\n"sv);
     fake_host::fail_read(1, 6);
     EXPECT_EQ(bits_text(textnum::read_number()), "0000:0000000000000000");
-    EXPECT_EQ(textnum::pending_error, 6);
+    EXPECT_EQ(textnum::pending_error(), 6);
 }
 
 TEST(ReadNumber, ATokenSplitAcrossReadsIsReadWhole) {
     start_input("  123.25\r\n"sv);
     fake_host::set_input("  123.25\r\n"sv, 3);
     EXPECT_EQ(bits_text(textnum::read_number()), bits_text(0x4005, 0xF680000000000000));
-    EXPECT_EQ(textnum::pending_error, 0);
+    EXPECT_EQ(textnum::pending_error(), 0);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ using textnum::ExtReal;
 struct Input {
     std::uint16_t sign_exponent;
     std::uint64_t significand;
-    ExtReal value() const { return textnum::ext_from_bits(sign_exponent, significand); }
+    ExtReal value() const { return textnum::ExtReal::from_bits(sign_exponent, significand); }
 };
 
 constexpr std::uint64_t ONE = 0x8000000000000000;
@@ -203,30 +203,30 @@ INSTANTIATE_TEST_SUITE_P(Rows, FormatNumber, testing::ValuesIn(FORMAT_ROWS),
 // nothing there.
 TEST(ExactPowersOfTen, AreTheChainOfProductsWithoutAFlag) {
     for (std::uint32_t n = 0; n <= textnum::LAST_EXACT_POWER_OF_TEN; ++n) {
-        textnum::x87_clear_exceptions();
+        textnum::clear_arithmetic_flags();
         const ExtReal chain = textnum::power_of_ten_by_products(n);
-        const std::uint16_t status = textnum::x87_status_word();
+        const std::uint16_t status = textnum::arithmetic_status();
         EXPECT_EQ(bits_text(textnum::EXACT_POWERS_OF_TEN[n]), bits_text(chain)) << "10^" << n;
         EXPECT_EQ(status & textnum::SW_EXCEPTIONS, 0) << "10^" << n;
         EXPECT_EQ(bits_text(textnum::power_of_ten(n)), bits_text(chain)) << "10^" << n;
     }
     // The first power past the table rounds in the chain.
-    textnum::x87_clear_exceptions();
+    textnum::clear_arithmetic_flags();
     const ExtReal past = textnum::power_of_ten_by_products(textnum::LAST_EXACT_POWER_OF_TEN + 1);
-    EXPECT_NE(textnum::x87_status_word() & textnum::SW_PRECISION, 0);
+    EXPECT_NE(textnum::arithmetic_status() & textnum::SW_PRECISION, 0);
     EXPECT_EQ(bits_text(textnum::power_of_ten(textnum::LAST_EXACT_POWER_OF_TEN + 1)), bits_text(past));
-    textnum::x87_clear_exceptions();
+    textnum::clear_arithmetic_flags();
 }
 
 // The caller's own flags are no concern of the conversion's but are gone
 // after it as well.
 TEST(FormatNumberEnvironment, LeavesNoFlagTheCallerRaised) {
-    textnum::x87_clear_exceptions();
-    const ExtReal third = textnum::x87_div(1.0L, 3.0L);  // raises the inexact flag
-    ASSERT_NE(textnum::x87_status_word() & textnum::SW_PRECISION, 0);
+    textnum::clear_arithmetic_flags();
+    const ExtReal third = textnum::ext_div(ONE_VALUE.value(), textnum::ExtReal::from_bits(0x4000, 0xC000000000000000));  // 1 / 3 raises the inexact flag
+    ASSERT_NE(textnum::arithmetic_status() & textnum::SW_PRECISION, 0);
     textnum::NumberText text;
     textnum::format_number(ONE_VALUE.value(), 4, text);  // exact: raises nothing itself
-    EXPECT_EQ(textnum::x87_status_word() & textnum::SW_EXCEPTIONS, 0);
+    EXPECT_EQ(textnum::arithmetic_status() & textnum::SW_EXCEPTIONS, 0);
     EXPECT_EQ(std::string(text.bytes, text.length), "1.0000");
     EXPECT_EQ(bits_text(third), "3FFD:AAAAAAAAAAAAAAAB");
 }
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, WriteNumberWidth, testing::ValuesIn(WIDTH_ROWS),
 TEST(WriteNumber, WritesNothingWhileAnErrorIsPending) {
     fake_host::reset();
     textnum::open_standard_streams();
-    textnum::pending_error = 106;
+    textnum::leave_pending_error(106);
     textnum::write_number(textnum::report_stream, TWO_AND_HALF.value(), 8, 4);
     EXPECT_EQ(textnum::report_stream.position, 0);
 }
@@ -277,14 +277,14 @@ TEST(WriteNumber, WritesNothingWhileAnErrorIsPending) {
 // reduction of the largest finite value divides by 10^4096 first, and every
 // step of it raises the inexact flag at least.
 TEST(FormatNumberEnvironment, LeavesControlWordAndFlagsAsTheyWere) {
-    textnum::x87_clear_exceptions();
-    textnum::x87_load_control_word(textnum::CW_LATER_GEN);
-    const std::uint16_t control_before = textnum::x87_control_word();  // reserved bit 6 reads as set
+    textnum::clear_arithmetic_flags();
+    textnum::load_arithmetic_control_word(textnum::CW_LATER_GEN);
+    const std::uint16_t control_before = textnum::arithmetic_control_word();  // reserved bit 6 reads as set
     textnum::NumberText text;
-    textnum::format_number(textnum::ext_from_bits(0x7FFE, 0xFFFFFFFFFFFFFFFF), 4, text);
-    const std::uint16_t control = textnum::x87_control_word();
-    const std::uint16_t status = textnum::x87_status_word();
-    textnum::x87_load_control_word(0x037F);  // the host's default, for the other tests
+    textnum::format_number(textnum::ExtReal::from_bits(0x7FFE, 0xFFFFFFFFFFFFFFFF), 4, text);
+    const std::uint16_t control = textnum::arithmetic_control_word();
+    const std::uint16_t status = textnum::arithmetic_status();
+    textnum::load_arithmetic_control_word(0x037F);  // the host's default, for the other tests
     EXPECT_EQ(std::string(text.bytes, text.length), " 1.18973149535723176E+4932");
     EXPECT_EQ(control, control_before);
     EXPECT_EQ(status & textnum::SW_EXCEPTIONS, 0);
@@ -294,12 +294,12 @@ TEST(FormatNumberEnvironment, RoundsToNearestWhateverTheCallersRounding) {
     // Under round toward zero the reduction of 12345678.9 (stored just below
     // it) would end in ...88999999999; the conversion's own mode rounds to
     // nearest and gets ...89000000000.
-    textnum::x87_clear_exceptions();
-    textnum::x87_load_control_word(0x0E7F);
-    const std::uint16_t control_before = textnum::x87_control_word();
+    textnum::clear_arithmetic_flags();
+    textnum::load_arithmetic_control_word(0x0E7F);
+    const std::uint16_t control_before = textnum::arithmetic_control_word();
     const std::string text = format(NEAREST_12345678_9, -18);
-    const std::uint16_t control = textnum::x87_control_word();
-    textnum::x87_load_control_word(0x037F);
+    const std::uint16_t control = textnum::arithmetic_control_word();
+    textnum::load_arithmetic_control_word(0x037F);
     EXPECT_EQ(text, " 1.23456789000000000E+0007");
     EXPECT_EQ(control, control_before);
 }

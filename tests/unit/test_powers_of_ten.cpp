@@ -50,9 +50,9 @@ TEST(LargePowersOfTen, TheTwoQuotedEntriesMatch) {
 }
 
 TEST(LargePowersOfTen, TheFirstTwoAreExact) {
-    EXPECT_EQ(bits_text(textnum::LARGE_POWERS_OF_TEN_EXT[0]), bits_text(textnum::x87_from_int64(100000000)));
+    EXPECT_EQ(bits_text(textnum::LARGE_POWERS_OF_TEN_EXT[0]), bits_text(textnum::ext_from_int64(100000000)));
     EXPECT_EQ(bits_text(textnum::LARGE_POWERS_OF_TEN_EXT[1]),
-              bits_text(textnum::x87_from_int64(10000000000000000)));
+              bits_text(textnum::ext_from_int64(10000000000000000)));
 }
 
 // ---------------------------------------------------------------------------
@@ -102,7 +102,7 @@ TEST_P(ScaleByPowerOfTen, RoundsInTheGivenOrder) {
     ExtReal result;
     {
         const textnum::ConversionMode mode;
-        result = textnum::scale_by_power_of_ten(textnum::ext_from_bits(row.value_se, row.value_significand),
+        result = textnum::scale_by_power_of_ten(textnum::ExtReal::from_bits(row.value_se, row.value_significand),
                                                 row.exponent);
     }
     EXPECT_EQ(bits_text(result), bits_text(row.result_se, row.result_significand));
@@ -114,12 +114,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, ScaleByPowerOfTen, testing::ValuesIn(SCALE_ROWS),
 TEST(ScaleByPowerOfTenZero, ReturnsTheValueWithNoOperation) {
     // A denormal and a signalling NaN would raise the denormal or invalid flag
     // if any operation touched them.
-    const ExtReal denormal = textnum::ext_from_bits(0x0000, 0x0000000000000001);
-    const ExtReal signalling_nan = textnum::ext_from_bits(0x7FFF, 0x8000000000000001);
+    const ExtReal denormal = textnum::ExtReal::from_bits(0x0000, 0x0000000000000001);
+    const ExtReal signalling_nan = textnum::ExtReal::from_bits(0x7FFF, 0x8000000000000001);
     const textnum::ConversionMode mode;
     EXPECT_EQ(bits_text(textnum::scale_by_power_of_ten(denormal, 0)), "0000:0000000000000001");
     EXPECT_EQ(bits_text(textnum::scale_by_power_of_ten(signalling_nan, 0)), "7FFF:8000000000000001");
-    EXPECT_EQ(textnum::x87_status_word() & textnum::SW_EXCEPTIONS, 0);
+    EXPECT_EQ(textnum::arithmetic_status() & textnum::SW_EXCEPTIONS, 0);
 }
 
 }  // namespace

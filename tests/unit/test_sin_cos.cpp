@@ -10,13 +10,11 @@
 #include "calculator/report_lines.hpp"
 #include "fake_host.hpp"
 #include "textnum/arithmetic.hpp"
-#include "textnum/error_locations.hpp"
+#include "calculator/error_sites.hpp"
 
 namespace {
 
-using textnum::ErrorSite;
-using textnum::ext_bits;
-using textnum::ext_from_bits;
+using calculator::ErrorSite;
 using textnum::ExtReal;
 
 struct Bits {
@@ -24,10 +22,10 @@ struct Bits {
     std::uint64_t significand;
 };
 
-ExtReal from(Bits b) { return ext_from_bits(b.sign_exponent, b.significand); }
+ExtReal from(Bits b) { return ExtReal::from_bits(b.sign_exponent, b.significand); }
 
 Bits of(ExtReal x) {
-    const textnum::ExtBits b = ext_bits(x);
+    const textnum::ExtBits b = x.bits();
     return Bits{b.sign_exponent, b.significand};
 }
 
@@ -65,6 +63,7 @@ constexpr Bits POSITIVE_ZERO{0x0000, 0};
 constexpr Bits NEGATIVE_ZERO{0x8000, 0};
 constexpr Bits ONE{0x3FFF, 0x8000000000000000};
 constexpr Bits MINUS_ONE{0xBFFF, 0x8000000000000000};
+constexpr Bits TWO{0x4000, 0x8000000000000000};
 constexpr Bits PI{0x4000, 0xC90FDAA22168C235};
 constexpr Bits HALF_PI{0x3FFF, 0xC90FDAA22168C235};  // exact: one exponent lower
 constexpr Bits TWO_TO_63{0x403E, 0x8000000000000000};
@@ -76,8 +75,8 @@ constexpr Bits LARGEST_FINITE{0x7FFE, 0xFFFFFFFFFFFFFFFF};
 class ArithmeticTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        asm volatile("fninit");
-        textnum::x87_clear_exceptions();
+        textnum::reset_arithmetic();
+        textnum::clear_arithmetic_flags();
     }
 };
 
@@ -239,7 +238,7 @@ ErrorSite fault_place;
 textnum::SinCos fault_selector;
 
 void run_sin_cos() {
-    textnum::fault_site(fault_place);
+    calculator::fault_site(fault_place);
     (void)textnum::sin_cos_core(fault_argument, fault_selector);
 }
 
@@ -283,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, SinCosFault, ::testing::ValuesIn(FAULT_ROWS),
                          row_name<FaultRow>);
 
 void run_below_two_to_63() {
-    textnum::fault_site(ErrorSite::PyramidAreaSide);
+    calculator::fault_site(ErrorSite::PyramidAreaSide);
     (void)textnum::sin_ext(from(BELOW_TWO_TO_63));
     (void)textnum::cos_ext(from(negated(BELOW_TWO_TO_63)));
 }
@@ -328,12 +327,12 @@ INSTANTIATE_TEST_SUITE_P(Values, SqrtExact, ::testing::ValuesIn(SQRT_ROWS),
 // Two is no square: 2^63 x sqrt(2) = 13043817825332782212.3496 (mpmath), so
 // the correctly rounded significand is B504F333F9DE6484h, rounded down.
 TEST(SqrtRounding, TwoIsCorrectlyRounded) {
-    EXPECT_EQ(of(textnum::sqrt_ext(2.0L)), (Bits{0x3FFF, 0xB504F333F9DE6484}));
+    EXPECT_EQ(of(textnum::sqrt_ext(from(TWO))), (Bits{0x3FFF, 0xB504F333F9DE6484}));
 }
 
 void run_sqrt_of_minus_one() {
-    textnum::fault_site(ErrorSite::ConeHeightLateral);
-    (void)textnum::sqrt_ext(-1.0L);
+    calculator::fault_site(ErrorSite::ConeHeightLateral);
+    (void)textnum::sqrt_ext(from(MINUS_ONE));
 }
 
 TEST_F(ArithmeticTest, SqrtOfNegativeIs207) {
@@ -359,7 +358,7 @@ Bits checked_b;
 char checked_op;
 
 void run_checked() {
-    textnum::fault_site(ErrorSite::CylinderAreaBase);  // 0354h
+    calculator::fault_site(ErrorSite::CylinderAreaBase);  // 0354h
     const ExtReal a = from(checked_a);
     const ExtReal b = from(checked_b);
     switch (checked_op) {
@@ -389,7 +388,6 @@ TEST_P(CheckedFault, ExitCodeAndMessage) {
     }
 }
 
-constexpr Bits TWO{0x4000, 0x8000000000000000};
 constexpr Bits SMALLEST_NORMAL{0x0001, 0x8000000000000000};
 constexpr Bits DENORMAL{0x0000, 0x0000000000000001};
 constexpr Bits PLUS_INFINITY{0x7FFF, 0x8000000000000000};
@@ -425,7 +423,7 @@ struct OrderRow {
 
 std::uint16_t order_status;
 void run_order() {
-    textnum::fault_site(ErrorSite::SphereAreaSurface);
+    calculator::fault_site(ErrorSite::SphereAreaSurface);
     textnum::arithmetic_fault(order_status);
 }
 

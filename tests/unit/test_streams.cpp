@@ -89,7 +89,7 @@ TEST_P(FileHandOver, BlocksOf128ThenTheRestAtClose) {
     all.insert(all.end(), row.blocks_at_close.begin(), row.blocks_at_close.end());
     EXPECT_EQ(write_sizes(REPORT), all);
     EXPECT_EQ(fake_host::written(REPORT), bytes);
-    EXPECT_EQ(textnum::pending_error, 0);
+    EXPECT_EQ(textnum::pending_error(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FileHandOver, ::testing::ValuesIn(BLOCK_ROWS),
@@ -135,7 +135,7 @@ TEST_F(Streams, DeviceLineEndKeepsItsBufferWhileAnErrorIsPending) {
     textnum::write_text(report_stream, std::string(127, 'q'), 0);
     textnum::end_line(report_stream);
     EXPECT_EQ(write_sizes(REPORT), (std::vector<std::size_t>{128}));
-    EXPECT_EQ(textnum::pending_error, 160);
+    EXPECT_EQ(textnum::pending_error(), 160);
     textnum::close_stream(report_stream);
     ASSERT_EQ(write_sizes(REPORT), (std::vector<std::size_t>{128, 1}));
     EXPECT_EQ(fake_host::write_calls()[1].bytes, "\n");
@@ -209,7 +209,7 @@ TEST_F(Streams, FailedWriteIsPendingAndLaterWritesDoNothing) {
     open_report();
     fake_host::fail_write(1, 5);
     textnum::write_text(report_stream, std::string(130, 'a'), 0);
-    EXPECT_EQ(textnum::pending_error, 5);
+    EXPECT_EQ(textnum::pending_error(), 5);
     EXPECT_EQ(report_stream.position, 2);
     textnum::write_text(report_stream, "zz", 0);
     textnum::write_char(report_stream, 'z', 0);
@@ -218,7 +218,7 @@ TEST_F(Streams, FailedWriteIsPendingAndLaterWritesDoNothing) {
     textnum::close_stream(report_stream);
     EXPECT_EQ(write_sizes(REPORT), (std::vector<std::size_t>{128, 2}));
     EXPECT_EQ(fake_host::write_calls()[1].bytes, "aa");
-    EXPECT_EQ(textnum::pending_error, 5);
+    EXPECT_EQ(textnum::pending_error(), 5);
 }
 
 // Only the first failure is kept.
@@ -229,7 +229,7 @@ TEST_F(Streams, FirstFailureIsTheOneKept) {
     textnum::write_text(report_stream, std::string(130, 'a'), 0);
     textnum::close_stream(report_stream);
     EXPECT_EQ(fake_host::write_calls().size(), 2u);
-    EXPECT_EQ(textnum::pending_error, 160);
+    EXPECT_EQ(textnum::pending_error(), 160);
 }
 
 struct ShortWriteRow {
@@ -257,7 +257,7 @@ TEST_P(ShortWrite, FileFullOnlyForAFile) {
     textnum::open_standard_streams();
     fake_host::shorten_write(1, row.taken);
     textnum::write_text(report_stream, std::string(128, 'a'), 0);
-    EXPECT_EQ(textnum::pending_error, row.pending);
+    EXPECT_EQ(textnum::pending_error(), row.pending);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ShortWrite, ::testing::ValuesIn(SHORT_WRITE_ROWS),
@@ -266,15 +266,15 @@ INSTANTIATE_TEST_SUITE_P(Rows, ShortWrite, ::testing::ValuesIn(SHORT_WRITE_ROWS)
 TEST_F(Streams, CloseOfAClosedStreamIs103) {
     open_report();
     textnum::close_stream(report_stream);
-    EXPECT_EQ(textnum::pending_error, 0);
+    EXPECT_EQ(textnum::pending_error(), 0);
     textnum::close_stream(report_stream);
-    EXPECT_EQ(textnum::pending_error, 103);
+    EXPECT_EQ(textnum::pending_error(), 103);
 }
 
 TEST_F(Streams, WriteOnAStreamNotWritingIs105) {
     open_report();
     textnum::write_text(textnum::input_stream, "abc", 0);
-    EXPECT_EQ(textnum::pending_error, 105);
+    EXPECT_EQ(textnum::pending_error(), 105);
     EXPECT_TRUE(fake_host::write_calls().empty());
 }
 
@@ -282,10 +282,12 @@ TEST_F(Streams, WriteCharAndLineEndCheckTheModeToo) {
     open_report();
     textnum::close_stream(report_stream);
     textnum::write_char(report_stream, 'x', 0);
-    EXPECT_EQ(textnum::pending_error, 105);
-    textnum::pending_error = 0;
+    EXPECT_EQ(textnum::pending_error(), 105);
+    fake_host::reset();  // nothing else clears an error
+    open_report();
+    textnum::close_stream(report_stream);
     textnum::end_line(report_stream);
-    EXPECT_EQ(textnum::pending_error, 105);
+    EXPECT_EQ(textnum::pending_error(), 105);
     EXPECT_TRUE(fake_host::write_calls().empty());
 }
 
@@ -296,17 +298,17 @@ TEST_F(Streams, ReadOnAStreamNotReadingIs104) {
     textnum::LineText text{};
     textnum::read_line_text(text, 255);
     EXPECT_EQ(text.length, 0);
-    EXPECT_EQ(textnum::pending_error, 104);
+    EXPECT_EQ(textnum::pending_error(), 104);
     EXPECT_EQ(fake_host::read_calls(), 0);
 }
 
 TEST_F(Streams, OpenWithoutANameIs102) {
     textnum::open_for_writing(textnum::console_stream);
-    EXPECT_EQ(textnum::pending_error, 102);
+    EXPECT_EQ(textnum::pending_error(), 102);
     EXPECT_EQ(textnum::console_stream.mode, StreamMode::Closed);
-    textnum::pending_error = 0;
+    fake_host::reset();  // nothing else clears an error
     textnum::open_for_reading(textnum::console_stream);
-    EXPECT_EQ(textnum::pending_error, 102);
+    EXPECT_EQ(textnum::pending_error(), 102);
     EXPECT_EQ(textnum::console_stream.mode, StreamMode::Closed);
 }
 
@@ -314,7 +316,7 @@ TEST_F(Streams, OpenWithoutANameIs102) {
 TEST_F(Streams, RefusedCreateStaysClosed) {
     textnum::assign_name(textnum::console_stream, "report.txt");
     textnum::open_for_writing(textnum::console_stream);
-    EXPECT_EQ(textnum::pending_error, 2);
+    EXPECT_EQ(textnum::pending_error(), 2);
     EXPECT_EQ(textnum::console_stream.mode, StreamMode::Closed);
 }
 
@@ -335,14 +337,14 @@ TEST_F(Streams, LongNameIsCutTo79) {
 TEST_F(Streams, OpeningAndClosingMakeNoPendingTest) {
     open_report();
     textnum::write_text(report_stream, "tail", 0);
-    textnum::pending_error = 106;
+    textnum::leave_pending_error(106);
     textnum::close_stream(report_stream);
     EXPECT_EQ(fake_host::written(REPORT), "tail");
     EXPECT_EQ(report_stream.mode, StreamMode::Closed);
     textnum::assign_name(textnum::console_stream, "con");
     textnum::open_for_writing(textnum::console_stream);
     EXPECT_EQ(textnum::console_stream.mode, StreamMode::Writing);
-    EXPECT_EQ(textnum::pending_error, 106);
+    EXPECT_EQ(textnum::pending_error(), 106);
 }
 
 // ---------------------------------------------------------------------------

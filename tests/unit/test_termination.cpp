@@ -28,13 +28,13 @@ const std::string BANNER_RULE_LINE = std::string(51, '-') + "\r\n";
 class BatchRun {
 protected:
     void start_batch_run() {
-        saved_control_word_ = textnum::x87_control_word();
+        saved_control_word_ = textnum::arithmetic_control_word();
         fake_host::reset();
         fake_host::set_device(fake_host::CONSOLE_HANDLE, true);
     }
     void end_batch_run() {
-        textnum::x87_clear_exceptions();
-        textnum::x87_load_control_word(saved_control_word_);
+        textnum::clear_arithmetic_flags();
+        textnum::load_arithmetic_control_word(saved_control_word_);
     }
 
 private:

@@ -1,20 +1,24 @@
-// The one table of error locations.
+// The calculator's table of error locations.
 //
 // A run-time error message names the place that detected the error as
-// "SSSS:OOOO". Every place is listed here with a fixed offset of its own, so
-// that a message tells the places apart and reads the same in every build.
-// All of them lie in the calculator's code, the program's first code segment,
-// so the segment part is always 0000. The offsets grow in the order of the
-// calculator's code, as addresses would, but they are names, never addresses:
-// keep each value once assigned, and give a new place a new value.
+// "SSSS:OOOO". Every check of the batch run and the report lines, and every
+// statement of a formula that can fault, is listed here with a fixed offset
+// of its own, so that a message tells the places apart and reads the same in
+// every build. All of them lie in the calculator's code, the program's first
+// code segment, so the segment part is always 0000. The offsets grow in the
+// order of the calculator's code, as addresses would, but they are names,
+// never addresses: keep each value once assigned, and give a new place a new
+// value.
 #pragma once
 
 #include <cstdint>
 
-namespace textnum {
+#include "textnum/arithmetic.hpp"
+#include "textnum/termination.hpp"
+
+namespace calculator {
 
 enum class ErrorSite : std::uint16_t {
-    None = 0x0000,  // the normal end and the user interrupt
 
     // Checks of the batch run.
     ConsoleOpened = 0x0043,
@@ -88,15 +92,12 @@ enum class ErrorSite : std::uint16_t {
     PrismVolumeVolume = 0x154B,
 };
 
-struct ErrorLocation {
-    std::uint16_t segment;
-    std::uint16_t offset;
-};
-
-inline constexpr ErrorLocation location_of(ErrorSite site) {
-    return ErrorLocation{0x0000, static_cast<std::uint16_t>(site)};
+inline constexpr textnum::ErrorLocation location_of(ErrorSite site) {
+    return textnum::ErrorLocation{0x0000, static_cast<std::uint16_t>(site)};
 }
 
-inline constexpr ErrorLocation NO_LOCATION{0x0000, 0x0000};
+// The calculator's checks and fault sites, by name.
+inline void check_pending_error(ErrorSite site) { textnum::check_pending_error(location_of(site)); }
+inline void fault_site(ErrorSite site) { textnum::fault_site(location_of(site)); }
 
-}  // namespace textnum
+}  // namespace calculator

@@ -1,0 +1,90 @@
+// The mpfr backend, for hosts without an x87: an ExtReal is its bare 80-bit
+// pattern, and every operation unpacks it into an MPFR number of 64 bits,
+// computes there with the x87's exponent range, gradual underflow and
+// rounding to nearest even, and packs the result back with the x87's
+// answers for zeros, infinities and NaNs. The x87's status word is kept
+// here too: each operation adds the flags the x87 would raise for invalid
+// operation, zero divide and overflow (underflow, inexact and denormal
+// operands are silent: nothing reads them).
+//
+// The same interface as the x87 backend (arithmetic_x87.hpp); nothing but
+// textnum/arithmetic.hpp and the backend comparison include it.
+#pragma once
+
+#include <cstdint>
+
+#include "textnum/arithmetic_types.hpp"
+
+namespace textnum::mpfr {
+
+struct Held {
+    std::uint64_t significand;
+    std::uint16_t sign_exponent;
+};
+
+constexpr Held held_from_bits(ExtBits bits) { return Held{bits.significand, bits.sign_exponent}; }
+constexpr ExtBits bits_of(Held x) { return ExtBits{x.significand, x.sign_exponent}; }
+
+// ---------------------------------------------------------------------------
+// The environment: a control word and a status word as the x87 keeps them.
+
+// Flags cleared, the control word back to 037Fh.
+void reset();
+std::uint16_t control_word();  // the reserved bit 6 reads as set
+// Only the masks may differ from CW_AFTER_RESET's precision (64 bits) and
+// rounding (to nearest): the faults are taken from the flags, whatever the
+// masks say.
+void load_control_word(std::uint16_t cw);
+std::uint16_t status_word();
+void clear_flags();
+// The probe finds this backend's coprocessor always: the reset value.
+std::uint16_t probe_control_word();
+
+// ---------------------------------------------------------------------------
+// Operations, each rounded once; the flags they raise accumulate.
+
+Held add(Held a, Held b);
+Held sub(Held a, Held b);  // a - b
+Held mul(Held a, Held b);
+Held div(Held a, Held b);  // a / b
+Held sqrt(Held a);
+Held round_to_integer(Held a);  // to nearest even; a zero keeps the operand's sign
+Held negate(Held a);            // the sign bit flipped, no flag
+Held abs(Held a);               // the sign bit cleared, no flag
+Held from_int64(std::int64_t v);
+std::int64_t to_int64(Held a);  // rounded to nearest even; out of range or NaN: invalid, INT64_MIN
+Comparison compare(Held a, Held b);  // a NaN: unordered and invalid
+
+struct Reported {
+    Held value;
+    std::uint16_t status;  // the status word right after the operation
+};
+
+Reported add_reporting(Held a, Held b);
+Reported sub_reporting(Held a, Held b);
+Reported mul_reporting(Held a, Held b);
+Reported div_reporting(Held a, Held b);
+Reported sqrt_reporting(Held a);
+
+// The exact remainder of a by b, the quotient truncated, with its three low
+// bits; incomplete, as on the x87, when the exponent of a exceeds that of b
+// by 64 or more (the remainder is then not defined here).
+struct Remainder {
+    Held remainder;
+    unsigned quotient_bits;
+    bool incomplete;
+    std::uint16_t status;
+};
+Remainder partial_remainder(Held a, Held b);
+
+// Y = tan a, correctly rounded, and X = 1, for a finite |a| below 2^63; any
+// other operand comes back unchanged as Y and incomplete.
+struct Tangent {
+    Held y;
+    Held x;
+    bool incomplete;
+    std::uint16_t status;
+};
+Tangent partial_tangent(Held a);
+
+}  // namespace textnum::mpfr

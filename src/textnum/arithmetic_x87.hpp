@@ -1,0 +1,215 @@
+// The x87 backend: an ExtReal is a long double that lives in the
+// coprocessor's registers, and every operation is one x87 instruction in an
+// `asm volatile` of its own, so the optimiser can neither fold, merge,
+// reorder nor drop an operation, and a status-word read stays glued to the
+// instruction it reports on. The coprocessor runs with every exception
+// masked: a faulting instruction delivers its default result, and the
+// caller's test of the status word behind it decides what happens.
+//
+// This header and arithmetic_x87.cpp are the only places with x87
+// instructions; nothing but textnum/arithmetic.hpp includes it.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+
+#include "textnum/arithmetic_types.hpp"
+
+namespace textnum::x87 {
+
+using Held = long double;
+static_assert(std::numeric_limits<Held>::digits == 64 && std::numeric_limits<Held>::max_exponent == 16384 &&
+                  sizeof(Held) == 16,
+              "the x87 backend needs long double to be the 80-bit format");
+
+// The register image in memory: significand, sign and exponent, then six
+// bytes the coprocessor never reads.
+struct Image {
+    std::uint64_t significand;
+    std::uint16_t sign_exponent;
+    std::uint16_t unused[3];
+};
+
+constexpr Held held_from_bits(ExtBits bits) {
+    return std::bit_cast<Held>(Image{bits.significand, bits.sign_exponent, {0, 0, 0}});
+}
+
+constexpr ExtBits bits_of(Held x) {
+    const Image image = std::bit_cast<Image>(x);
+    return ExtBits{image.significand, image.sign_exponent};
+}
+
+// ---------------------------------------------------------------------------
+// The environment.
+
+// FNINIT: flags cleared, the control word back to 037Fh.
+inline void reset() { asm volatile("fninit"); }
+
+inline std::uint16_t control_word() {
+    std::uint16_t cw;
+    asm volatile("fnstcw %0" : "=m"(cw));
+    return cw;
+}
+
+inline void load_control_word(std::uint16_t cw) { asm volatile("fldcw %0" : : "m"(cw)); }
+
+inline std::uint16_t status_word() {
+    std::uint16_t sw;
+    asm volatile("fnstsw %0" : "=a"(sw));
+    return sw;
+}
+
+// FNCLEX waits for the coprocessor to fall idle: callers skip it when no
+// flag is raised.
+inline void clear_flags() { asm volatile("fnclex"); }
+
+// The start-up probe: a no-wait reset and a no-wait store of the control
+// word into a word set to 0. Without a coprocessor nothing answers and the
+// word stays 0; with one it holds the reset value.
+std::uint16_t probe_control_word();
+
+// ---------------------------------------------------------------------------
+// Operations: one instruction each, rounded under the control word in
+// force; the flags they raise accumulate in the status word.
+
+inline Held add(Held a, Held b) {
+    asm volatile("fadd %%st(1), %%st" : "+t"(a) : "u"(b));
+    return a;
+}
+
+inline Held sub(Held a, Held b) {  // a - b
+    asm volatile("fsub %%st(1), %%st" : "+t"(a) : "u"(b));
+    return a;
+}
+
+inline Held mul(Held a, Held b) {
+    asm volatile("fmul %%st(1), %%st" : "+t"(a) : "u"(b));
+    return a;
+}
+
+inline Held div(Held a, Held b) {  // a / b
+    asm volatile("fdiv %%st(1), %%st" : "+t"(a) : "u"(b));
+    return a;
+}
+
+inline Held sqrt(Held a) {
+    asm volatile("fsqrt" : "+t"(a));
+    return a;
+}
+
+// FRNDINT: to an integer under the rounding control (to nearest, ties to
+// even); the sign of a zero result is the operand's.
+inline Held round_to_integer(Held a) {
+    asm volatile("frndint" : "+t"(a));
+    return a;
+}
+
+inline Held negate(Held a) {  // FCHS: flips the sign bit, exact
+    asm volatile("fchs" : "+t"(a));
+    return a;
+}
+
+inline Held abs(Held a) {  // FABS: clears the sign bit, exact
+    asm volatile("fabs" : "+t"(a));
+    return a;
+}
+
+// FILD: exact.
+inline Held from_int64(std::int64_t v) {
+    Held r;
+    asm volatile("fildll %1" : "=t"(r) : "m"(v));
+    return r;
+}
+
+// FISTP: rounded under the rounding control; beyond the 64-bit range, or a
+// NaN, is an invalid operation that stores 8000000000000000h.
+inline std::int64_t to_int64(Held a) {
+    std::int64_t v;
+    asm volatile("fistpll %0" : "=m"(v) : "t"(a) : "st");
+    return v;
+}
+
+// FCOM: C3 C2 C0 say equal, unordered, less; a NaN is an invalid operation.
+inline Comparison compare(Held a, Held b) {
+    std::uint16_t sw;
+    asm volatile("fcom %%st(1)\n\tfnstsw %0" : "=a"(sw) : "t"(a), "u"(b));
+    switch (sw & (SW_C3 | SW_C2 | SW_C0)) {
+        case 0: return Comparison::Greater;
+        case SW_C0: return Comparison::Less;
+        case SW_C3: return Comparison::Equal;
+        default: return Comparison::Unordered;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Reporting operations: the instruction and the status word right behind
+// it, in one asm statement.
+
+struct Reported {
+    Held value;
+    std::uint16_t status;
+};
+
+#define TEXTNUM_X87_REPORTING_BINARY(name, insn)                                         \
+    inline Reported name(Held a, Held b) {                                               \
+        std::uint16_t sw;                                                                \
+        asm volatile(insn " %%st(1), %%st\n\tfnstsw %%ax" : "+t"(a), "=a"(sw) : "u"(b)); \
+        return Reported{a, sw};                                                          \
+    }
+TEXTNUM_X87_REPORTING_BINARY(add_reporting, "fadd")
+TEXTNUM_X87_REPORTING_BINARY(sub_reporting, "fsub")
+TEXTNUM_X87_REPORTING_BINARY(mul_reporting, "fmul")
+TEXTNUM_X87_REPORTING_BINARY(div_reporting, "fdiv")
+#undef TEXTNUM_X87_REPORTING_BINARY
+
+inline Reported sqrt_reporting(Held a) {
+    std::uint16_t sw;
+    asm volatile("fsqrt\n\tfnstsw %%ax" : "+t"(a), "=a"(sw));
+    return Reported{a, sw};
+}
+
+// FPREM: one step of the partial remainder of a by b, the quotient
+// truncated. When the step completes (C2 clear) the remainder is exact and
+// the three low quotient bits stand in C0, C3 and C1; when the exponents
+// differ by 64 or more it does not (C2 set), and the value is only partly
+// reduced.
+struct Remainder {
+    Held remainder;
+    unsigned quotient_bits;
+    bool incomplete;
+    std::uint16_t status;
+};
+
+inline Remainder partial_remainder(Held a, Held b) {
+    Held r;
+    std::uint16_t sw;
+    asm volatile("fprem\n\tfnstsw %%ax" : "=t"(r), "=a"(sw) : "0"(a), "u"(b));
+    const unsigned q = ((sw & SW_C0) != 0 ? 4u : 0u) | ((sw & SW_C3) != 0 ? 2u : 0u) | ((sw & SW_C1) != 0 ? 1u : 0u);
+    return Remainder{r, q, (sw & SW_C2) != 0, sw};
+}
+
+// FPTAN: Y = tan a and X = 1 (an 80387 and later), for a finite |a| below
+// 2^63. Any other operand (from 2^63 on, an infinity, a NaN) comes back
+// unchanged as Y and incomplete, with no instruction run: FPTAN would leave
+// one register where two are expected.
+struct Tangent {
+    Held y;
+    Held x;
+    bool incomplete;
+    std::uint16_t status;
+};
+
+inline constexpr std::uint16_t FIRST_UNREDUCED_TANGENT_EXPONENT = EXT_EXPONENT_BIAS + 63;
+
+inline Tangent partial_tangent(Held a) {
+    if ((bits_of(a).sign_exponent & EXT_EXPONENT_FIELD) >= FIRST_UNREDUCED_TANGENT_EXPONENT)
+        return Tangent{a, held_from_bits(ExtBits{EXT_INTEGER_BIT, EXT_EXPONENT_BIAS}), true, status_word()};
+    Held x;
+    Held y;
+    std::uint16_t sw;
+    asm volatile("fptan\n\tfnstsw %%ax" : "=t"(x), "=u"(y), "=a"(sw) : "0"(a));
+    return Tangent{y, x, false, sw};
+}
+
+}  // namespace textnum::x87
