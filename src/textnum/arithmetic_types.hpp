@@ -27,6 +27,14 @@ inline constexpr std::uint64_t EXT_INTEGER_BIT = 0x8000000000000000;
 inline constexpr std::uint16_t CW_OLDER_GEN = 0x1330;   // denormal operands unmasked
 inline constexpr std::uint16_t CW_LATER_GEN = 0x1332;   // denormal operands masked
 inline constexpr std::uint16_t CW_CONVERSION = 0x133F;  // every exception masked
+// Every word the program loads rounds to nearest with the 64-bit
+// significand. The compiler relies on it too: it loads PI_EXT with FLDPI,
+// which rounds under the rounding control, and 1 and 0 with FLD1 and FLDZ.
+inline constexpr std::uint16_t CW_PRECISION_ROUNDING = 0x0F00;
+inline constexpr std::uint16_t CW_64_BITS_TO_NEAREST = 0x0300;
+static_assert((CW_OLDER_GEN & CW_PRECISION_ROUNDING) == CW_64_BITS_TO_NEAREST &&
+              (CW_LATER_GEN & CW_PRECISION_ROUNDING) == CW_64_BITS_TO_NEAREST &&
+              (CW_CONVERSION & CW_PRECISION_ROUNDING) == CW_64_BITS_TO_NEAREST);
 // Bit 6 is reserved: it reads back as 1 whatever was loaded.
 inline constexpr std::uint16_t CW_RESERVED_READS_SET = 0x0040;
 // The word a reset leaves: every exception masked, 64-bit significand,
