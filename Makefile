@@ -14,7 +14,7 @@ OPERAND_SETS ?= 10000000
 DIFF_BATCHES ?= 1000
 DIFF_COMMANDS ?= 100
 
-.PHONY: all build demo test test-mpfr cross-test differential install clean
+.PHONY: all build demo test test-mpfr cross-test differential install package clean
 
 all: build
 
@@ -47,10 +47,48 @@ cross-test:
 differential: build
 	$(BUILD_DIR)/tests/differential/operand_differential --count $(OPERAND_SETS) --seed 7
 	bash tests/differential/batch_differential.sh $(BUILD_DIR)/stervolr $(BUILD_DIR)/stervolr-mpfr \
-	  $(BUILD_DIR)/generate_batch $(DIFF_BATCHES) $(DIFF_COMMANDS) 1000
+	  $(BUILD_DIR)/tests/generate_batch $(DIFF_BATCHES) $(DIFF_COMMANDS) 1000
 
 install: build
 	cmake --install $(BUILD_DIR)
 
+# The Debian package $(BUILD_DIR)/stervolr_VERSION-REVISION_ARCH.deb, which
+# installs under /usr whatever PREFIX says (cmake/packaging.cmake).
+package: build
+	cmake --build $(BUILD_DIR) --target package
+
 clean:
 	rm -rf $(BUILD_DIR) $(MPFR_BUILD_DIR) $(CROSS_BUILD_DIR)
+
+# The benchmarks, in a release build of their own: the program against the
+# floor of its stream hand-over at 10^3, 2 x 10^5 and 10^6 commands, the
+# guard of the 10^6-command report's bytes, and the micro-benchmarks.
+BENCH_BUILD_DIR ?= build-bench
+.PHONY: bench
+bench:
+	cmake -S . -B $(BENCH_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSTERVOLR_BENCH=ON -DSTERVOLR_TESTS=OFF
+	cmake --build $(BENCH_BUILD_DIR) -j $(JOBS)
+	bash bench/run_bench.sh $(BENCH_BUILD_DIR)
+
+# Fuzzing with libFuzzer, in a clang build of its own: each target runs for
+# SECONDS seconds on a working copy of its committed corpus (the seeds in
+# tests/fuzz/corpus stay as they are) with the batch dictionary; a finding
+# is left in $(FUZZ_BUILD_DIR)/findings/TARGET. FUZZ_FLAGS passes more
+# libFuzzer flags, such as -fork=8 for eight processes.
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_CXX ?= clang++
+FUZZ_TARGETS := fuzz_batch fuzz_command_line fuzz_number
+SECONDS ?= 60
+FUZZ_FLAGS ?=
+.PHONY: fuzz
+fuzz:
+	cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DSTERVOLR_FUZZ=ON -DSTERVOLR_TESTS=OFF
+	cmake --build $(FUZZ_BUILD_DIR) --target stervolr_fuzzers -j $(JOBS)
+	status=0; for target in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD_DIR)/corpus/$$target $(FUZZ_BUILD_DIR)/findings/$$target; \
+	  cp -n tests/fuzz/corpus/$$target/* $(FUZZ_BUILD_DIR)/corpus/$$target/; \
+	  $(FUZZ_BUILD_DIR)/tests/fuzz/$$target -max_total_time=$(SECONDS) -dict=tests/fuzz/batch.dict \
+	    -artifact_prefix=$(FUZZ_BUILD_DIR)/findings/$$target/ $(FUZZ_FLAGS) \
+	    $(FUZZ_BUILD_DIR)/corpus/$$target || status=1; \
+	done; exit $$status

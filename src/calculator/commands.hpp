@@ -8,6 +8,12 @@ namespace calculator {
 // Runs the batch from start-up to its end; never returns.
 [[noreturn]] void run_batch();
 
+// The answers to `stervolr --help` and `stervolr --version`: a fixed text on
+// standard output, then the end with exit code 0, or the run-time error of a
+// stream that failed. Neither reads the batch nor writes the banner.
+[[noreturn]] void show_help();
+[[noreturn]] void show_version();
+
 using CommandRoutine = void (*)();
 
 // Round solids.

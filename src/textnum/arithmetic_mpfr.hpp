@@ -4,8 +4,8 @@
 // rounding to nearest even, and packs the result back with the x87's
 // answers for zeros, infinities and NaNs. The x87's status word is kept
 // here too: each operation adds the flags the x87 would raise for invalid
-// operation, zero divide and overflow (underflow, inexact and denormal
-// operands are silent: nothing reads them).
+// operation, zero divide, overflow, underflow and an inexact result (the
+// calculator never tests the last two; no denormal-operand flag).
 //
 // The same interface as the x87 backend (arithmetic_x87.hpp); nothing but
 // textnum/arithmetic.hpp and the backend comparison include it.

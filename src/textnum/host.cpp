@@ -6,18 +6,27 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-extern char** environ;
+#include <unistd.h>  // environ too: g++ builds with _GNU_SOURCE
 
 namespace textnum::host {
 namespace {
 
-volatile std::sig_atomic_t interrupt_arrived = 0;
+constexpr std::uint8_t CR = 0x0D;
+constexpr std::uint8_t LF = 0x0A;
 
-// The handler only records the interrupt; the read or write in progress
-// returns with EINTR (no SA_RESTART) and takes it.
-void record_interrupt(int) { interrupt_arrived = 1; }
+// The user interrupt (SIGINT, SIGQUIT): the handler records it, and a read
+// or write that it cuts short (EINTR, no SA_RESTART) or that finds it
+// recorded takes it. Between the look at the record and a read that waits
+// for input, the interrupt is held back: it is blocked there and let
+// through only inside ppoll, the wait itself. Elsewhere it stays free, so a
+// read or write that cannot wait costs no extra call.
+constexpr int INTERRUPT_SIGNALS[] = {SIGINT, SIGQUIT};
+volatile std::sig_atomic_t interrupt_arrived = 0;
+sigset_t interrupt_signals;  // the ones the program took at start-up
+sigset_t free_mask;          // the start-up mask: lets those through
+bool taking_interrupts = false;
+
+void record_interrupt(int /*signal_number*/) { interrupt_arrived = 1; }
 
 // Takes a recorded interrupt once: after it, termination still hands the
 // buffered report over.
@@ -27,6 +36,114 @@ bool take_interrupt() {
     return true;
 }
 
+// What the host keeps of a handle between calls, by handle number. The
+// program reads standard input and writes two handles; a handle past the
+// table is looked at anew on every call and keeps nothing.
+struct HandleState {
+    bool known;     // the two answers below were asked
+    bool can_wait;  // a terminal, a pipe or a socket (see wait_ready)
+    bool terminal;  // its reads hand an Enter over as CR LF
+    bool ended;     // a read returned the end of the data
+    bool after_cr;  // the last byte handed over was a CR
+    bool lf_owed;   // a CR stood for an LF that found no room after it
+};
+
+constexpr int REMEMBERED_HANDLES = 64;
+HandleState handle_states[REMEMBERED_HANDLES];
+HandleState unremembered;
+
+HandleState& state_of(Handle handle) {
+    const bool remembered = handle >= 0 && handle < REMEMBERED_HANDLES;
+    HandleState& state = remembered ? handle_states[handle] : unremembered;
+    if (!remembered) state = HandleState{};
+    if (!state.known) {
+        struct stat status {};
+        const bool pipe_or_socket =
+            fstat(handle, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+        state.terminal = isatty(handle) == 1;
+        state.can_wait = pipe_or_socket || state.terminal;
+        state.known = true;
+    }
+    return state;
+}
+
+void forget(Handle handle) {
+    if (handle >= 0 && handle < REMEMBERED_HANDLES) handle_states[handle] = HandleState{};
+}
+
+// Waits until the handle is ready, the interrupt let through only while it
+// waits; false when the interrupt came. Only a terminal, a pipe or a socket
+// can keep a call waiting: a file, a disk or a device without a wait of its
+// own (the null device) is ready at once and goes straight to its call. A
+// failing poll is left to the call, which then reports the handle's error.
+bool wait_ready(Handle handle, short events) {
+    if (!state_of(handle).can_wait) return !take_interrupt();
+    if (taking_interrupts) sigprocmask(SIG_BLOCK, &interrupt_signals, nullptr);
+    bool interrupted = take_interrupt();
+    if (!interrupted) {
+        struct pollfd ready {};
+        ready.fd = handle;
+        ready.events = events;
+        const sigset_t* mask = taking_interrupts ? &free_mask : nullptr;
+        while (ppoll(&ready, 1, nullptr, mask) < 0 && errno == EINTR) {
+            interrupted = take_interrupt();
+            if (interrupted) break;
+        }
+    }
+    // A handle found ready at once leaves an interrupt that came meanwhile
+    // pending: unblocked, it is recorded now.
+    if (taking_interrupts) sigprocmask(SIG_UNBLOCK, &interrupt_signals, nullptr);
+    return !(interrupted || take_interrupt());
+}
+
+constexpr Transfer interrupted_transfer(std::size_t count) { return Transfer{count, 0, true}; }
+
+// One read call, after the wait; a handle set non-blocking that another
+// reader emptied meanwhile is waited for again.
+Transfer read_once(Handle handle, std::uint8_t* buffer, std::size_t size) {
+    for (;;) {
+        if (!wait_ready(handle, POLLIN)) return interrupted_transfer(0);
+        const ssize_t got = ::read(handle, buffer, size);
+        if (got >= 0) return Transfer{static_cast<std::size_t>(got), 0, false};
+        if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+            return Transfer{0, error_number(errno, Direction::Reading), false};
+        }
+    }
+}
+
+// The DOS console handed the Enter key over as CR LF; a terminal delivers an
+// LF (it turns the key's CR into LF). An LF that does not follow a CR goes
+// out as CR LF, so the line reader ends the line there and the batch moves
+// on at each Enter; a CR LF (a terminal in raw mode) stays one line end.
+// Asking the terminal for half the room keeps the call within `size` bytes;
+// only with room for one byte is the LF owed to the next call.
+Transfer read_terminal(HandleState& state, Handle handle, std::uint8_t* buffer, std::size_t size) {
+    if (state.lf_owed) {
+        state.lf_owed = false;
+        state.after_cr = false;
+        buffer[0] = LF;
+        return Transfer{1, 0, false};
+    }
+    std::uint8_t raw[64];  // half the stream's buffer: a longer line comes in pieces
+    std::size_t asked = size / 2 < sizeof raw ? size / 2 : sizeof raw;
+    if (asked == 0) asked = 1;
+    Transfer got = read_once(handle, raw, asked);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < got.count; ++i) {
+        if (raw[i] == LF && !state.after_cr) {
+            buffer[count++] = CR;
+            if (count == size) {
+                state.lf_owed = true;
+                break;
+            }
+        }
+        buffer[count++] = raw[i];
+        state.after_cr = raw[i] == CR;
+    }
+    got.count = count;
+    return got;
+}
+
 void set_disposition(int signal_number, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
@@ -34,17 +151,6 @@ void set_disposition(int signal_number, void (*handler)(int)) {
     action.sa_flags = 0;
     sigaction(signal_number, &action, nullptr);
 }
-
-// Waits until a non-blocking descriptor is ready; false if interrupted.
-bool wait_ready(Handle handle, short events) {
-    struct pollfd ready {};
-    ready.fd = handle;
-    ready.events = events;
-    poll(&ready, 1, -1);
-    return !take_interrupt();
-}
-
-constexpr Transfer interrupted_transfer(std::size_t count) { return Transfer{count, 0, true}; }
 
 // Moves a new descriptor above the ones every process owns, so it can never
 // stand in for a closed standard input, output or error.
@@ -73,45 +179,46 @@ bool is_ignored(int signal_number) {
     return sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
-// An interrupt signal the program was started with ignored (`trap '' INT`,
-// nohup-style wrappers) stays ignored: whoever started it asked for a run
-// that the keyboard cannot stop. Giving it back leaves it ignored too.
-void take_interrupt_signal(int signal_number) {
-    if (!is_ignored(signal_number)) set_disposition(signal_number, record_interrupt);
-}
-
-void give_interrupt_signal_back(int signal_number) {
-    if (!is_ignored(signal_number)) set_disposition(signal_number, SIG_DFL);
-}
-
 }  // namespace
 
+// An interrupt signal the program was started with ignored or blocked
+// (`trap '' INT`, nohup-style wrappers) is left as it is: whoever started
+// it asked for a run that the keyboard cannot stop.
 void install_handlers() {
-    take_interrupt_signal(SIGINT);
-    take_interrupt_signal(SIGQUIT);
+    sigprocmask(SIG_BLOCK, nullptr, &free_mask);
+    sigemptyset(&interrupt_signals);
+    for (const int signal_number : INTERRUPT_SIGNALS) {
+        if (is_ignored(signal_number) || sigismember(&free_mask, signal_number) == 1) continue;
+        sigaddset(&interrupt_signals, signal_number);
+        set_disposition(signal_number, record_interrupt);
+        taking_interrupts = true;
+    }
     set_disposition(SIGPIPE, SIG_IGN);
     set_disposition(SIGXFSZ, SIG_IGN);
 }
 
 void remove_handlers() {
-    give_interrupt_signal_back(SIGINT);
-    give_interrupt_signal_back(SIGQUIT);
+    for (const int signal_number : INTERRUPT_SIGNALS) {
+        if (sigismember(&interrupt_signals, signal_number) == 1) set_disposition(signal_number, SIG_DFL);
+    }
+    sigemptyset(&interrupt_signals);
+    taking_interrupts = false;
+    interrupt_arrived = 0;
     // SIGPIPE and SIGXFSZ stay ignored: termination may still write the
     // message, and a failing write there is ignored, never a death by signal.
 }
 
+// The end of the data is kept: once a read returned it (on a terminal,
+// Ctrl-D at the start of a line), the handle is not read again, as on the
+// DOS console, where the end mark stayed in the buffer. One Ctrl-D ends
+// the batch, in the middle of a command's measurements too.
 Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size) {
-    for (;;) {
-        if (take_interrupt()) return interrupted_transfer(0);
-        const ssize_t got = ::read(handle, buffer, size);
-        if (got >= 0) return Transfer{static_cast<std::size_t>(got), 0, false};
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (!wait_ready(handle, POLLIN)) return interrupted_transfer(0);
-            continue;
-        }
-        return Transfer{0, error_number(errno, Direction::Reading), false};
-    }
+    if (size == 0) return Transfer{0, 0, false};
+    HandleState& state = state_of(handle);
+    if (state.ended) return Transfer{0, 0, false};
+    const Transfer got = state.terminal ? read_terminal(state, handle, buffer, size) : read_once(handle, buffer, size);
+    if (got.count == 0 && got.error == 0 && !got.interrupted) state.ended = true;
+    return got;
 }
 
 Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
@@ -125,6 +232,8 @@ Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
         }
         if (put == 0) break;  // the system took nothing: the caller decides
         if (errno == EINTR) continue;
+        // A handle set non-blocking that is full: waited for, the interrupt
+        // let through while it waits.
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             if (!wait_ready(handle, POLLOUT)) return interrupted_transfer(done);
             continue;
@@ -146,6 +255,8 @@ Opened create(const char* name, std::size_t length) {
 }
 
 std::uint16_t close(Handle handle) {
+    // A later handle of that number is another file.
+    forget(handle);
     if (::close(handle) == 0 || errno == EINTR) return 0;  // after EINTR the descriptor is gone
     return error_number(errno, Direction::Writing);
 }

@@ -30,14 +30,17 @@ struct Opened {
     std::uint16_t error;  // 0, or the error number of a refused open
 };
 
-// Records SIGINT and SIGQUIT as the user interrupt (taken inside the next
-// read or write), and turns SIGPIPE and SIGXFSZ into write errors.
+// Records SIGINT and SIGQUIT as the user interrupt, taken inside the next
+// read or write (they stay blocked but while one of them waits), and turns
+// SIGPIPE and SIGXFSZ into write errors.
 void install_handlers();
 // Gives the operating system its own handling back.
 void remove_handlers();
 
 // One read request of up to `size` bytes. A count of 0 without an error is
-// the end of the data.
+// the end of the data, and the handle answers every later read with it. A
+// terminal's LF reaches the reader as CR LF, as the Enter key did on the
+// DOS console; other handles deliver their bytes as they are.
 Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size);
 
 // Writes the bytes, continuing a partial write with the rest. It stops short,

@@ -96,23 +96,44 @@ run_over_file_size_limit() {
   (set -o posix; ulimit -f 1 && exec timeout -k 5 "$RUN_LIMIT" "$program") < "$work/in" > "$work/limited" 2> "$work/err"
 }
 
-# wait_blocked_in_read PID: until the process sits in a read of standard
-# input (or the bound passes: then fail).
-wait_blocked_in_read() {
-  local pid=$1 deadline=$((SECONDS + RUN_LIMIT)) call channel
+# The numbers /proc/PID/syscall gives the calls a waiting program sleeps
+# in: read, write, and the waits before them, poll (none on aarch64),
+# pselect6 and ppoll. Under qemu-user the emulator's own calls on this
+# machine show, so the numbers are the machine's.
+case $(uname -m) in
+  aarch64) CALL_READ=63 CALL_WRITE=64 CALL_POLL=none CALL_PSELECT=72 CALL_PPOLL=73 ;;
+  *) CALL_READ=0 CALL_WRITE=1 CALL_POLL=7 CALL_PSELECT=270 CALL_PPOLL=271 ;;
+esac
+
+# wait_blocked PID CALL DESCRIPTOR WHAT: until the process sleeps in CALL on
+# DESCRIPTOR, or in a wait (poll, ppoll, pselect6) before such a call (or the
+# bound passes: then fail, saying it never WHAT). Where /proc/PID/syscall
+# cannot be read, the kernel function it sleeps in tells instead.
+wait_blocked() {
+  local pid=$1 own_call="$2 0x$(printf %x "$3") " what=$4 deadline=$((SECONDS + RUN_LIMIT)) call channel
   while [ "$SECONDS" -lt "$deadline" ]; do
-    [ -d "/proc/$pid" ] || fail "process $pid ended before it waited for input"
+    [ -d "/proc/$pid" ] || fail "process $pid ended before it $what"
     call=
     if read -r call < "/proc/$pid/syscall" 2>/dev/null; then
-      # Call 0 is read on x86-64, the next field its descriptor.
-      case $call in "0 0x0 "*) return 0 ;; esac
+      case $call in "$own_call"* | "$CALL_POLL "* | "$CALL_PPOLL "* | "$CALL_PSELECT "*) return 0 ;; esac
     else
       read -r channel < "/proc/$pid/wchan" 2>/dev/null || channel=
-      case $channel in *pipe*) return 0 ;; esac
+      case $channel in *pipe* | *poll* | *select* | *tty*) return 0 ;; esac
     fi
-    sleep 0.05
+    sleep 0.01
   done
-  fail "process $pid never waited in a read of its input"
+  fail "process $pid never $what"
+}
+
+# wait_blocked_in_read PID: until the process waits for its standard input.
+wait_blocked_in_read() {
+  wait_blocked "$1" "$CALL_READ" 0 "waited for its input"
+}
+
+# wait_blocked_in_write PID: until the process waits to write its standard
+# output.
+wait_blocked_in_write() {
+  wait_blocked "$1" "$CALL_WRITE" 1 "waited to write its output"
 }
 
 # wait_ended PID: until the process has ended (or the bound passes: then
@@ -123,7 +144,7 @@ wait_ended() {
     kill -0 "$pid" 2> /dev/null || return 0
     # A zombie has ended; only the wait for it is left.
     [ "$(cut -d' ' -f3 "/proc/$pid/stat" 2> /dev/null)" = Z ] && return 0
-    sleep 0.05
+    sleep 0.01
   done
   kill -KILL "$pid" 2> /dev/null
   fail "process $pid did not end within $RUN_LIMIT seconds"

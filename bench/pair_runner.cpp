@@ -1,0 +1,416 @@
+// pair_runner: times the calculator against the floor program on one batch,
+// in turn (program, floor, program, floor, ...), and prints the medians.
+//
+//   pair_runner --program PATH --floor PATH --input BATCH --work DIR
+//               [--pairs N] [--runs N] [--trampoline PATH] [--label TEXT]
+//               [--env NAME=VALUE]...
+//   pair_runner --rss-only PATH [--runs N] [--trampoline PATH]
+//
+// Every run is spawned directly, never through a shell (a shell may drop
+// the variable "87", whose name is no identifier): standard input is the
+// batch, standard output a fresh file in DIR (removed before the run, outside
+// the timing), standard error /dev/null. The child starts a session of its
+// own, so it has no controlling terminal and its console banner goes to
+// standard error, not to the screen of whoever runs the benchmark.
+//
+// A first run of the program, not timed, measures the report's byte count,
+// which the floor is then told to write; a first floor run warms up as well.
+// For each run: the wall time from before the spawn to the end of wait4(2)
+// on the monotonic clock, the child's user and system time from wait4(2).
+//
+// The peak resident set (ru_maxrss from wait4(2)) comes from runs of their
+// own, N of each (3 by default), through the exec trampoline: a posix_spawn
+// child execs while it still shares the runner's memory, and the kernel
+// counts that memory's peak into the child's ru_maxrss; the trampoline runs
+// the program as a child of its own and hands its wait4(2) figures over on
+// a pipe (see exec_trampoline.cpp). Without --trampoline the timed runs'
+// figures are shown, marked as holding the runner's own peak.
+//
+// The program's report of the last run stays in DIR/program.out.
+//
+// --rss-only runs PATH (for example /bin/true) with standard input and
+// output on /dev/null and prints its peak resident set, the median of N runs
+// (7 by default).
+//
+// Exit codes: 0 done, 2 a wrong argument, 3 a run that could not be started
+// or did not end with exit code 0, or a floor report of the wrong size.
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int EXIT_WRONG_ARGUMENT = 2;
+constexpr int EXIT_RUN_FAILED = 3;
+constexpr unsigned DEFAULT_PAIRS = 7;
+constexpr unsigned DEFAULT_RSS_RUNS = 3;
+constexpr unsigned DEFAULT_REFERENCE_RUNS = 7;
+constexpr int TRAMPOLINE_DESCRIPTOR = 3;
+
+struct Options {
+    std::string program;
+    std::string floor;
+    std::string input;
+    std::string work;
+    std::string label;
+    std::string rss_only;
+    std::string trampoline;
+    unsigned pairs = DEFAULT_PAIRS;
+    unsigned rss_runs = 0;  // 0: the default of the mode
+    std::vector<std::string> extra_environment;  // NAME=VALUE entries added or replaced
+};
+
+struct Measurement {
+    double wall_ms;
+    double user_ms;
+    double system_ms;
+    long peak_rss_kib;
+    int exit_code;  // -1 when the child did not exit normally
+};
+
+struct Run {
+    std::vector<std::string> arguments;  // arguments[0] is the path
+    std::string input_path;
+    std::string output_path;
+    // Run by the exec trampoline (arguments[0]), which hands the figures of
+    // the real child over on descriptor 3.
+    bool through_trampoline = false;
+};
+
+double milliseconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+}
+
+double monotonic_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The runner's own environment with the --env entries put in: each replaces
+// an entry of the same name or is added.
+std::vector<std::string> child_environment(const std::vector<std::string>& extra) {
+    std::vector<std::string> entries;
+    for (char** e = environ; *e != nullptr; ++e) entries.emplace_back(*e);
+    for (const std::string& add : extra) {
+        const std::string name = add.substr(0, add.find('=') + 1);
+        std::erase_if(entries, [&name](const std::string& e) { return e.compare(0, name.size(), name) == 0; });
+        entries.push_back(add);
+    }
+    return entries;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+    std::vector<char*> p;
+    for (std::string& t : texts) p.push_back(t.data());
+    p.push_back(nullptr);
+    return p;
+}
+
+bool read_whole(int descriptor, void* to, std::size_t size) {
+    auto* bytes = static_cast<char*>(to);
+    while (size > 0) {
+        const ssize_t got = ::read(descriptor, bytes, size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        bytes += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// Spawns the run and waits for it; false if it could not be started.
+bool measure(const Run& run, std::vector<std::string>& environment, Measurement& m) {
+    if (run.output_path != "/dev/null") ::unlink(run.output_path.c_str());  // outside the timing
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, run.input_path.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, run.output_path.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    int handed_over[2] = {-1, -1};
+    if (run.through_trampoline) {
+        if (pipe2(handed_over, O_CLOEXEC) != 0) return false;
+        posix_spawn_file_actions_adddup2(&actions, handed_over[1], TRAMPOLINE_DESCRIPTOR);
+    }
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGQUIT);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<std::string> arguments = run.arguments;
+    std::vector<char*> argv = pointers(arguments);
+    std::vector<char*> envp = pointers(environment);
+
+    const double start = monotonic_ms();
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
+    bool ok = spawned == 0;
+    if (ok) {
+        int status = 0;
+        rusage usage{};
+        pid_t waited;
+        do {
+            waited = wait4(child, &status, 0, &usage);
+        } while (waited < 0 && errno == EINTR);
+        const double end = monotonic_ms();
+        ok = waited == child;
+        m.wall_ms = end - start;
+        m.user_ms = milliseconds(usage.ru_utime);
+        m.system_ms = milliseconds(usage.ru_stime);
+        m.peak_rss_kib = usage.ru_maxrss;
+        m.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (run.through_trampoline) {
+            // The trampoline's own figures hold the runner's memory: the
+            // child's come through the pipe.
+            ::close(handed_over[1]);
+            handed_over[1] = -1;
+            rusage child_usage{};
+            if (read_whole(handed_over[0], &child_usage, sizeof child_usage)) {
+                m.user_ms = milliseconds(child_usage.ru_utime);
+                m.system_ms = milliseconds(child_usage.ru_stime);
+                m.peak_rss_kib = child_usage.ru_maxrss;
+            } else {
+                std::fprintf(stderr, "pair_runner: the trampoline handed no figures over\n");
+                ok = false;
+            }
+        }
+    } else {
+        std::fprintf(stderr, "pair_runner: cannot start %s: %s\n", argv[0], std::strerror(spawned));
+    }
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    for (int end : handed_over) {
+        if (end >= 0) ::close(end);
+    }
+    return ok;
+}
+
+bool measure_ok(const Run& run, std::vector<std::string>& environment, Measurement& m) {
+    if (!measure(run, environment, m)) return false;
+    if (m.exit_code != 0) {
+        std::fprintf(stderr, "pair_runner: %s ended with exit code %d\n", run.arguments[0].c_str(), m.exit_code);
+        return false;
+    }
+    return true;
+}
+
+long long file_size(const std::string& path) {
+    struct stat s {};
+    if (::stat(path.c_str(), &s) != 0) return -1;
+    return static_cast<long long>(s.st_size);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Summary {
+    double median;
+    double low;
+    double high;
+};
+
+Summary summarise(const std::vector<double>& v) {
+    return Summary{median(v), *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end())};
+}
+
+template <typename Field>
+std::vector<double> column(const std::vector<Measurement>& runs, Field field) {
+    std::vector<double> c;
+    for (const Measurement& m : runs) c.push_back(field(m));
+    return c;
+}
+
+double cpu_ms(const Measurement& m) { return m.user_ms + m.system_ms; }
+
+long peak_of(const std::vector<Measurement>& runs) {
+    long peak = 0;
+    for (const Measurement& m : runs) peak = std::max(peak, m.peak_rss_kib);
+    return peak;
+}
+
+// The run as the trampoline execs it, for a peak resident set of its own.
+Run through_trampoline(const Options& o, Run run) {
+    run.arguments.insert(run.arguments.begin(), o.trampoline);
+    run.through_trampoline = true;
+    return run;
+}
+
+// The peak resident set of `runs` runs: the largest, and the median.
+bool measure_rss(const Options& o, const Run& run, std::vector<std::string>& environment, unsigned runs,
+                 long& peak, double& middle) {
+    const Run spawned = through_trampoline(o, run);
+    std::vector<Measurement> measured;
+    for (unsigned i = 0; i < runs; ++i) {
+        Measurement m{};
+        if (!measure_ok(spawned, environment, m)) return false;
+        measured.push_back(m);
+    }
+    peak = peak_of(measured);
+    middle = median(column(measured, [](const Measurement& m) { return static_cast<double>(m.peak_rss_kib); }));
+    return true;
+}
+
+void print_row(const char* name, const std::vector<Measurement>& runs) {
+    const Summary wall = summarise(column(runs, [](const Measurement& m) { return m.wall_ms; }));
+    const Summary cpu = summarise(column(runs, cpu_ms));
+    const double user = median(column(runs, [](const Measurement& m) { return m.user_ms; }));
+    const double system = median(column(runs, [](const Measurement& m) { return m.system_ms; }));
+    std::printf("  %-8s wall %9.2f ms (%.2f-%.2f)  cpu %9.2f ms (%.2f-%.2f)  user %9.2f  sys %9.2f\n", name,
+                wall.median, wall.low, wall.high, cpu.median, cpu.low, cpu.high, user, system);
+}
+
+int run_pairs(const Options& o) {
+    std::vector<std::string> environment = child_environment(o.extra_environment);
+    const Run program{{o.program}, o.input, o.work + "/program.out"};
+
+    Measurement warm{};
+    if (!measure_ok(program, environment, warm)) return EXIT_RUN_FAILED;
+    const long long report_bytes = file_size(program.output_path);
+    const long long batch_bytes = file_size(o.input);
+    if (report_bytes < 0) return EXIT_RUN_FAILED;
+
+    const Run floor{{o.floor, std::to_string(report_bytes)}, o.input, o.work + "/floor.out"};
+    if (!measure_ok(floor, environment, warm)) return EXIT_RUN_FAILED;
+
+    std::vector<Measurement> program_runs;
+    std::vector<Measurement> floor_runs;
+    std::vector<double> wall_ratios;
+    std::vector<double> cpu_ratios;
+    for (unsigned pair = 0; pair < o.pairs; ++pair) {
+        Measurement a{};
+        Measurement b{};
+        if (!measure_ok(program, environment, a)) return EXIT_RUN_FAILED;
+        if (!measure_ok(floor, environment, b)) return EXIT_RUN_FAILED;
+        if (file_size(program.output_path) != report_bytes || file_size(floor.output_path) != report_bytes) {
+            std::fprintf(stderr, "pair_runner: a report of %lld bytes was expected\n", report_bytes);
+            return EXIT_RUN_FAILED;
+        }
+        program_runs.push_back(a);
+        floor_runs.push_back(b);
+        wall_ratios.push_back(a.wall_ms / b.wall_ms);
+        // A floor of a small batch may take less than the clock's tick.
+        if (cpu_ms(b) > 0) cpu_ratios.push_back(cpu_ms(a) / cpu_ms(b));
+    }
+
+    std::printf("%s: batch %lld bytes, report %lld bytes, %u pairs\n", o.label.c_str(), batch_bytes, report_bytes,
+                o.pairs);
+    print_row("program", program_runs);
+    print_row("floor", floor_runs);
+    std::printf("  program/floor, median of the pairs: wall %.3f", median(wall_ratios));
+    if (!cpu_ratios.empty()) std::printf("  cpu %.3f", median(cpu_ratios));
+    else std::printf("  cpu n/a (floor below the clock tick)");
+    std::printf("\n");
+
+    if (o.trampoline.empty()) {
+        std::printf("  peak RSS (timed runs, each holding the runner's own peak): program %ld KiB, floor %ld KiB\n",
+                    peak_of(program_runs), peak_of(floor_runs));
+    } else {
+        const unsigned runs = o.rss_runs != 0 ? o.rss_runs : DEFAULT_RSS_RUNS;
+        long program_peak = 0;
+        long floor_peak = 0;
+        double program_median = 0;
+        double floor_median = 0;
+        if (!measure_rss(o, program, environment, runs, program_peak, program_median)) return EXIT_RUN_FAILED;
+        if (!measure_rss(o, floor, environment, runs, floor_peak, floor_median)) return EXIT_RUN_FAILED;
+        std::printf("  peak RSS (%u runs each): program %ld KiB (median %.0f), floor %ld KiB (median %.0f)\n", runs,
+                    program_peak, program_median, floor_peak, floor_median);
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+int run_rss_only(const Options& o) {
+    std::vector<std::string> environment = child_environment(o.extra_environment);
+    const Run reference{{o.rss_only}, "/dev/null", "/dev/null"};
+    const unsigned runs = o.rss_runs != 0 ? o.rss_runs : DEFAULT_REFERENCE_RUNS;
+    if (o.trampoline.empty()) {
+        std::fprintf(stderr, "pair_runner: --rss-only needs --trampoline\n");
+        return EXIT_WRONG_ARGUMENT;
+    }
+    long peak = 0;
+    double middle = 0;
+    if (!measure_rss(o, reference, environment, runs, peak, middle)) return EXIT_RUN_FAILED;
+    std::printf("%s: peak RSS %.0f KiB (median of %u runs, largest %ld)\n", o.rss_only.c_str(), middle, runs, peak);
+    return 0;
+}
+
+bool parse_unsigned(const char* text, unsigned& value) {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long v = std::strtoul(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || v == 0 || v > 100000) return false;
+    value = static_cast<unsigned>(v);
+    return true;
+}
+
+bool parse_options(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (i + 1 >= argc) return false;
+        const char* v = argv[++i];
+        if (a == "--program") o.program = v;
+        else if (a == "--floor") o.floor = v;
+        else if (a == "--input") o.input = v;
+        else if (a == "--work") o.work = v;
+        else if (a == "--label") o.label = v;
+        else if (a == "--rss-only") o.rss_only = v;
+        else if (a == "--trampoline") o.trampoline = v;
+        else if (a == "--pairs") {
+            if (!parse_unsigned(v, o.pairs)) return false;
+        } else if (a == "--runs") {
+            if (!parse_unsigned(v, o.rss_runs)) return false;
+        } else if (a == "--env") {
+            if (std::strchr(v, '=') == nullptr || v[0] == '=') return false;
+            o.extra_environment.emplace_back(v);
+        } else {
+            return false;
+        }
+    }
+    if (!o.rss_only.empty()) return true;
+    if (o.label.empty()) o.label = o.input;
+    return !o.program.empty() && !o.floor.empty() && !o.input.empty() && !o.work.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse_options(argc, argv, o)) {
+        std::fputs("usage: pair_runner --program PATH --floor PATH --input BATCH --work DIR\n"
+                   "                   [--pairs N] [--runs N] [--trampoline PATH] [--label TEXT]\n"
+                   "                   [--env NAME=VALUE]...\n"
+                   "       pair_runner --rss-only PATH --trampoline PATH [--runs N] [--env NAME=VALUE]...\n",
+                   stderr);
+        return EXIT_WRONG_ARGUMENT;
+    }
+    return o.rss_only.empty() ? run_pairs(o) : run_rss_only(o);
+}

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The program against its floor, on realistic batches of 10^3, 2 x 10^5 and
+# 10^6 commands: median wall and cpu ratios, both peak resident sets and
+# that of /bin/true; then the guard of the 10^6-command report's bytes, and
+# the micro-benchmarks.
+#
+#   bench/run_bench.sh BUILD_DIR [--pairs N] [--sizes "N1 N2 ..."] [--no-micro]
+#                                [--record] [--env NAME=VALUE]...
+#
+# BUILD_DIR is a release build configured with -DSTERVOLR_BENCH=ON.
+# The batches are `generate_batch --seed 1 --commands N --mix realistic`.
+# The guard, bench/report_1e6.sha256, holds the sha256 of the 10^6-command
+# batch and of the program's report of it; a report that differs fails the
+# run. --record writes it afresh from the program at hand: only for a change
+# that is meant to alter the report, which none is.
+# --env sets a variable for the program's runs (for example --env 87=Y);
+# the runner spawns the program itself, so no shell can drop it.
+# The work files (up to some 600 MB) go to a directory under ${TMPDIR:-/tmp}
+# that is removed at the end.
+#
+# Exit codes: 0 done and the report's bytes as recorded, 1 they are not,
+# or the batch the guard was recorded on is no longer the one generated;
+# 2 a wrong argument or a missing tool; 3 a run that failed.
+set -euo pipefail
+
+SEED=1
+GUARDED_COMMANDS=1000000
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+guard_file="$here/report_1e6.sha256"
+
+usage() {
+    echo "usage: $0 BUILD_DIR [--pairs N] [--sizes \"N1 N2 ...\"] [--no-micro] [--record] [--env NAME=VALUE]..." >&2
+    exit 2
+}
+
+[[ $# -ge 1 ]] || usage
+build=$(cd "$1" && pwd) || usage
+shift
+pairs=7
+sizes="1000 200000 1000000"
+micro=1
+record=0
+env_options=()
+while [[ $# -gt 0 ]]; do
+    case $1 in
+        --pairs) [[ $# -ge 2 ]] || usage; pairs=$2; shift 2 ;;
+        --sizes) [[ $# -ge 2 ]] || usage; sizes=$2; shift 2 ;;
+        --no-micro) micro=0; shift ;;
+        --record) record=1; shift ;;
+        --env) [[ $# -ge 2 ]] || usage; env_options+=(--env "$2"); shift 2 ;;
+        *) usage ;;
+    esac
+done
+
+program=$build/stervolr
+floor=$build/bench/floor
+runner=$build/bench/pair_runner
+generator=$build/bench/generate_batch
+[[ -x $generator ]] || generator=$build/generate_batch
+micro_benchmarks=$build/bench/micro_benchmarks
+trampoline=$build/bench/exec_trampoline
+rss_options=()
+[[ -x $trampoline ]] && rss_options=(--trampoline "$trampoline")
+for tool in "$program" "$floor" "$runner" "$generator"; do
+    [[ -x $tool ]] || { echo "run_bench: $tool is missing (configure with -DSTERVOLR_BENCH=ON and build)" >&2; exit 2; }
+done
+
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+[[ $build_type == Release ]] || echo "run_bench: warning: $build is a '${build_type:-unknown}' build, not Release" >&2
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/stervolr-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+echo "StervolR benchmark: $program"
+echo "realistic batches, seed $SEED, $pairs pairs (program, floor, ...) each"
+if [[ ${#rss_options[@]} -gt 0 ]]; then
+    "$runner" --rss-only /bin/true "${rss_options[@]}" "${env_options[@]}"
+fi
+
+guard_status=0
+[[ " $sizes " == *" $GUARDED_COMMANDS "* ]] || echo "report guard: not run ($GUARDED_COMMANDS commands is not among the sizes)"
+for commands in $sizes; do
+    dir=$work/$commands
+    mkdir -p "$dir"
+    "$generator" --seed "$SEED" --commands "$commands" --mix realistic > "$dir/batch.txt"
+    "$runner" --program "$program" --floor "$floor" --input "$dir/batch.txt" --work "$dir" \
+        --pairs "$pairs" --label "$commands commands" "${rss_options[@]}" "${env_options[@]}" || exit 3
+    rm -f "$dir/floor.out"
+
+    if [[ $commands == "$GUARDED_COMMANDS" ]]; then
+        batch_hash=$(sha256sum < "$dir/batch.txt" | cut -d' ' -f1)
+        report_hash=$(sha256sum < "$dir/program.out" | cut -d' ' -f1)
+        if [[ $record == 1 ]]; then
+            printf '%s  batch_1e6.txt\n%s  report_1e6.txt\n' "$batch_hash" "$report_hash" > "$guard_file"
+            echo "report guard: recorded $report_hash in $guard_file"
+        elif [[ ! -f $guard_file ]]; then
+            echo "report guard: $guard_file is missing (run with --record once)" >&2
+            guard_status=1
+        else
+            recorded_batch=$(awk '$2 == "batch_1e6.txt" { print $1 }' "$guard_file")
+            recorded_report=$(awk '$2 == "report_1e6.txt" { print $1 }' "$guard_file")
+            if [[ $batch_hash != "$recorded_batch" ]]; then
+                echo "report guard: the generated batch is not the one the guard was recorded on" >&2
+                echo "  batch sha256 $batch_hash, recorded $recorded_batch" >&2
+                guard_status=1
+            elif [[ $report_hash != "$recorded_report" ]]; then
+                echo "report guard: THE REPORT BYTES CHANGED" >&2
+                echo "  report sha256 $report_hash, recorded $recorded_report" >&2
+                guard_status=1
+            else
+                echo "report guard: sha256 $report_hash as recorded"
+            fi
+        fi
+    fi
+    rm -rf "$dir"
+done
+
+if [[ $micro == 1 ]]; then
+    if [[ -x $micro_benchmarks ]]; then
+        echo
+        echo "micro-benchmarks (one in-process run over the fake host: subtract the empty batch)"
+        "$micro_benchmarks" --benchmark_min_time=0.2
+    else
+        echo "micro-benchmarks: not built (Google Benchmark not found)"
+    fi
+fi
+
+exit "$guard_status"

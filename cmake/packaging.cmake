@@ -1,0 +1,141 @@
+# The Debian package, built by CPack: `cmake --build BUILD --target package`
+# (or `cpack` in BUILD) writes BUILD/stervolr_VERSION-REVISION_ARCH.deb.
+#
+# The package installs under /usr, whatever CMAKE_INSTALL_PREFIX says (that
+# one stays /usr/local for `make install`), and holds
+#   /usr/bin/stervolr                             stripped as dh_strip does
+#   /usr/share/man/man1/stervolr.1.gz             gzip -9n
+#   /usr/share/doc/stervolr/copyright             DEP-5, the licence of LICENSE
+#   /usr/share/doc/stervolr/changelog.Debian.gz   gzip -9n of cmake/debian/changelog
+#   /usr/share/lintian/overrides/stervolr         cmake/debian/lintian-overrides
+# The install rules of the project stay as they are; the Debian-only files
+# are put into CPack's staging tree by cmake/debian/finish_staging.cmake, so
+# that `make install` installs exactly what it did before.
+
+set(STERVOLR_DEBIAN_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/debian)
+set(STERVOLR_MAINTAINER "StervolR project developers <stervolr@example.org>")
+
+# The revision is the changelog's: its first entry names the version the
+# package is built as, and that must be the version of this source.
+set(debian_changelog ${STERVOLR_DEBIAN_SOURCE_DIR}/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${debian_changelog} ${PROJECT_SOURCE_DIR}/LICENSE)
+file(STRINGS ${debian_changelog} changelog_head LIMIT_COUNT 1)
+if(NOT changelog_head MATCHES "^stervolr \\(([0-9][0-9.]*)-([0-9][0-9.]*)\\) ")
+  message(FATAL_ERROR "cmake/debian/changelog: first line '${changelog_head}' names no version VERSION-REVISION")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "cmake/debian/changelog is at ${CMAKE_MATCH_1}, the project at ${PROJECT_VERSION}: "
+                      "add an entry for ${PROJECT_VERSION}-1")
+endif()
+set(debian_revision ${CMAKE_MATCH_2})
+
+# Debian's name for the processor: what dpkg says on a native build; for a
+# cross build, the target processor's name in Debian's terms.
+function(stervolr_debian_architecture result)
+  if(NOT CMAKE_CROSSCOMPILING)
+    find_program(STERVOLR_DPKG dpkg)
+    if(STERVOLR_DPKG)
+      execute_process(COMMAND ${STERVOLR_DPKG} --print-architecture
+                      OUTPUT_VARIABLE architecture OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+      if(NOT failed AND architecture)
+        set(${result} ${architecture} PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endif()
+  string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" processor)
+  if(processor MATCHES "^(aarch64|arm64)$")
+    set(architecture arm64)
+  elseif(processor MATCHES "^(x86_64|amd64)$")
+    set(architecture amd64)
+  elseif(processor MATCHES "^i[3-6]86$")
+    set(architecture i386)
+  elseif(processor MATCHES "^armv7")
+    set(architecture armhf)
+  elseif(processor STREQUAL "ppc64le")
+    set(architecture ppc64el)
+  elseif(processor MATCHES "^(riscv64|s390x)$")
+    set(architecture ${processor})
+  else()
+    message(FATAL_ERROR "no Debian architecture known for processor '${CMAKE_SYSTEM_PROCESSOR}': "
+                        "set CPACK_DEBIAN_PACKAGE_ARCHITECTURE")
+  endif()
+  set(${result} ${architecture} PARENT_SCOPE)
+endfunction()
+
+if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  stervolr_debian_architecture(CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+endif()
+
+# The copyright file in the machine-readable format, its licence text taken
+# from LICENSE: the MIT licence, which Debian calls Expat. Every line of the
+# text is indented by one blank, an empty line becomes " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+if(NOT licence MATCHES "Copyright \\(c\\) ([^\n]+)\n")
+  message(FATAL_ERROR "LICENSE holds no line 'Copyright (c) YEAR HOLDER'")
+endif()
+set(copyright_holder ${CMAKE_MATCH_1})
+string(FIND "${licence}" "Permission is hereby granted" licence_start)
+if(licence_start LESS 0)
+  message(FATAL_ERROR "LICENSE holds no MIT permission notice")
+endif()
+string(SUBSTRING "${licence}" ${licence_start} -1 licence_text)
+string(STRIP "${licence_text}" licence_text)
+string(REGEX REPLACE "\n\n" "\n.\n" licence_text "${licence_text}")
+string(REGEX REPLACE "\n" "\n " licence_text "${licence_text}")
+set(STERVOLR_DEBIAN_COPYRIGHT ${CMAKE_CURRENT_BINARY_DIR}/debian/copyright)
+file(WRITE ${STERVOLR_DEBIAN_COPYRIGHT}
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: StervolR
+Upstream-Contact: ${STERVOLR_MAINTAINER}
+
+Files: *
+Copyright: ${copyright_holder}
+License: Expat
+
+License: Expat
+ ${licence_text}
+")
+
+find_program(STERVOLR_GZIP gzip REQUIRED)
+if(NOT CMAKE_STRIP)
+  message(FATAL_ERROR "the package needs strip (binutils) for the target")
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME stervolr)
+set(CPACK_PACKAGE_VENDOR "StervolR project developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${STERVOLR_MAINTAINER})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "batch calculator for the surface area and volume of simple solids")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"StervolR reads a batch of command lines and measurements on standard input
+and writes a fixed-layout report on standard output: the surface area and
+the volume of prisms over a triangle or a rectangle, cylinders, cones,
+spheres, and right pyramids and prisms over a regular polygon.
+
+It was first written for DOS on a machine with an x87 coprocessor; every
+batch file written for it gives the same report here, byte for byte, in
+code page 437 with CR LF line ends.")
+
+set(CPACK_DEBIAN_PACKAGE_NAME stervolr)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${debian_revision})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${STERVOLR_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Depends from the libraries the program links: libc6, and for the mpfr
+# backend libmpfr6. dpkg-shlibdeps finds a cross build's libraries by the
+# program's own ELF machine, in the multiarch packages (libc6:arm64).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# Read by CPack when it runs, not by CMake.
+set(CPACK_STERVOLR_GZIP ${STERVOLR_GZIP})
+set(CPACK_STERVOLR_STRIP ${CMAKE_STRIP})
+set(CPACK_STERVOLR_LINTIAN_OVERRIDES ${STERVOLR_DEBIAN_SOURCE_DIR}/lintian-overrides)
+set(CPACK_STERVOLR_COPYRIGHT ${STERVOLR_DEBIAN_COPYRIGHT})
+set(CPACK_STERVOLR_CHANGELOG ${debian_changelog})
+set(CPACK_PRE_BUILD_SCRIPTS ${STERVOLR_DEBIAN_SOURCE_DIR}/finish_staging.cmake)
+
+include(CPack)

@@ -1,0 +1,649 @@
+// The mpfr backend against the x87, operation by operation, on a table of
+// edge operands: every unary operation on every operand, every binary
+// operation on every pair. Both must give the same bits, the same invalid,
+// zero-divide and overflow flags, the same comparison and integer, and of
+// FPREM the same completion and, when it completes, the same quotient bits
+// (both_backends.hpp). The tangent's Y only has to lie within one unit in
+// the last place of the x87's, and only below 1 in magnitude: from there on
+// the x87 reduces by its own pi and drifts from the true tangent.
+//
+// Then the corners one at a time, each with the x87's answer written out, so
+// a row that no longer meets its corner shows; and the environment: control
+// word, probe, sticky flags.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "both_backends.hpp"
+
+namespace {
+
+using differential::ext;
+using differential::ExtBits;
+using differential::Mpfr;
+using differential::Operation;
+using differential::Outcome;
+using differential::X87;
+using textnum::SW_INVALID;
+using textnum::SW_OVERFLOW;
+using textnum::SW_ZERO_DIVIDE;
+
+constexpr std::int64_t UNORDERED = static_cast<std::int64_t>(textnum::Comparison::Unordered);
+constexpr std::int64_t EQUAL = static_cast<std::int64_t>(textnum::Comparison::Equal);
+
+struct OperandRow {
+    const char* name;
+    ExtBits bits;
+};
+
+const OperandRow OPERANDS[] = {
+    {"positive_zero", ext(0x0000, 0x0000000000000000)},
+    {"negative_zero", ext(0x8000, 0x0000000000000000)},
+    {"smallest_denormal", ext(0x0000, 0x0000000000000001)},  // 2^-16445
+    {"negative_smallest_denormal", ext(0x8000, 0x0000000000000001)},
+    {"denormal_three", ext(0x0000, 0x0000000000000003)},  // halved: a tie on the denormal grid
+    {"denormal_2_pow_minus_16383", ext(0x0000, 0x4000000000000000)},
+    {"largest_denormal", ext(0x0000, 0x7FFFFFFFFFFFFFFF)},  // one unit below the smallest normal
+    {"negative_largest_denormal", ext(0x8000, 0x7FFFFFFFFFFFFFFF)},
+    {"pseudo_denormal", ext(0x0000, 0x8000000000000000)},  // the value of the smallest normal
+    {"negative_largest_pseudo_denormal", ext(0x8000, 0xFFFFFFFFFFFFFFFF)},
+    {"smallest_normal", ext(0x0001, 0x8000000000000000)},  // 2^-16382
+    {"smallest_normal_next", ext(0x0001, 0x8000000000000001)},
+    {"negative_smallest_normal", ext(0x8001, 0x8000000000000000)},
+    {"tiny_2_pow_minus_16320", ext(0x003F, 0x8000000000000001)},  // over small divisors: FPREM's limit
+    {"half_unit_of_one", ext(0x3FBF, 0x8000000000000000)},        // 2^-64: 1 + this is a tie
+    {"just_above_half_unit_of_one", ext(0x3FBF, 0x8000000000000001)},
+    {"one_minus_half_unit", ext(0x3FFE, 0xFFFFFFFFFFFFFFFF)},  // 1 - 2^-64, the largest below 1
+    {"half", ext(0x3FFE, 0x8000000000000000)},
+    {"negative_quarter", ext(0xBFFD, 0x8000000000000000)},
+    {"pi_quarter", ext(0x3FFE, 0xC90FDAA22168C235)},
+    {"one", ext(0x3FFF, 0x8000000000000000)},
+    {"one_next", ext(0x3FFF, 0x8000000000000001)},  // 1 + 2^-63, odd last bit
+    {"negative_one", ext(0xBFFF, 0x8000000000000000)},
+    {"two", ext(0x4000, 0x8000000000000000)},
+    {"two_and_half", ext(0x4000, 0xA000000000000000)},
+    {"negative_three", ext(0xC000, 0xC000000000000000)},
+    {"three_and_half", ext(0x4000, 0xE000000000000000)},
+    {"pi", ext(0x4000, 0xC90FDAA22168C235)},
+    {"two_pow_62_plus_half", ext(0x403D, 0x8000000000000001)},          // FISTP tie: to 2^62
+    {"two_pow_62_plus_one_and_half", ext(0x403D, 0x8000000000000003)},  // FISTP tie: to 2^62 + 2
+    {"two_pow_63_minus_one", ext(0x403D, 0xFFFFFFFFFFFFFFFE)},          // INT64_MAX
+    {"two_pow_63_minus_half", ext(0x403D, 0xFFFFFFFFFFFFFFFF)},         // rounds to 2^63: out of range
+    {"two_pow_63", ext(0x403E, 0x8000000000000000)},
+    {"two_pow_63_plus_one", ext(0x403E, 0x8000000000000001)},            // over 1: exponent difference 63
+    {"negative_two_pow_63_plus_half", ext(0xC03D, 0xFFFFFFFFFFFFFFFF)},  // rounds to -2^63: in range
+    {"negative_two_pow_63", ext(0xC03E, 0x8000000000000000)},            // INT64_MIN
+    {"negative_two_pow_63_minus_one", ext(0xC03E, 0x8000000000000001)},
+    {"two_pow_64_minus_one", ext(0x403E, 0xFFFFFFFFFFFFFFFF)},
+    {"two_pow_64_plus_two", ext(0x403F, 0x8000000000000001)},  // over 1: exponent difference 64
+    {"below_half_unit_of_largest", ext(0x7FBD, 0xFFFFFFFFFFFFFFFF)},
+    {"half_unit_of_largest", ext(0x7FBE, 0x8000000000000000)},  // 2^16319
+    {"largest_finite_previous", ext(0x7FFE, 0xFFFFFFFFFFFFFFFE)},
+    {"largest_finite", ext(0x7FFE, 0xFFFFFFFFFFFFFFFF)},  // (2 - 2^-63) * 2^16383
+    {"negative_largest_finite", ext(0xFFFE, 0xFFFFFFFFFFFFFFFF)},
+    {"positive_infinity", ext(0x7FFF, 0x8000000000000000)},
+    {"negative_infinity", ext(0xFFFF, 0x8000000000000000)},
+    {"quiet_nan", ext(0x7FFF, 0xC000000000000001)},
+    {"negative_quiet_nan", ext(0xFFFF, 0xC000000000000001)},  // ties quiet_nan's significand
+    {"quiet_nan_larger", ext(0x7FFF, 0xC000000000000002)},
+    {"default_nan", ext(0xFFFF, 0xC000000000000000)},
+    {"signalling_nan", ext(0x7FFF, 0x8000000000000001)},
+    {"negative_signalling_nan", ext(0xFFFF, 0x8000000000000001)},
+    {"signalling_nan_largest", ext(0x7FFF, 0xBFFFFFFFFFFFFFFF)},
+    {"unnormal", ext(0x3FFF, 0x4000000000000000)},
+    {"negative_unnormal", ext(0xC000, 0x7FFFFFFFFFFFFFFF)},
+    {"pseudo_zero", ext(0x3FFF, 0x0000000000000000)},  // an unnormal with no bit set
+    {"huge_unnormal", ext(0x7FFE, 0x4000000000000000)},
+    {"pseudo_infinity", ext(0x7FFF, 0x0000000000000000)},
+    {"pseudo_nan", ext(0xFFFF, 0x4000000000000001)},
+};
+
+// ---------------------------------------------------------------------------
+// Checks.
+
+void expect_same_outcome(Operation op, ExtBits a, ExtBits b) {
+    const Outcome on_x87 = differential::run_on<X87>(op, a, b);
+    const Outcome on_mpfr = differential::run_on<Mpfr>(op, a, b);
+    EXPECT_TRUE(differential::outcomes_agree(op, on_x87, on_mpfr))
+        << differential::mismatch_text(op, a, b, on_x87, on_mpfr);
+    if (op == Operation::PartialTangent) {
+        EXPECT_LE(differential::ulp_distance(on_x87.value, on_mpfr.value), 1u)
+            << differential::mismatch_text(op, a, b, on_x87, on_mpfr);
+    }
+}
+
+// A failing case names its row, not its bytes.
+// Both backends start from the reset state: 037Fh, no flag raised. The
+// x87 must not run the calculator's unmasked word here: a masked fault
+// delivers the result compared.
+template <class Param>
+class BothBackends : public ::testing::TestWithParam<Param> {
+protected:
+    void SetUp() override {
+        textnum::x87::reset();
+        textnum::mpfr::reset();
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Every binary operation with a first operand against every second one.
+
+struct BinaryCase {
+    Operation op;
+    OperandRow first;
+};
+
+std::vector<BinaryCase> binary_cases() {
+    std::vector<BinaryCase> cases;
+    for (const Operation op : differential::BINARY_OPERATIONS)
+        for (const OperandRow& first : OPERANDS) cases.push_back(BinaryCase{op, first});
+    return cases;
+}
+
+void PrintTo(const BinaryCase& c, std::ostream* os) {
+    *os << differential::operation_name(c.op) << " " << c.first.name;
+}
+
+using BinaryOperation = BothBackends<BinaryCase>;
+
+TEST_P(BinaryOperation, AgreesWithEverySecondOperand) {
+    const BinaryCase& c = GetParam();
+    for (const OperandRow& second : OPERANDS) {
+        SCOPED_TRACE(second.name);
+        expect_same_outcome(c.op, c.first.bits, second.bits);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgeOperands, BinaryOperation, ::testing::ValuesIn(binary_cases()),
+                         [](const ::testing::TestParamInfo<BinaryCase>& info) {
+                             return std::string(differential::operation_name(info.param.op)) + "__" +
+                                    info.param.first.name;
+                         });
+
+// ---------------------------------------------------------------------------
+// Every unary operation on every operand; the tangent only where the x87
+// takes no reduction step (below 1 in magnitude, or not reduced at all).
+
+struct UnaryCase {
+    Operation op;
+    OperandRow operand;
+};
+
+bool x87_reduces_tangent(ExtBits a) {
+    const unsigned field = a.sign_exponent & textnum::EXT_EXPONENT_FIELD;
+    const bool refused = field != 0 && (a.significand & textnum::EXT_INTEGER_BIT) == 0;
+    return !refused && field >= textnum::EXT_EXPONENT_BIAS && field < textnum::x87::FIRST_UNREDUCED_TANGENT_EXPONENT;
+}
+
+std::vector<UnaryCase> unary_cases() {
+    std::vector<UnaryCase> cases;
+    for (const Operation op : differential::UNARY_OPERATIONS)
+        for (const OperandRow& operand : OPERANDS)
+            if (op != Operation::PartialTangent || !x87_reduces_tangent(operand.bits))
+                cases.push_back(UnaryCase{op, operand});
+    return cases;
+}
+
+void PrintTo(const UnaryCase& c, std::ostream* os) {
+    *os << differential::operation_name(c.op) << " " << c.operand.name;
+}
+
+using UnaryOperation = BothBackends<UnaryCase>;
+
+TEST_P(UnaryOperation, Agrees) {
+    const UnaryCase& c = GetParam();
+    expect_same_outcome(c.op, c.operand.bits, ext(0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgeOperands, UnaryOperation, ::testing::ValuesIn(unary_cases()),
+                         [](const ::testing::TestParamInfo<UnaryCase>& info) {
+                             return std::string(differential::operation_name(info.param.op)) + "__" +
+                                    info.param.operand.name;
+                         });
+
+// ---------------------------------------------------------------------------
+// FILD: exact on both.
+
+struct IntegerRow {
+    const char* name;
+    std::int64_t value;
+};
+
+const IntegerRow INTEGERS[] = {
+    {"zero", 0},  // +0
+    {"one", 1},
+    {"minus_one", -1},
+    {"largest", INT64_MAX},   // 63 significant bits
+    {"smallest", INT64_MIN},  // C03E:8000000000000000
+    {"two_pow_53_plus_one", (std::int64_t{1} << 53) + 1},
+    {"minus_two_pow_62_minus_one", -(std::int64_t{1} << 62) - 1},
+    {"mixed_bits", 0x0123456789ABCDEF},
+};
+
+void PrintTo(const IntegerRow& row, std::ostream* os) { *os << row.name; }
+
+using FromInt64 = BothBackends<IntegerRow>;
+
+TEST_P(FromInt64, Agrees) {
+    const std::int64_t v = GetParam().value;
+    const Outcome on_x87 = differential::run_from_int64_on<X87>(v);
+    const Outcome on_mpfr = differential::run_from_int64_on<Mpfr>(v);
+    EXPECT_EQ(differential::bits_text(on_mpfr.value), differential::bits_text(on_x87.value));
+    EXPECT_EQ(on_mpfr.faults, on_x87.faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Integers, FromInt64, ::testing::ValuesIn(INTEGERS),
+                         [](const ::testing::TestParamInfo<IntegerRow>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// The corners one at a time, with what the x87 gives.
+
+struct CornerRow {
+    const char* name;
+    Operation op;
+    ExtBits a;
+    ExtBits b;
+    Outcome x87;  // the fields op delivers; the rest zero
+};
+
+constexpr ExtBits ZERO = ext(0x0000, 0x0000000000000000);
+constexpr ExtBits NEGATIVE_ZERO = ext(0x8000, 0x0000000000000000);
+constexpr ExtBits SMALLEST_DENORMAL = ext(0x0000, 0x0000000000000001);
+constexpr ExtBits PSEUDO_DENORMAL = ext(0x0000, 0x8000000000000000);
+constexpr ExtBits SMALLEST_NORMAL = ext(0x0001, 0x8000000000000000);
+constexpr ExtBits HALF = ext(0x3FFE, 0x8000000000000000);
+constexpr ExtBits ONE = ext(0x3FFF, 0x8000000000000000);
+constexpr ExtBits ONE_NEXT = ext(0x3FFF, 0x8000000000000001);
+constexpr ExtBits ONE_MINUS_HALF_UNIT = ext(0x3FFE, 0xFFFFFFFFFFFFFFFF);
+constexpr ExtBits TWO = ext(0x4000, 0x8000000000000000);
+constexpr ExtBits LARGEST = ext(0x7FFE, 0xFFFFFFFFFFFFFFFF);
+constexpr ExtBits INFINITY_BITS = ext(0x7FFF, 0x8000000000000000);
+constexpr ExtBits NEGATIVE_INFINITY = ext(0xFFFF, 0x8000000000000000);
+constexpr ExtBits DEFAULT_NAN = ext(0xFFFF, 0xC000000000000000);
+constexpr ExtBits QUIET_NAN = ext(0x7FFF, 0xC000000000000001);
+constexpr ExtBits NEGATIVE_QUIET_NAN = ext(0xFFFF, 0xC000000000000001);
+constexpr ExtBits UNNORMAL = ext(0x3FFF, 0x4000000000000000);
+constexpr ExtBits UNUSED = ZERO;                                       // the second operand of a unary row
+constexpr ExtBits HALF_UNIT_OF_ONE = ext(0x3FBF, 0x8000000000000000);  // 2^-64
+
+using enum Operation;
+
+const CornerRow CORNERS[] = {
+    // Ties in the normal range. 1 + 2^-64 lies halfway between 1 (even) and
+    // 1 + 2^-63; one unit up the even neighbour is above.
+    {"add_tie_stays_on_even", Add, ONE, HALF_UNIT_OF_ONE, {.value = ONE}},
+    {"add_tie_goes_up_to_even", Add, ONE_NEXT, HALF_UNIT_OF_ONE, {.value = ext(0x3FFF, 0x8000000000000002)}},
+    {"add_just_above_tie_goes_up", Add, ONE, ext(0x3FBF, 0x8000000000000001), {.value = ONE_NEXT}},
+    // 1 - 2^-65: halfway between 1 - 2^-64 (odd) and 1.
+    {"sub_tie_below_a_power_of_two", Sub, ONE, ext(0x3FBE, 0x8000000000000000), {.value = ONE}},
+    // (2^32 + 3)(2^32 - 1) = 2^64 + 2^33 - 3, 65 bits ending in a one: the
+    // kept 2^63 + 2^32 - 2 is even and stays. With 2^32 + 5 the kept
+    // 2^63 + 2^33 - 3 is odd and goes up.
+    {"mul_tie_stays_on_even",
+     Mul,
+     ext(0x3FFF, 0x8000000180000000),
+     ext(0x3FFF, 0xFFFFFFFF00000000),
+     {.value = ext(0x4000, 0x80000000FFFFFFFE)}},
+    {"mul_tie_goes_up_to_even",
+     Mul,
+     ext(0x3FFF, 0x8000000280000000),
+     ext(0x3FFF, 0xFFFFFFFF00000000),
+     {.value = ext(0x4000, 0x80000001FFFFFFFE)}},
+
+    // Ties on the denormal grid (multiples of 2^-16445): one rounding, to
+    // the even multiple.
+    {"mul_denormal_tie_goes_up_to_even",
+     Mul,
+     ext(0x0000, 0x0000000000000003),
+     HALF,
+     {.value = ext(0x0000, 0x0000000000000002)}},
+    {"mul_denormal_tie_stays_on_even",
+     Mul,
+     ext(0x0000, 0x0000000000000005),
+     HALF,
+     {.value = ext(0x0000, 0x0000000000000002)}},
+    {"mul_smallest_denormal_halved_is_zero", Mul, SMALLEST_DENORMAL, HALF, {.value = ZERO}},
+    {"mul_smallest_denormal_just_above_half",
+     Mul,
+     SMALLEST_DENORMAL,
+     ext(0x3FFE, 0x8000000000000001),
+     {.value = SMALLEST_DENORMAL}},
+    {"div_negative_denormal_tie",
+     Div,
+     ext(0x8000, 0x0000000000000003),
+     TWO,
+     {.value = ext(0x8000, 0x0000000000000002)}},
+    // Products whose 64-bit rounding lands exactly on a grid midpoint: from
+    // just above it (the kept ...6C is even; a second rounding would stay)
+    // and from just below (the kept ...9B is odd; a second rounding would go
+    // up). Rounded once, the first goes up and the second stays.
+    {"mul_denormal_just_above_midpoint",
+     Mul,
+     ext(0x0001, 0xF1E0C07E9E115E4B),
+     ext(0x3FFD, 0xA1DA8978206F5C66),
+     {.value = ext(0x0000, 0x4C766A2B2A1F6A6D)}},
+    {"mul_denormal_just_below_midpoint",
+     Mul,
+     ext(0x0001, 0xB06DBEE0B89C4E56),
+     ext(0x3FFD, 0xFF297D0E40000000),
+     {.value = ext(0x0000, 0x57ECF47269186E9B)}},
+    {"mul_underflows_to_zero", Mul, SMALLEST_DENORMAL, SMALLEST_DENORMAL, {.value = ZERO}},
+    // (2^-16382 + 2^-16445)(1 - 2^-64): just below 1 + 2^-64 units, rounds
+    // to the smallest normal.
+    {"mul_rounds_up_to_smallest_normal",
+     Mul,
+     ext(0x0001, 0x8000000000000001),
+     ONE_MINUS_HALF_UNIT,
+     {.value = SMALLEST_NORMAL}},
+
+    // The overflow threshold: the largest finite plus half a unit is a tie
+    // that goes to the even neighbour 2^16384, an overflow; just below half
+    // a unit it stays.
+    {"mul_overflows_by_a_hair", Mul, LARGEST, ONE_NEXT, {.value = INFINITY_BITS, .faults = SW_OVERFLOW}},
+    {"mul_negative_overflows_by_a_hair",
+     Mul,
+     ext(0xFFFE, 0xFFFFFFFFFFFFFFFF),
+     ONE_NEXT,
+     {.value = NEGATIVE_INFINITY, .faults = SW_OVERFLOW}},
+    {"mul_just_fails_to_overflow", Mul, LARGEST, ONE_MINUS_HALF_UNIT, {.value = ext(0x7FFE, 0xFFFFFFFFFFFFFFFE)}},
+    {"add_half_unit_overflows",
+     Add,
+     LARGEST,
+     ext(0x7FBE, 0x8000000000000000),
+     {.value = INFINITY_BITS, .faults = SW_OVERFLOW}},
+    {"add_below_half_unit_stays", Add, LARGEST, ext(0x7FBD, 0xFFFFFFFFFFFFFFFF), {.value = LARGEST}},
+    // (2 - 2^-63) / (1 - 2^-64) = 2 - 2^-127 + ...: above the midpoint to 2.
+    {"div_overflows_by_a_hair", Div, LARGEST, ONE_MINUS_HALF_UNIT, {.value = INFINITY_BITS, .faults = SW_OVERFLOW}},
+    {"div_reporting_overflow",
+     DivReporting,
+     LARGEST,
+     HALF,
+     {.value = INFINITY_BITS, .faults = SW_OVERFLOW, .reported = SW_OVERFLOW}},
+
+    // Signs of zero under rounding to nearest.
+    {"add_exact_cancellation_is_positive", Add, ONE, ext(0xBFFF, 0x8000000000000000), {.value = ZERO}},
+    {"add_negative_zeros", Add, NEGATIVE_ZERO, NEGATIVE_ZERO, {.value = NEGATIVE_ZERO}},
+    {"sub_zero_from_negative_zero", Sub, NEGATIVE_ZERO, ZERO, {.value = NEGATIVE_ZERO}},
+    {"sub_zero_from_zero", Sub, ZERO, ZERO, {.value = ZERO}},
+    {"sqrt_negative_zero", Sqrt, NEGATIVE_ZERO, UNUSED, {.value = NEGATIVE_ZERO}},
+    {"round_negative_quarter_to_negative_zero",
+     RoundToInteger,
+     ext(0xBFFD, 0x8000000000000000),
+     UNUSED,
+     {.value = NEGATIVE_ZERO}},
+    {"round_half_to_even_zero", RoundToInteger, HALF, UNUSED, {.value = ZERO}},
+    {"round_two_and_half_to_two", RoundToInteger, ext(0x4000, 0xA000000000000000), UNUSED, {.value = TWO}},
+    {"round_three_and_half_to_four",
+     RoundToInteger,
+     ext(0x4000, 0xE000000000000000),
+     UNUSED,
+     {.value = ext(0x4001, 0x8000000000000000)}},
+
+    // Division by zero and the invalid operations.
+    {"div_by_negative_zero", Div, ONE, NEGATIVE_ZERO, {.value = NEGATIVE_INFINITY, .faults = SW_ZERO_DIVIDE}},
+    {"div_denormal_by_zero", Div, SMALLEST_DENORMAL, ZERO, {.value = INFINITY_BITS, .faults = SW_ZERO_DIVIDE}},
+    {"div_infinity_by_zero_is_no_fault", Div, INFINITY_BITS, ZERO, {.value = INFINITY_BITS}},
+    {"div_zero_by_zero", Div, ZERO, ZERO, {.value = DEFAULT_NAN, .faults = SW_INVALID}},
+    {"div_infinity_by_infinity", Div, INFINITY_BITS, NEGATIVE_INFINITY, {.value = DEFAULT_NAN, .faults = SW_INVALID}},
+    {"mul_zero_by_infinity", Mul, ZERO, INFINITY_BITS, {.value = DEFAULT_NAN, .faults = SW_INVALID}},
+    {"add_opposite_infinities", Add, INFINITY_BITS, NEGATIVE_INFINITY, {.value = DEFAULT_NAN, .faults = SW_INVALID}},
+    {"sqrt_negative_denormal",
+     Sqrt,
+     ext(0x8000, 0x0000000000000001),
+     UNUSED,
+     {.value = DEFAULT_NAN, .faults = SW_INVALID}},
+    {"sqrt_reporting_negative_infinity",
+     SqrtReporting,
+     NEGATIVE_INFINITY,
+     UNUSED,
+     {.value = DEFAULT_NAN, .faults = SW_INVALID, .reported = SW_INVALID}},
+    {"add_unnormal", Add, ONE, UNNORMAL, {.value = DEFAULT_NAN, .faults = SW_INVALID}},
+    {"add_unnormal_beats_quiet_nan", Add, QUIET_NAN, UNNORMAL, {.value = DEFAULT_NAN, .faults = SW_INVALID}},
+    {"mul_pseudo_infinity", Mul, ext(0x7FFF, 0x0000000000000000), ONE, {.value = DEFAULT_NAN, .faults = SW_INVALID}},
+
+    // Which NaN: the larger significand, quiet or not; of equal
+    // significands the one with the sign clear, in either order.
+    {"add_nans_tie_positive_second", Add, NEGATIVE_QUIET_NAN, QUIET_NAN, {.value = QUIET_NAN}},
+    {"add_nans_tie_positive_first", Add, QUIET_NAN, NEGATIVE_QUIET_NAN, {.value = QUIET_NAN}},
+    {"mul_negative_nans_tie_negative", Mul, NEGATIVE_QUIET_NAN, NEGATIVE_QUIET_NAN, {.value = NEGATIVE_QUIET_NAN}},
+    {"add_larger_significand_wins",
+     Add,
+     QUIET_NAN,
+     ext(0xFFFF, 0xC000000000000002),
+     {.value = ext(0xFFFF, 0xC000000000000002)}},
+    {"add_quiet_beats_larger_signalling",
+     Add,
+     ext(0x7FFF, 0xBFFFFFFFFFFFFFFF),
+     QUIET_NAN,
+     {.value = QUIET_NAN, .faults = SW_INVALID}},
+    {"add_signalling_nans_larger_quieted",
+     Add,
+     ext(0x7FFF, 0x8000000000000001),
+     ext(0xFFFF, 0x8000000000000002),
+     {.value = ext(0xFFFF, 0xC000000000000002), .faults = SW_INVALID}},
+    {"sub_nan_keeps_its_sign", Sub, ONE, NEGATIVE_QUIET_NAN, {.value = NEGATIVE_QUIET_NAN}},
+    {"div_infinity_by_nan", Div, INFINITY_BITS, QUIET_NAN, {.value = QUIET_NAN}},
+    {"sqrt_signalling_nan_quieted",
+     Sqrt,
+     ext(0xFFFF, 0x8000000000000001),
+     UNUSED,
+     {.value = NEGATIVE_QUIET_NAN, .faults = SW_INVALID}},
+    {"negate_signalling_nan_is_no_fault",
+     Negate,
+     ext(0x7FFF, 0x8000000000000001),
+     UNUSED,
+     {.value = ext(0xFFFF, 0x8000000000000001)}},
+    {"abs_unnormal_is_no_fault", Abs, ext(0xBFFF, 0x4000000000000000), UNUSED, {.value = UNNORMAL}},
+
+    // FCOM.
+    {"compare_quiet_nan", Compare, ONE, QUIET_NAN, {.integer = UNORDERED, .faults = SW_INVALID}},
+    {"compare_unnormal", Compare, UNNORMAL, ONE, {.integer = UNORDERED, .faults = SW_INVALID}},
+    {"compare_zeros", Compare, NEGATIVE_ZERO, ZERO, {.integer = EQUAL}},
+    {"compare_pseudo_denormal_with_smallest_normal", Compare, PSEUDO_DENORMAL, SMALLEST_NORMAL, {.integer = EQUAL}},
+
+    // FISTP at the edges of the 64-bit range, ties to even.
+    {"to_int64_tie_to_two_pow_63_is_out_of_range",
+     ToInt64,
+     ext(0x403D, 0xFFFFFFFFFFFFFFFF),
+     UNUSED,
+     {.integer = INT64_MIN, .faults = SW_INVALID}},
+    {"to_int64_tie_to_minus_two_pow_63_is_in_range",
+     ToInt64,
+     ext(0xC03D, 0xFFFFFFFFFFFFFFFF),
+     UNUSED,
+     {.integer = INT64_MIN}},
+    {"to_int64_minus_two_pow_63", ToInt64, ext(0xC03E, 0x8000000000000000), UNUSED, {.integer = INT64_MIN}},
+    {"to_int64_minus_two_pow_63_minus_one",
+     ToInt64,
+     ext(0xC03E, 0x8000000000000001),
+     UNUSED,
+     {.integer = INT64_MIN, .faults = SW_INVALID}},
+    {"to_int64_largest", ToInt64, ext(0x403D, 0xFFFFFFFFFFFFFFFE), UNUSED, {.integer = INT64_MAX}},
+    {"to_int64_two_pow_64_minus_one",
+     ToInt64,
+     ext(0x403E, 0xFFFFFFFFFFFFFFFF),
+     UNUSED,
+     {.integer = INT64_MIN, .faults = SW_INVALID}},
+    {"to_int64_tie_stays_on_two_pow_62",
+     ToInt64,
+     ext(0x403D, 0x8000000000000001),
+     UNUSED,
+     {.integer = std::int64_t{1} << 62}},
+    {"to_int64_tie_goes_up_to_even",
+     ToInt64,
+     ext(0x403D, 0x8000000000000003),
+     UNUSED,
+     {.integer = (std::int64_t{1} << 62) + 2}},
+    {"to_int64_minus_half_is_zero", ToInt64, ext(0xBFFE, 0x8000000000000000), UNUSED, {.integer = 0}},
+    {"to_int64_infinity", ToInt64, INFINITY_BITS, UNUSED, {.integer = INT64_MIN, .faults = SW_INVALID}},
+    {"to_int64_quiet_nan", ToInt64, QUIET_NAN, UNUSED, {.integer = INT64_MIN, .faults = SW_INVALID}},
+
+    // FPREM: complete up to an exponent difference of 63, a denormal
+    // counting with the exponent of its leading one (0000:4000000000000000h
+    // is 2^-16383, a pseudo-denormal 2^-16382).
+    {"remainder_difference_63_completes",
+     PartialRemainder,
+     ext(0x403E, 0x8000000000000001),
+     ONE,
+     {.value = ZERO, .integer = 1}},
+    {"remainder_difference_64_is_incomplete",
+     PartialRemainder,
+     ext(0x403F, 0x8000000000000001),
+     ONE,
+     {.incomplete = true}},
+    {"remainder_denormal_divisor_difference_63",
+     PartialRemainder,
+     ext(0x003F, 0x8000000000000001),
+     ext(0x0000, 0x4000000000000000),
+     {.value = ZERO, .integer = 1}},
+    {"remainder_denormal_divisor_difference_64",
+     PartialRemainder,
+     ext(0x0040, 0x8000000000000001),
+     ext(0x0000, 0x4000000000000000),
+     {.incomplete = true}},
+    // Fields 3Fh and 0 differ by 63, but 2^-16445 lies 125 below 2^-16320.
+    {"remainder_smallest_denormal_divisor",
+     PartialRemainder,
+     ext(0x003F, 0x8000000000000001),
+     SMALLEST_DENORMAL,
+     {.incomplete = true}},
+    {"remainder_pseudo_denormal_divisor_difference_63",
+     PartialRemainder,
+     ext(0x0040, 0x8000000000000001),
+     PSEUDO_DENORMAL,
+     {.value = ZERO, .integer = 1}},
+    {"remainder_pseudo_denormal_divisor_difference_64",
+     PartialRemainder,
+     ext(0x0041, 0x8000000000000001),
+     PSEUDO_DENORMAL,
+     {.incomplete = true}},
+    {"remainder_seven_by_two", PartialRemainder, ext(0x4001, 0xE000000000000000), TWO, {.value = ONE, .integer = 3}},
+    {"remainder_sign_of_dividend",
+     PartialRemainder,
+     ext(0xC001, 0xE000000000000000),
+     ext(0xC000, 0x8000000000000000),
+     {.value = ext(0xBFFF, 0x8000000000000000), .integer = 3}},
+    {"remainder_negative_zero",
+     PartialRemainder,
+     ext(0xC002, 0x8000000000000000),
+     TWO,
+     {.value = NEGATIVE_ZERO, .integer = 4}},
+    {"remainder_of_zero_dividend", PartialRemainder, NEGATIVE_ZERO, ONE, {.value = NEGATIVE_ZERO}},
+    {"remainder_by_infinity_keeps_dividend",
+     PartialRemainder,
+     PSEUDO_DENORMAL,
+     NEGATIVE_INFINITY,
+     {.value = SMALLEST_NORMAL}},
+    {"remainder_by_zero_is_invalid", PartialRemainder, ONE, ZERO, {.value = DEFAULT_NAN, .faults = SW_INVALID}},
+    {"remainder_of_infinity_is_invalid",
+     PartialRemainder,
+     INFINITY_BITS,
+     ONE,
+     {.value = DEFAULT_NAN, .faults = SW_INVALID}},
+    {"remainder_signalling_nan",
+     PartialRemainder,
+     ext(0x7FFF, 0x8000000000000001),
+     ONE,
+     {.value = QUIET_NAN, .faults = SW_INVALID}},
+
+    // FPTAN of a refused encoding fills Y and X with the default NaN.
+    {"tangent_of_unnormal",
+     PartialTangent,
+     UNNORMAL,
+     UNUSED,
+     {.value = DEFAULT_NAN, .x = DEFAULT_NAN, .faults = SW_INVALID}},
+};
+
+void PrintTo(const CornerRow& row, std::ostream* os) { *os << row.name; }
+
+using Corner = BothBackends<CornerRow>;
+
+TEST_P(Corner, X87MeetsItAndMpfrAgrees) {
+    const CornerRow& row = GetParam();
+    const Outcome on_x87 = differential::run_on<X87>(row.op, row.a, row.b);
+    EXPECT_TRUE(differential::outcomes_agree(row.op, row.x87, on_x87))
+        << "the row says " << differential::outcome_text(row.op, row.x87) << "\nthe x87 gives "
+        << differential::outcome_text(row.op, on_x87);
+    if (row.op == Operation::PartialTangent) {
+        EXPECT_EQ(differential::bits_text(on_x87.value), differential::bits_text(row.x87.value));
+    }
+    expect_same_outcome(row.op, row.a, row.b);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corners, Corner, ::testing::ValuesIn(CORNERS),
+                         [](const ::testing::TestParamInfo<CornerRow>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// The environment.
+
+class Environment : public ::testing::Test {
+protected:
+    void SetUp() override {
+        textnum::x87::reset();
+        textnum::mpfr::reset();
+    }
+    // The calculator's words unmask faults on the x87: back to 037Fh.
+    void TearDown() override { textnum::x87::reset(); }
+};
+
+TEST_F(Environment, ResetLeaves037F) {
+    EXPECT_EQ(textnum::mpfr::control_word(), textnum::CW_AFTER_RESET);
+    EXPECT_EQ(textnum::mpfr::control_word(), textnum::x87::control_word());
+}
+
+TEST_F(Environment, ControlWordReadsBackWithReservedBitSet) {
+    for (const std::uint16_t word : {textnum::CW_OLDER_GEN, textnum::CW_LATER_GEN, textnum::CW_CONVERSION}) {
+        textnum::x87::load_control_word(word);
+        textnum::mpfr::load_control_word(word);
+        EXPECT_EQ(textnum::mpfr::control_word(), word | textnum::CW_RESERVED_READS_SET);
+        EXPECT_EQ(textnum::mpfr::control_word(), textnum::x87::control_word());
+        textnum::x87::reset();
+        textnum::mpfr::reset();
+        EXPECT_EQ(textnum::mpfr::control_word(), textnum::x87::control_word());
+    }
+}
+
+TEST_F(Environment, ProbeFindsTheResetValue) {
+    textnum::mpfr::load_control_word(textnum::CW_LATER_GEN);
+    EXPECT_EQ(textnum::mpfr::probe_control_word(), textnum::CW_AFTER_RESET);
+    EXPECT_EQ(textnum::x87::probe_control_word(), textnum::CW_AFTER_RESET);
+}
+
+// The flags accumulate over operations until cleared or reset; an
+// operation that raises nothing leaves them as they are.
+TEST_F(Environment, FlagsAreSticky) {
+    const auto x87_held = [](ExtBits x) { return textnum::x87::held_from_bits(x); };
+    const auto mpfr_held = [](ExtBits x) { return textnum::mpfr::held_from_bits(x); };
+    const auto expect_flags = [](std::uint16_t faults) {
+        EXPECT_EQ(textnum::x87::status_word() & differential::FAULTS, faults);
+        EXPECT_EQ(textnum::mpfr::status_word() & differential::FAULTS, faults);
+    };
+    textnum::x87::div(x87_held(ONE), x87_held(ZERO));
+    textnum::mpfr::div(mpfr_held(ONE), mpfr_held(ZERO));
+    expect_flags(SW_ZERO_DIVIDE);
+    textnum::x87::add(x87_held(ONE), x87_held(ONE));
+    textnum::mpfr::add(mpfr_held(ONE), mpfr_held(ONE));
+    expect_flags(SW_ZERO_DIVIDE);
+    textnum::x87::mul(x87_held(LARGEST), x87_held(TWO));
+    textnum::mpfr::mul(mpfr_held(LARGEST), mpfr_held(TWO));
+    expect_flags(SW_ZERO_DIVIDE | SW_OVERFLOW);
+    EXPECT_EQ(textnum::mpfr::add_reporting(mpfr_held(ONE), mpfr_held(ONE)).status & differential::FAULTS,
+              SW_ZERO_DIVIDE | SW_OVERFLOW);
+    textnum::x87::compare(x87_held(QUIET_NAN), x87_held(ONE));
+    textnum::mpfr::compare(mpfr_held(QUIET_NAN), mpfr_held(ONE));
+    expect_flags(SW_ZERO_DIVIDE | SW_OVERFLOW | SW_INVALID);
+    textnum::x87::clear_flags();
+    textnum::mpfr::clear_flags();
+    expect_flags(0);
+    textnum::x87::to_int64(x87_held(INFINITY_BITS));
+    textnum::mpfr::to_int64(mpfr_held(INFINITY_BITS));
+    expect_flags(SW_INVALID);
+    textnum::x87::reset();
+    textnum::mpfr::reset();
+    expect_flags(0);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# Runs two builds of the calculator on the same generated batches and
+# compares their reports byte for byte and their exit codes.
+#
+#   batch_differential.sh PROGRAM_A PROGRAM_B GENERATOR BATCHES COMMANDS [SEED]
+#
+# Batch k (k = 0 .. BATCHES-1) is made by GENERATOR (generate_batch) with the
+# seed SEED + k (SEED is 1 if not given) and COMMANDS commands, in the
+# realistic mix for even k and the edge mix for odd k. Both programs read it
+# on standard input with the variable "87" removed from the environment, so
+# each probes for its coprocessor as it would on a bare machine, and in a
+# session of their own, so the banner goes to standard error and never to
+# a terminal.
+#
+# PROGRAM_A, PROGRAM_B and GENERATOR are each split into words, so that a
+# program can be given with the emulator that runs it:
+#   "qemu-aarch64 -L /usr/aarch64-linux-gnu build-aarch64/stervolr"
+# and the generator with options of its own, such as
+#   "build/generate_batch --stops-per-million 500"
+# for edge batches that more often run to their end (no quoting inside
+# them: a word is whatever lies between blanks).
+#
+# At the first batch whose reports or exit codes differ, the batch, both
+# reports, both standard errors and a note of the seed are kept in a folder
+# that is named, the first differing line of each report is shown, and the
+# script exits with 1. Otherwise it ends with the totals and exits with 0;
+# 2 means a wrong argument or a generator that failed.
+#
+# RUN_LIMIT (seconds, default 300) bounds each run; a run that outlives it
+# ends with the exit code of timeout(1), 124 or 137.
+set -u
+
+usage() {
+  echo "usage: $0 PROGRAM_A PROGRAM_B GENERATOR BATCHES COMMANDS [SEED]" >&2
+  exit 2
+}
+
+[ "$#" -eq 5 ] || [ "$#" -eq 6 ] || usage
+read -r -a program_a <<< "$1"
+read -r -a program_b <<< "$2"
+read -r -a generator <<< "$3"
+batches=$4
+commands=$5
+first_seed=${6:-1}
+for number in "$batches" "$commands" "$first_seed"; do
+  [[ $number =~ ^[0-9]+$ ]] || usage
+done
+if [ "${#program_a[@]}" -eq 0 ] || [ "${#program_b[@]}" -eq 0 ] || [ "${#generator[@]}" -eq 0 ]; then
+  usage
+fi
+for tool in "${program_a[0]}" "${program_b[0]}" "${generator[0]}"; do
+  command -v "$tool" > /dev/null || { echo "$0: $tool is not a program that can be run" >&2; exit 2; }
+done
+run_limit=${RUN_LIMIT:-300}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/batch-differential.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# run_program NAME-OF-WORD-LIST RESULT-PREFIX: the program on the batch; its
+# report in PREFIX.out, its standard error in PREFIX.err, and the exit code
+# as the status.
+run_program() {
+  local -n words=$1
+  timeout -k 5 "$run_limit" setsid -w env -u 87 "${words[@]}" \
+    < "$work/batch.in" > "$2.out" 2> "$2.err"
+}
+
+# first_difference_offset FILE-A FILE-B: the 1-based offset of the first
+# byte that differs, a byte past the end of the shorter file included.
+first_difference_offset() {
+  local said
+  said=$(cmp -- "$1" "$2" 2>&1)
+  if [[ $said =~ after\ byte\ ([0-9]+) ]]; then
+    echo $((BASH_REMATCH[1] + 1))
+  elif [[ $said =~ byte\ ([0-9]+) ]]; then
+    echo "${BASH_REMATCH[1]}"
+  else
+    echo 1
+  fi
+}
+
+# show_line FILE NUMBER: that line of a report, CR LF taken off and other
+# control bytes and the bytes of code page 437 above 7Fh made visible.
+show_line() {
+  if [ "$2" -le "$(awk 'END { print NR }' "$1")" ]; then
+    sed -n "$2{p;q}" "$1" | tr -d '\r' | cat -v
+  else
+    echo "(the report has ended)"
+  fi
+}
+
+# report_difference SEED MIX CODE-A CODE-B: keeps the evidence and tells.
+report_difference() {
+  local seed=$1 mix=$2 code_a=$3 code_b=$4 kept offset line
+  kept=$(mktemp -d "${TMPDIR:-/tmp}/batch-differential.seed-$seed.XXXXXX")
+  cp "$work/batch.in" "$kept/batch.in"
+  cp "$work/a.out" "$kept/a.out"
+  cp "$work/b.out" "$kept/b.out"
+  cp "$work/a.err" "$kept/a.err"
+  cp "$work/b.err" "$kept/b.err"
+  {
+    echo "seed $seed, mix $mix, $commands commands"
+    echo "generator: ${generator[*]} --seed $seed --commands $commands --mix $mix"
+    echo "A: ${program_a[*]}: exit code $code_a"
+    echo "B: ${program_b[*]}: exit code $code_b"
+  } > "$kept/note.txt"
+  echo "difference at seed $seed ($mix mix, $commands commands): exit codes $code_a (A) and $code_b (B)"
+  if ! cmp -s "$work/a.out" "$work/b.out"; then
+    offset=$(first_difference_offset "$work/a.out" "$work/b.out")
+    line=$(( $(head -c "$((offset - 1))" "$work/a.out" | tr -cd '\n' | wc -c) + 1 ))
+    echo "first difference of the reports at byte $offset, line $line:"
+    echo "  A: $(show_line "$work/a.out" "$line")"
+    echo "  B: $(show_line "$work/b.out" "$line")"
+  else
+    echo "the reports are the same"
+  fi
+  echo "batch, reports and standard errors kept in $kept"
+}
+
+declare -A exit_codes=()
+batch_bytes=0
+report_bytes=0
+realistic_batches=0
+edge_batches=0
+for ((k = 0; k < batches; k++)); do
+  seed=$((first_seed + k))
+  if ((k % 2 == 0)); then
+    mix=realistic
+    realistic_batches=$((realistic_batches + 1))
+  else
+    mix=edge
+    edge_batches=$((edge_batches + 1))
+  fi
+  if ! "${generator[@]}" --seed "$seed" --commands "$commands" --mix "$mix" > "$work/batch.in"; then
+    echo "$0: the generator failed at seed $seed" >&2
+    exit 2
+  fi
+  run_program program_a "$work/a"
+  code_a=$?
+  run_program program_b "$work/b"
+  code_b=$?
+  if [ "$code_a" != "$code_b" ] || ! cmp -s "$work/a.out" "$work/b.out"; then
+    report_difference "$seed" "$mix" "$code_a" "$code_b"
+    echo "differential: $k passed, 1 failed"
+    exit 1
+  fi
+  exit_codes[$code_a]=$((${exit_codes[$code_a]:-0} + 1))
+  batch_bytes=$((batch_bytes + $(stat -c %s "$work/batch.in")))
+  report_bytes=$((report_bytes + $(stat -c %s "$work/a.out")))
+done
+
+codes_seen=
+for code in $(printf '%s\n' "${!exit_codes[@]}" | sort -n); do
+  codes_seen+=" $code (${exit_codes[$code]})"
+done
+echo "batches: $batches ($realistic_batches realistic, $edge_batches edge), seeds $first_seed to $((first_seed + batches - 1))"
+echo "commands: $((batches * commands)), batch bytes: $batch_bytes, report bytes compared: $report_bytes"
+echo "exit codes, each the same from both programs:${codes_seen:- none}"
+echo "differential: $batches passed, 0 failed"
