@@ -14,9 +14,14 @@ OPERAND_SETS ?= 10000000
 DIFF_BATCHES ?= 1000
 DIFF_COMMANDS ?= 100
 
-.PHONY: all build demo test test-mpfr cross-test differential install package clean
+.PHONY: all build demo test test-mpfr cross-test differential install package clean deps-demo deps-test deps-ci
 
 all: build
+
+# What a goal needs and the machine lacks is installed first (as root or
+# through sudo), or the one command to install it is printed.
+deps-demo deps-test deps-ci:
+	bash scripts/install-dependencies.sh $(@:deps-%=%)
 
 build:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
@@ -24,21 +29,23 @@ build:
 
 # The report is CP437 with CR LF line ends; shown here converted for a
 # UTF-8 terminal. The banner goes to the terminal (or standard error).
-demo: build
+demo: deps-demo
+	$(MAKE) build
 	$(BUILD_DIR)/stervolr < examples/batch.txt | iconv -f CP437 -t UTF-8 | tr -d '\r'
 
-test: build
+test: deps-test
+	$(MAKE) build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # The same suite over the mpfr backend, as hosts without an x87 build it.
-test-mpfr:
+test-mpfr: deps-test
 	cmake -S . -B $(MPFR_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSTERVOLR_ARITHMETIC=mpfr
 	cmake --build $(MPFR_BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(MPFR_BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # The ARM64 build (Debian's g++-aarch64-linux-gnu and libmpfr-dev:arm64),
 # its tests run under qemu-aarch64.
-cross-test:
+cross-test: deps-ci
 	cmake -S . -B $(CROSS_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake
 	cmake --build $(CROSS_BUILD_DIR) -j $(JOBS)

@@ -14,7 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -233,6 +233,40 @@ void one_command_batch(benchmark::State& state) {
     state.SetLabel(b.name);
 }
 BENCHMARK(one_command_batch)->DenseRange(0, 3);
+
+// The same commands 64 times in one batch: the run around them spread
+// thin. Items are commands.
+constexpr int REPEATED_COMMANDS = 64;
+
+const std::string& repeated_batch(std::size_t index) {
+    static std::string batches[std::size(BATCHES)];
+    std::string& b = batches[index];
+    if (b.empty()) {
+        const std::string_view one = BATCHES[index].input;
+        const std::string_view command = one.substr(0, one.size() - std::string_view("12\r\n").size());
+        for (int i = 0; i < REPEATED_COMMANDS; ++i) b += command;
+        b += "12\r\n";
+    }
+    return b;
+}
+
+void repeated_command_batch(benchmark::State& state) {
+    const std::size_t index = static_cast<std::size_t>(state.range(0));
+    const std::string& input = repeated_batch(index);
+    int exit_code = 0;
+    for (auto _ : state) {
+        fake_host::reset();
+        fake_host::set_device(fake_host::CONSOLE_HANDLE, true);
+        fake_host::set_input(input);
+        exit_code = fake_host::run(calculator::run_batch);
+        benchmark::DoNotOptimize(exit_code);
+    }
+    use_calculator_control_word();
+    if (exit_code != 0) state.SkipWithError("the batch did not end with exit code 0");
+    state.SetItemsProcessed(state.iterations() * REPEATED_COMMANDS);
+    state.SetLabel(std::string(BATCHES[index].name) + " x 64");
+}
+BENCHMARK(repeated_command_batch)->DenseRange(1, 3);
 
 }  // namespace
 

@@ -55,8 +55,11 @@ done
 program=$build/stervolr
 floor=$build/bench/floor
 runner=$build/bench/pair_runner
+# The generator is built here, or by the tests when they are configured too.
 generator=$build/bench/generate_batch
-[[ -x $generator ]] || generator=$build/generate_batch
+for candidate in "$build/tests/generate_batch" "$build/generate_batch"; do
+    [[ -x $generator ]] || generator=$candidate
+done
 micro_benchmarks=$build/bench/micro_benchmarks
 trampoline=$build/bench/exec_trampoline
 rss_options=()

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a goal needs and this machine lacks:
+#   demo  the program built and run on the sample batch
+#   test  every test of `make test` and `make test-mpfr`
+#   ci    all of that, the ARM64 cross build and its emulator, the package
+#         checks and the fuzzing replay
+# As root it runs apt-get itself, through sudo where that needs no password;
+# otherwise it prints the one command to run and stops with exit code 1.
+set -euo pipefail
+
+goal=${1:-test}
+packages=()
+need() {  # need PACKAGE TEST...: the package, unless the test holds
+  local package=$1
+  shift
+  "$@" > /dev/null 2>&1 || packages+=("$package")
+}
+have() { command -v "$1"; }
+file_exists() { [ -e "$1" ]; }
+
+need g++ have g++
+need cmake have cmake
+need make have make
+need libc-bin have iconv
+case $goal in
+  demo)
+    # Without an x87 the program computes with MPFR.
+    [ "$(uname -m)" = x86_64 ] || need libmpfr-dev file_exists /usr/include/mpfr.h
+    ;;
+  test | ci)
+    need libgtest-dev file_exists /usr/include/gtest/gtest.h
+    need libmpfr-dev file_exists /usr/include/mpfr.h
+    need binutils have objdump
+    need bsdutils have script
+    need util-linux have setsid
+    ;;
+  *)
+    echo "usage: $0 demo|test|ci" >&2
+    exit 2
+    ;;
+esac
+arm64=()
+if [ "$goal" = ci ]; then
+  need g++-aarch64-linux-gnu have aarch64-linux-gnu-g++
+  need qemu-user have qemu-aarch64
+  need dpkg-dev have dpkg-shlibdeps
+  need file have file
+  need lintian have lintian
+  need clang have clang++
+  need libclang-rt-14-dev file_exists /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
+  [ -e /usr/lib/aarch64-linux-gnu/libmpfr.so ] || arm64+=(libmpfr-dev:arm64)
+  [ -e /usr/lib/aarch64-linux-gnu/libgtest.a ] || arm64+=(libgtest-dev:arm64)
+fi
+
+[ "${#packages[@]}" -gt 0 ] || [ "${#arm64[@]}" -gt 0 ] || exit 0
+
+if [ "$(id -u)" = 0 ]; then
+  as_root=()
+elif command -v sudo > /dev/null 2>&1 && sudo -n true 2> /dev/null; then
+  as_root=(sudo)
+else
+  echo "missing for 'make $goal': ${packages[*]} ${arm64[*]}" >&2
+  [ "${#arm64[@]}" -eq 0 ] || echo "run: sudo dpkg --add-architecture arm64" >&2
+  echo "run: sudo apt-get update && sudo apt-get install --no-install-recommends ${packages[*]} ${arm64[*]}" >&2
+  exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+if [ "${#arm64[@]}" -gt 0 ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  echo "adding the arm64 architecture to dpkg"
+  "${as_root[@]}" dpkg --add-architecture arm64
+fi
+echo "installing: ${packages[*]} ${arm64[*]}"
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${packages[@]}" "${arm64[@]}"
