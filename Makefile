@@ -14,7 +14,7 @@ OPERAND_SETS ?= 10000000
 DIFF_BATCHES ?= 1000
 DIFF_COMMANDS ?= 100
 
-.PHONY: all build demo test test-mpfr cross-test differential install package clean deps-demo deps-test deps-ci
+.PHONY: all build demo test test-mpfr cross-test differential sanitize lint install package clean deps-demo deps-test deps-ci
 
 all: build
 
@@ -55,6 +55,20 @@ differential: build
 	$(BUILD_DIR)/tests/differential/operand_differential --count $(OPERAND_SETS) --seed 7
 	bash tests/differential/batch_differential.sh $(BUILD_DIR)/stervolr $(BUILD_DIR)/stervolr-mpfr \
 	  $(BUILD_DIR)/tests/generate_batch $(DIFF_BATCHES) $(DIFF_COMMANDS) 1000
+
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: deps-test
+	cmake --preset sanitize
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
+
+# clang-format and clang-tidy over src/ and tests/ (.clang-format,
+# .clang-tidy): clean, or the goal fails.
+LINT_FILES = $(wildcard src/*.cpp src/*/*.cpp src/*/*.hpp tests/*/*.cpp tests/*/*.hpp)
+lint: build
+	clang-format --dry-run --Werror $(LINT_FILES)
+	run-clang-tidy -p $(BUILD_DIR) -quiet -j $(JOBS) '/(src|tests)/.*\.cpp$$' > $(BUILD_DIR)/clang-tidy.log 2>&1 \
+	  || { grep -E '(warning|error):' $(BUILD_DIR)/clang-tidy.log; exit 1; }
 
 install: build
 	cmake --install $(BUILD_DIR)

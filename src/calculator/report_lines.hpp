@@ -19,10 +19,10 @@ inline constexpr ExtReal FOUR_THIRDS_EXT = ExtReal::from_bits(0x3FFF, 0xAAAAAAAA
 inline constexpr ExtReal DEG_TO_RAD_EXT = ExtReal::from_bits(0x3FF9, 0x8EFA351294E9C8AE);
 
 // The exact numbers the formulas hold.
-inline constexpr ExtReal HALF_EXT = ExtReal::from_bits(0x3FFE, 0x8000000000000000);   // 0.5
-inline constexpr ExtReal TWO_EXT = ExtReal::from_bits(0x4000, 0x8000000000000000);    // 2
-inline constexpr ExtReal THREE_EXT = ExtReal::from_bits(0x4000, 0xC000000000000000);  // 3
-inline constexpr ExtReal FOUR_EXT = ExtReal::from_bits(0x4001, 0x8000000000000000);   // 4
+inline constexpr ExtReal HALF_EXT = ExtReal::from_bits(0x3FFE, 0x8000000000000000);               // 0.5
+inline constexpr ExtReal TWO_EXT = ExtReal::from_bits(0x4000, 0x8000000000000000);                // 2
+inline constexpr ExtReal THREE_EXT = ExtReal::from_bits(0x4000, 0xC000000000000000);              // 3
+inline constexpr ExtReal FOUR_EXT = ExtReal::from_bits(0x4001, 0x8000000000000000);               // 4
 inline constexpr ExtReal FULL_TURN_DEGREES_EXT = ExtReal::from_bits(0x4007, 0xB400000000000000);  // 360
 
 // pi and the division sign in code page 437.

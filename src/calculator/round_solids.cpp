@@ -13,8 +13,7 @@ namespace calculator {
 namespace {
 
 // The layout shared by the cylinder's and the cones' surface areas.
-void write_round_surface_report(std::string_view title, Real r, Real height, Real base, Real lateral,
-                                Real surface) {
+void write_round_surface_report(std::string_view title, Real r, Real height, Real base, Real lateral, Real surface) {
     write_title_line(title);
     write_value_line(RADIUS, r);
     write_value_line(HEIGHT, height);

@@ -73,8 +73,10 @@ void arithmetic_fault(std::uint16_t status) {
     load_arithmetic_control_word(host_control_word(recorded_control_word));
     const std::uint16_t faults = status & CALCULATOR_FAULTS;
     std::uint16_t number = ERROR_OVERFLOW;
-    if ((faults & SW_INVALID) != 0) number = ERROR_INVALID_OPERATION;
-    else if ((faults & SW_ZERO_DIVIDE) != 0) number = ERROR_ZERO_DIVIDE;
+    if ((faults & SW_INVALID) != 0)
+        number = ERROR_INVALID_OPERATION;
+    else if ((faults & SW_ZERO_DIVIDE) != 0)
+        number = ERROR_ZERO_DIVIDE;
     raise_run_time_error(number, current_site);
 }
 
@@ -93,7 +95,7 @@ ExtReal sin_cos_core(ExtReal x, SinCos selector) {
     if (exponent == 0) return sine ? x : ONE;
     if (exponent == EXT_EXPONENT_FIELD) {
         if ((bits.significand << 1) != 0) return x;  // NaN
-        arithmetic_fault(SW_INVALID);               // infinity
+        arithmetic_fault(SW_INVALID);                // infinity
     }
 
     const bool odd_function_negative = sine && negative;  // the cosine is even

@@ -52,7 +52,7 @@ Held round_to_integer(Held a);  // to nearest even; a zero keeps the operand's s
 Held negate(Held a);            // the sign bit flipped, no flag
 Held abs(Held a);               // the sign bit cleared, no flag
 Held from_int64(std::int64_t v);
-std::int64_t to_int64(Held a);  // rounded to nearest even; out of range or NaN: invalid, INT64_MIN
+std::int64_t to_int64(Held a);       // rounded to nearest even; out of range or NaN: invalid, INT64_MIN
 Comparison compare(Held a, Held b);  // a NaN: unordered and invalid
 
 struct Reported {

@@ -1,12 +1,12 @@
 // The host layer on Linux: POSIX calls, errno, signals and process exit.
 #include "textnum/host.hpp"
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>  // environ too: g++ builds with _GNU_SOURCE
+#include <cerrno>
+#include <csignal>
 
 namespace textnum::host {
 namespace {

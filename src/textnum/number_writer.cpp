@@ -56,7 +56,7 @@ void put_nine_digits(std::uint32_t value, char* out) {
     for (int i = 7; i >= 1; i -= 2) {
         const std::uint32_t pair = value % 100;
         value /= 100;
-        __builtin_memcpy(out + i, DIGIT_PAIRS + 2 * pair, 2);
+        __builtin_memcpy(out + i, DIGIT_PAIRS + std::size_t{2} * pair, 2);
     }
     out[0] = static_cast<char>('0' + value);
 }
@@ -237,8 +237,10 @@ void format_number(ExtReal value, std::int16_t decimals, NumberText& text) {
     const bool fixed = d >= 0;
     round_to_digits(s, fixed ? d + s.exponent + 1 : -d);
 
-    if (fixed) put_fixed(out, s, negative, d);
-    else put_scientific(out, s, negative, -d);
+    if (fixed)
+        put_fixed(out, s, negative, d);
+    else
+        put_scientific(out, s, negative, -d);
 }
 
 void write_number(TextStream& stream, ExtReal value, std::int16_t width, std::int16_t decimals) {

@@ -55,8 +55,10 @@ void set_input(std::string_view bytes, std::size_t chunk) {
 }
 
 void set_device(int handle, bool device) {
-    if (device) state().devices.insert(handle);
-    else state().devices.erase(handle);
+    if (device)
+        state().devices.insert(handle);
+    else
+        state().devices.erase(handle);
 }
 
 void fail_write(int nth, std::uint16_t error) { state().write_failures[nth] = error; }

@@ -26,7 +26,7 @@ TEST_P(Constant, HasItsBits) {
 const ConstantRow CONSTANT_ROWS[] = {
     {"pi", calculator::PI_EXT, 0x4000, 0xC90FDAA22168C235},                    // exponent 1
     {"four_thirds", calculator::FOUR_THIRDS_EXT, 0x3FFF, 0xAAAAAAAAAAAAAAAB},  // exponent 0, rounded up
-    {"deg_to_rad", calculator::DEG_TO_RAD_EXT, 0x3FF9, 0x8EFA351294E9C8AE},   // exponent -6
+    {"deg_to_rad", calculator::DEG_TO_RAD_EXT, 0x3FF9, 0x8EFA351294E9C8AE},    // exponent -6
     // pi / 4 as the sine and cosine reduce by it: PI_EXT / 4 exactly.
     {"pi_quarter", textnum::PI_QUARTER_EXT, 0x3FFE, 0xC90FDAA22168C235},
 };

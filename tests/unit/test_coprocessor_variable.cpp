@@ -74,7 +74,6 @@ const VariableRow VARIABLE_ROWS[] = {
     {"found_after_others", {"PATH=/bin", "LANG=C", "87=n"}, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Entries, CoprocessorVariable, ::testing::ValuesIn(VARIABLE_ROWS),
-                         row_name);
+INSTANTIATE_TEST_SUITE_P(Entries, CoprocessorVariable, ::testing::ValuesIn(VARIABLE_ROWS), row_name);
 
 }  // namespace

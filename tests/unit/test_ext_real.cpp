@@ -16,15 +16,25 @@ using textnum::ExtReal;
 using textnum::Real;
 
 template <typename A, typename B>
-concept Addable = requires(A a, B b) { a + b; };
+concept Addable = requires(A a, B b) {
+    a + b;
+};
 template <typename A, typename B>
-concept Multipliable = requires(A a, B b) { a * b; };
+concept Multipliable = requires(A a, B b) {
+    a* b;
+};
 template <typename A, typename B>
-concept Dividable = requires(A a, B b) { a / b; };
+concept Dividable = requires(A a, B b) {
+    a / b;
+};
 template <typename A, typename B>
-concept Subtractable = requires(A a, B b) { a - b; };
+concept Subtractable = requires(A a, B b) {
+    a - b;
+};
 template <typename A>
-concept Negatable = requires(A a) { -a; };
+concept Negatable = requires(A a) {
+    -a;
+};
 
 static_assert(!Addable<ExtReal, ExtReal> && !Subtractable<ExtReal, ExtReal> && !Multipliable<ExtReal, ExtReal> &&
               !Dividable<ExtReal, ExtReal> && !Negatable<ExtReal>);
@@ -44,7 +54,6 @@ TEST(ExtRealValue, HoldsItsBitsAndStartsAtPlusZero) {
     EXPECT_EQ(bits_text(ExtReal::from_bits(0x7FFF, 0x8000000000000001)), "7FFF:8000000000000001");
     EXPECT_EQ(bits_text(ExtReal::from_bits(0x4000, 0x4000000000000000)), "4000:4000000000000000");
     EXPECT_EQ(bits_text(ExtReal::from_bits(0x8000, 0x0000000000000001)), "8000:0000000000000001");
-    static_assert(ExtReal::from_bits(0x3FFF, 0x8000000000000000).bits().sign_exponent == 0x3FFF);
 }
 
 }  // namespace

@@ -127,10 +127,19 @@ std::vector<LineRow> line_rows() {
         {"line_of_255_cr_alone", std::string(255, 'a') + "\rb", {std::string(255, 'a'), "b"}},
         // A line end spread over two 128-byte blocks.
         {"cr_lf_across_blocks", std::string(127, 'x') + "\r\n9\r\n", {std::string(127, 'x'), "9"}},
-        {"end_mark_ends_input", "1\r\n\x1A" "2\r\n3\r\n", {"1"}},
-        {"end_mark_inside_line", "12\x1A" "34\r\n5\r\n", {"12"}},
+        {"end_mark_ends_input",
+         "1\r\n\x1A"
+         "2\r\n3\r\n",
+         {"1"}},
+        {"end_mark_inside_line",
+         "12\x1A"
+         "34\r\n5\r\n",
+         {"12"}},
         // The skip past the limit stops at the mark as well.
-        {"end_mark_in_skipped_rest", std::string(258, 'x') + "\x1A" "\r\n5\r\n", {std::string(255, 'x')}},
+        {"end_mark_in_skipped_rest",
+         std::string(258, 'x') + "\x1A"
+                                 "\r\n5\r\n",
+         {std::string(255, 'x')}},
         {"other_control_bytes_kept", std::string("\x00\t\x7F\xE3", 4) + "\r\n", {std::string("\x00\t\x7F\xE3", 4)}},
         {"no_input", "", {}},
     };
@@ -191,7 +200,9 @@ TEST_F(LineReader, NothingIsReadBeforeAByteIsNeeded) {
 // The end mark stays where it is: every later look finds it again, without
 // asking the system for more.
 TEST_F(LineReader, EndMarkIsNeverConsumed) {
-    start("1\r\n\x1A" "2\r\n");
+    start(
+        "1\r\n\x1A"
+        "2\r\n");
     EXPECT_EQ(read_command_line(), "1");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(read_command_line(), "");
     EXPECT_EQ(textnum::peek_byte(), textnum::END_OF_INPUT_MARK);

@@ -45,8 +45,8 @@ const ConversionRow CONVERSION_ROWS[] = {
     // 21 digits: the accumulator rounds once past 2^64. Nearest ...235.
     {"pi_21_digits", "3.14159265358979323846", false, 0x4000, 0xC90FDAA22168C234, 0},
     {"thirty_digits", "123456789012345678901234567890", false, 0x405F, 0xC77487FB61B9F076, 0},  // nearest ...077
-    {"e_minus_16", "1.7976931348623157e-16", false, 0x3FCA, 0xCF42894A5DCE2F2C, 0},          // nearest ...2D
-    {"denormal_three_units", "1e-4950", false, 0x0000, 0x0000000000000003, 0},                // 3 × 2^-16445
+    {"e_minus_16", "1.7976931348623157e-16", false, 0x3FCA, 0xCF42894A5DCE2F2C, 0},             // nearest ...2D
+    {"denormal_three_units", "1e-4950", false, 0x0000, 0x0000000000000003, 0},                  // 3 × 2^-16445
     {"underflow_to_plus_zero", "1e-4998", false, 0x0000, 0, 0},
     {"underflow_to_minus_zero", "-1e-4998", false, 0x8000, 0, 0},
     {"largest_finite", "1.189731495357231765e4932", false, 0x7FFE, 0xFFFFFFFFFFFFFFFF, 0},
@@ -71,7 +71,7 @@ const ConversionRow CONVERSION_ROWS[] = {
     // The exponent is taken as a 32-bit two's-complement number: $FFFFFFFF is -1.
     {"hex_exponent_wraps_negative", "1e$FFFFFFFF", false, 0x3FFB, 0xCCCCCCCCCCCCCCCD, 0},
     {"hex_exponent_at_lower_limit", "0e$FFFFEC7A", false, 0x0000, 0, 0},  // -4998
-    {"hex_exponent_above_range", "1e$1387", true, 0, 0, 0},              // 4999
+    {"hex_exponent_above_range", "1e$1387", true, 0, 0, 0},               // 4999
     {"exponent_beyond_32_bits", "1e2147483648", true, 0, 0, 0},
     {"lone_minus", "-", true, 0, 0, 0},
     {"lone_plus", "+", true, 0, 0, 0},
@@ -89,8 +89,8 @@ const ConversionRow CONVERSION_ROWS[] = {
     {"exponent_without_digits", "1ex", false, 0x3FFF, ONE, 1},
     {"byte_after_exponent", "1e2x", false, 0x4005, 0xC800000000000000, 1},
     // 64 fraction digits and the lowest exponent: e = -5062, inside the table.
-    {"longest_fraction_lowest_exponent",
-     "0.0000000000000000000000000000000000000000000000000000000000000001e-4998", false, 0x0000, 0, 0},
+    {"longest_fraction_lowest_exponent", "0.0000000000000000000000000000000000000000000000000000000000000001e-4998",
+     false, 0x0000, 0, 0},
 };
 
 class DecimalToExt : public testing::TestWithParam<ConversionRow> {};
@@ -183,7 +183,10 @@ const MeasurementRow MEASUREMENT_ROWS[] = {
     {"empty_lines_before", "\r\n\r\n7\r\nNEXT\r\n"sv, 0, 0x4001, 0xE000000000000000, 7},
     {"blank_and_tab_lines_before", "   \r\n\t\t\r\n 7\r\nNEXT\r\n"sv, 0, 0x4001, 0xE000000000000000, 13},
     {"tab_before", "\t7\r\nNEXT\r\n"sv, 0, 0x4001, 0xE000000000000000, 4},
-    {"lone_lf_and_nul_before", "\n\x00" "7\r\nNEXT\r\n"sv, 0, 0x4001, 0xE000000000000000, 5},
+    {"lone_lf_and_nul_before",
+     "\n\x00"
+     "7\r\nNEXT\r\n"sv,
+     0, 0x4001, 0xE000000000000000, 5},
     // A blank ends the token like a line end; the rest of the line is skipped.
     {"two_numbers_on_a_line", "3 4\r\nNEXT\r\n"sv, 0, 0x4000, 0xC000000000000000, 5},
     // Bytes above 7Fh are token bytes, not control bytes.
@@ -220,7 +223,9 @@ TEST(ReadNumber, ConsumesALongTokenWholeAndConvertsItsFirst64Bytes) {
 }
 
 TEST(ReadNumber, TheEndMarkInsideALineEndsTheInput) {
-    start_input("5\x1A" "7\r\nNEXT\r\n"sv);
+    start_input(
+        "5\x1A"
+        "7\r\nNEXT\r\n"sv);
     EXPECT_EQ(bits_text(textnum::read_number()), bits_text(0x4001, 0xA000000000000000));
     textnum::skip_rest_of_line();
     // Every later read sees the end of the input: 0, no error, nothing consumed.

@@ -31,13 +31,13 @@ constexpr Input ZERO{0x0000, 0};
 constexpr Input MINUS_ZERO{0x8000, 0};
 constexpr Input ONE_VALUE{0x3FFF, ONE};
 constexpr Input TWO_AND_HALF{0x4000, 0xA000000000000000};
-constexpr Input HALF_WAY_0_03125{0x3FFA, ONE};                        // 2^-5, exact
+constexpr Input HALF_WAY_0_03125{0x3FFA, ONE};  // 2^-5, exact
 constexpr Input NEAREST_0_00005{0x3FF0, 0xD1B71758E219652C};
 constexpr Input NEAREST_9_99995{0x4002, 0x9FFFCB923A29C77A};
 constexpr Input NEAREST_12345678_9{0x4016, 0xBC614EE666666666};
-constexpr Input TEN_TO_18{0x403A, 0xDE0B6B3A76400000};                // exact
-constexpr Input NEAREST_1234_5{0x4009, 0x9A50000000000000};            // exact
-constexpr Input SMALL_FOR_ITS_BINADE{0x3D56, ONE};                    // 2^-681
+constexpr Input TEN_TO_18{0x403A, 0xDE0B6B3A76400000};       // exact
+constexpr Input NEAREST_1234_5{0x4009, 0x9A50000000000000};  // exact
+constexpr Input SMALL_FOR_ITS_BINADE{0x3D56, ONE};           // 2^-681
 
 std::string format(const Input& input, std::int16_t decimals) {
     textnum::NumberText text;
@@ -222,7 +222,8 @@ TEST(ExactPowersOfTen, AreTheChainOfProductsWithoutAFlag) {
 // after it as well.
 TEST(FormatNumberEnvironment, LeavesNoFlagTheCallerRaised) {
     textnum::clear_arithmetic_flags();
-    const ExtReal third = textnum::ext_div(ONE_VALUE.value(), textnum::ExtReal::from_bits(0x4000, 0xC000000000000000));  // 1 / 3 raises the inexact flag
+    const ExtReal third = textnum::ext_div(
+        ONE_VALUE.value(), textnum::ExtReal::from_bits(0x4000, 0xC000000000000000));  // 1 / 3 raises the inexact flag
     ASSERT_NE(textnum::arithmetic_status() & textnum::SW_PRECISION, 0);
     textnum::NumberText text;
     textnum::format_number(ONE_VALUE.value(), 4, text);  // exact: raises nothing itself

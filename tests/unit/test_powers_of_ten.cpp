@@ -29,9 +29,9 @@ struct LargePowerRow {
 };
 
 constexpr LargePowerRow LARGE_POWER_ROWS[] = {
-    {0, 0xBEBC200000000000, 26},   {1, 0x8E1BC9BF04000000, 53},   {2, 0x9DC5ADA82B70B59E, 106},
-    {3, 0xC2781F49FFCFA6D5, 212},  {4, 0x93BA47C980E98CE0, 425},  {5, 0xAA7EEBFB9DF9DE8E, 850},
-    {6, 0xE319A0AEA60E91C7, 1700}, {7, 0xC976758681750C17, 3401}, {8, 0x9E8B3B5DC53D5DE5, 6803},
+    {0, 0xBEBC200000000000, 26},    {1, 0x8E1BC9BF04000000, 53},   {2, 0x9DC5ADA82B70B59E, 106},
+    {3, 0xC2781F49FFCFA6D5, 212},   {4, 0x93BA47C980E98CE0, 425},  {5, 0xAA7EEBFB9DF9DE8E, 850},
+    {6, 0xE319A0AEA60E91C7, 1700},  {7, 0xC976758681750C17, 3401}, {8, 0x9E8B3B5DC53D5DE5, 6803},
     {9, 0xC46052028A20979B, 13606},
 };
 
@@ -51,8 +51,7 @@ TEST(LargePowersOfTen, TheTwoQuotedEntriesMatch) {
 
 TEST(LargePowersOfTen, TheFirstTwoAreExact) {
     EXPECT_EQ(bits_text(textnum::LARGE_POWERS_OF_TEN_EXT[0]), bits_text(textnum::ext_from_int64(100000000)));
-    EXPECT_EQ(bits_text(textnum::LARGE_POWERS_OF_TEN_EXT[1]),
-              bits_text(textnum::ext_from_int64(10000000000000000)));
+    EXPECT_EQ(bits_text(textnum::LARGE_POWERS_OF_TEN_EXT[1]), bits_text(textnum::ext_from_int64(10000000000000000)));
 }
 
 // ---------------------------------------------------------------------------

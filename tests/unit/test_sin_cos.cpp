@@ -7,10 +7,10 @@
 #include <ostream>
 #include <string>
 
+#include "calculator/error_sites.hpp"
 #include "calculator/report_lines.hpp"
 #include "fake_host.hpp"
 #include "textnum/arithmetic.hpp"
-#include "calculator/error_sites.hpp"
 
 namespace {
 
@@ -118,8 +118,7 @@ const ExactRow EXACT_ROWS[] = {
     {"cos_nan", {0x7FFF, 0xC000000000000000}, SinCos::Cosine, {0x7FFF, 0xC000000000000000}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Classes, SinCosExact, ::testing::ValuesIn(EXACT_ROWS),
-                         row_name<ExactRow>);
+INSTANTIATE_TEST_SUITE_P(Classes, SinCosExact, ::testing::ValuesIn(EXACT_ROWS), row_name<ExactRow>);
 
 TEST(SinCosEntries, SinExtAndCosExtSelect) {
     const ExtReal half_pi = from(HALF_PI);
@@ -166,8 +165,7 @@ const ArgumentRow SYMMETRY_ROWS[] = {
     {"below_two_to_63", BELOW_TWO_TO_63},
 };
 
-INSTANTIATE_TEST_SUITE_P(Arguments, SinCosSymmetry, ::testing::ValuesIn(SYMMETRY_ROWS),
-                         row_name<ArgumentRow>);
+INSTANTIATE_TEST_SUITE_P(Arguments, SinCosSymmetry, ::testing::ValuesIn(SYMMETRY_ROWS), row_name<ArgumentRow>);
 
 // ---------------------------------------------------------------------------
 // Against independent references. The references were computed offline with
@@ -226,8 +224,7 @@ const ReferenceRow REFERENCE_ROWS[] = {
     {"cos_below_two_to_63_reduced", BELOW_TWO_TO_63, SinCos::Cosine, {0x3FFE, 0x9CC5A1101D4B852F}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Values, SinCosReference, ::testing::ValuesIn(REFERENCE_ROWS),
-                         row_name<ReferenceRow>);
+INSTANTIATE_TEST_SUITE_P(Values, SinCosReference, ::testing::ValuesIn(REFERENCE_ROWS), row_name<ReferenceRow>);
 
 // ---------------------------------------------------------------------------
 // Faults end the program: the fake host's exit returns the code here, and
@@ -268,18 +265,26 @@ TEST_P(SinCosFault, EndsWith207) {
 const FaultRow FAULT_ROWS[] = {
     {"sin_two_to_63", TWO_TO_63, SinCos::Sine, ErrorSite::PyramidAreaSide, "Runtime error 207 at 0000:10EF.\r\n"},
     {"cos_two_to_63", TWO_TO_63, SinCos::Cosine, ErrorSite::PrismVolumeBase, "Runtime error 207 at 0000:1520.\r\n"},
-    {"sin_minus_two_to_63", {0xC03E, 0x8000000000000000}, SinCos::Sine, ErrorSite::PrismAreaSide,
+    {"sin_minus_two_to_63",
+     {0xC03E, 0x8000000000000000},
+     SinCos::Sine,
+     ErrorSite::PrismAreaSide,
      "Runtime error 207 at 0000:127B.\r\n"},
     {"cos_largest_finite", LARGEST_FINITE, SinCos::Cosine, ErrorSite::PyramidAreaBase,
      "Runtime error 207 at 0000:111A.\r\n"},
-    {"sin_plus_infinity", {0x7FFF, 0x8000000000000000}, SinCos::Sine, ErrorSite::PyramidVolumeBase,
+    {"sin_plus_infinity",
+     {0x7FFF, 0x8000000000000000},
+     SinCos::Sine,
+     ErrorSite::PyramidVolumeBase,
      "Runtime error 207 at 0000:1407.\r\n"},
-    {"cos_minus_infinity", {0xFFFF, 0x8000000000000000}, SinCos::Cosine, ErrorSite::PyramidVolumeBase,
+    {"cos_minus_infinity",
+     {0xFFFF, 0x8000000000000000},
+     SinCos::Cosine,
+     ErrorSite::PyramidVolumeBase,
      "Runtime error 207 at 0000:1407.\r\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Faults, SinCosFault, ::testing::ValuesIn(FAULT_ROWS),
-                         row_name<FaultRow>);
+INSTANTIATE_TEST_SUITE_P(Faults, SinCosFault, ::testing::ValuesIn(FAULT_ROWS), row_name<FaultRow>);
 
 void run_below_two_to_63() {
     calculator::fault_site(ErrorSite::PyramidAreaSide);
@@ -321,8 +326,7 @@ const SqrtRow SQRT_ROWS[] = {
     {"plus_infinity", {0x7FFF, 0x8000000000000000}, {0x7FFF, 0x8000000000000000}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Values, SqrtExact, ::testing::ValuesIn(SQRT_ROWS),
-                         row_name<SqrtRow>);
+INSTANTIATE_TEST_SUITE_P(Values, SqrtExact, ::testing::ValuesIn(SQRT_ROWS), row_name<SqrtRow>);
 
 // Two is no square: 2^63 x sqrt(2) = 13043817825332782212.3496 (mpmath), so
 // the correctly rounded significand is B504F333F9DE6484h, rounded down.
@@ -362,10 +366,10 @@ void run_checked() {
     const ExtReal a = from(checked_a);
     const ExtReal b = from(checked_b);
     switch (checked_op) {
-    case '+': (void)textnum::checked_add(a, b); break;
-    case '-': (void)textnum::checked_sub(a, b); break;
-    case '*': (void)textnum::checked_mul(a, b); break;
-    default: (void)textnum::checked_div(a, b); break;
+        case '+': (void)textnum::checked_add(a, b); break;
+        case '-': (void)textnum::checked_sub(a, b); break;
+        case '*': (void)textnum::checked_mul(a, b); break;
+        default: (void)textnum::checked_div(a, b); break;
     }
 }
 
@@ -410,8 +414,7 @@ const CheckedRow CHECKED_ROWS[] = {
     {"zero_by_one_is_silent", POSITIVE_ZERO, '/', ONE, -1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Operators, CheckedFault, ::testing::ValuesIn(CHECKED_ROWS),
-                         row_name<CheckedRow>);
+INSTANTIATE_TEST_SUITE_P(Operators, CheckedFault, ::testing::ValuesIn(CHECKED_ROWS), row_name<CheckedRow>);
 
 // When one status shows several unmasked faults, invalid comes first, then
 // zero divide, then overflow; underflow and precision never count.
@@ -449,7 +452,6 @@ const OrderRow ORDER_ROWS[] = {
     {"zero_divide_with_denormal", SW_ZERO_DIVIDE | SW_DENORMAL, 200},
 };
 
-INSTANTIATE_TEST_SUITE_P(Statuses, FaultOrder, ::testing::ValuesIn(ORDER_ROWS),
-                         row_name<OrderRow>);
+INSTANTIATE_TEST_SUITE_P(Statuses, FaultOrder, ::testing::ValuesIn(ORDER_ROWS), row_name<OrderRow>);
 
 }  // namespace

@@ -63,12 +63,9 @@ struct BlockRow {
 };
 
 const BlockRow BLOCK_ROWS[] = {
-    {"bytes_300", 300, {128, 128}, {44}},
-    {"bytes_256_nothing_left_for_close", 256, {128, 128}, {}},
-    {"bytes_128", 128, {128}, {}},
-    {"bytes_127", 127, {}, {127}},
-    {"bytes_129", 129, {128}, {1}},
-    {"empty_report_no_write_call", 0, {}, {}},
+    {"bytes_300", 300, {128, 128}, {44}}, {"bytes_256_nothing_left_for_close", 256, {128, 128}, {}},
+    {"bytes_128", 128, {128}, {}},        {"bytes_127", 127, {}, {127}},
+    {"bytes_129", 129, {128}, {1}},       {"empty_report_no_write_call", 0, {}, {}},
 };
 
 class FileHandOver : public ::testing::TestWithParam<BlockRow> {

@@ -183,8 +183,16 @@ std::vector<EndingRow> ending_rows() {
          .delivered = HEADER.substr(0, 10) + "Runtime error 006 at 0000:0139.\r\n"});
 
     // The user interrupt: 255, no message, the buffered report handed over.
-    add({.name = "interrupt_on_read", .input = "7\r\n", .interrupt_read_nth = 1, .exit_code = 255, .delivered = HEADER});
-    add({.name = "interrupt_on_console_write", .input = "", .interrupt_write_nth = 3, .exit_code = 255, .delivered = ""});
+    add({.name = "interrupt_on_read",
+         .input = "7\r\n",
+         .interrupt_read_nth = 1,
+         .exit_code = 255,
+         .delivered = HEADER});
+    add({.name = "interrupt_on_console_write",
+         .input = "",
+         .interrupt_write_nth = 3,
+         .exit_code = 255,
+         .delivered = ""});
     // The block being handed over is the part the interrupt cuts short.
     add({.name = "interrupt_on_report_block",
          .input = "",
