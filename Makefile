@@ -113,3 +113,12 @@ fuzz:
 	    -artifact_prefix=$(FUZZ_BUILD_DIR)/findings/$$target/ $(FUZZ_FLAGS) \
 	    $(FUZZ_BUILD_DIR)/corpus/$$target || status=1; \
 	done; exit $$status
+
+# The committed corpora replayed once through each target under the
+# sanitizers: what CI runs.
+.PHONY: fuzz-replay
+fuzz-replay:
+	cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DSTERVOLR_FUZZ=ON -DSTERVOLR_TESTS=OFF
+	cmake --build $(FUZZ_BUILD_DIR) --target stervolr_fuzzers -j $(JOBS)
+	bash tests/fuzz/replay.sh $(FUZZ_BUILD_DIR)

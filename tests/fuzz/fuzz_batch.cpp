@@ -65,11 +65,11 @@ bool is_program_exit_code(int code) {
 
 // Where a run-time error is found by a check: a fault is never placed there.
 constexpr ErrorSite CHECK_SITES[] = {
-    ErrorSite::ConsoleOpened,  ErrorSite::BannerRuleTop,   ErrorSite::BannerTitle,     ErrorSite::BannerAuthors,
-    ErrorSite::BannerLicence1, ErrorSite::BannerLicence2,  ErrorSite::BannerRuleBottom, ErrorSite::ConsoleClosed,
-    ErrorSite::ReportHeader,   ErrorSite::HeaderRule,      ErrorSite::CommandLineRead, ErrorSite::CompletionLine,
-    ErrorSite::ClosingRemark,  ErrorSite::FinalHandOver,   ErrorSite::TitleLine,       ErrorSite::ValueLine,
-    ErrorSite::PiLine,         ErrorSite::RuleLine,        ErrorSite::TextLine,
+    ErrorSite::ConsoleOpened,  ErrorSite::BannerRuleTop,  ErrorSite::BannerTitle,      ErrorSite::BannerAuthors,
+    ErrorSite::BannerLicence1, ErrorSite::BannerLicence2, ErrorSite::BannerRuleBottom, ErrorSite::ConsoleClosed,
+    ErrorSite::ReportHeader,   ErrorSite::HeaderRule,     ErrorSite::CommandLineRead,  ErrorSite::CompletionLine,
+    ErrorSite::ClosingRemark,  ErrorSite::FinalHandOver,  ErrorSite::TitleLine,        ErrorSite::ValueLine,
+    ErrorSite::PiLine,         ErrorSite::RuleLine,       ErrorSite::TextLine,
 };
 
 struct Setting {
@@ -80,21 +80,28 @@ struct Setting {
     bool console_device;
 };
 
+// The environments bits 0-2 choose, and whether each declares a coprocessor.
+struct EnvironmentChoice {
+    std::vector<std::string> entries;
+    bool coprocessor_declared;
+};
+
+const EnvironmentChoice ENVIRONMENTS[8] = {
+    {{}, true},  // absent: the probe finds one
+    {{"87=Y"}, true},
+    {{"87=y"}, true},
+    {{"87=N"}, false},
+    {{"87="}, false},
+    {{"87=yes"}, true},
+    {{"87=1"}, false},
+    {{"877=N", "X87=N", "8=N", "87=Y", "87=N"}, true},  // the first entry named exactly "87" decides
+};
+
 Setting setting_of(std::uint8_t selector) {
     Setting s{};
-    switch (selector & 0x07) {
-        case 0: s.environment = {}; s.coprocessor_declared = true; break;  // absent: the probe finds one
-        case 1: s.environment = {"87=Y"}; s.coprocessor_declared = true; break;
-        case 2: s.environment = {"87=y"}; s.coprocessor_declared = true; break;
-        case 3: s.environment = {"87=N"}; s.coprocessor_declared = false; break;
-        case 4: s.environment = {"87="}; s.coprocessor_declared = false; break;
-        case 5: s.environment = {"87=yes"}; s.coprocessor_declared = true; break;
-        case 6: s.environment = {"87=1"}; s.coprocessor_declared = false; break;
-        default:
-            s.environment = {"877=N", "X87=N", "8=N", "87=Y", "87=N"};
-            s.coprocessor_declared = true;
-            break;
-    }
+    const EnvironmentChoice& environment = ENVIRONMENTS[selector & 0x07];
+    s.environment = environment.entries;
+    s.coprocessor_declared = environment.coprocessor_declared;
     s.chunk = CHUNKS[(selector >> 3) & 0x07];
     s.report_device = (selector & 0x40) != 0;
     s.console_device = (selector & 0x80) == 0;
@@ -111,8 +118,8 @@ struct Outcome {
 void batch() { calculator::run_batch(); }
 
 Outcome run_once(const Setting& s, std::string_view input) {
-    fake_host::reset();  // streams, pending error, termination
-    textnum::reset_arithmetic();  // the coprocessor's control word and flags
+    fake_host::reset();                         // streams, pending error, termination
+    textnum::reset_arithmetic();                // the coprocessor's control word and flags
     textnum::fault_site(textnum::NO_LOCATION);  // no fault site carried over
     fake_host::set_environment(s.environment);
     fake_host::set_input(input, s.chunk);
@@ -158,8 +165,8 @@ void check_message(std::string_view message, int exit_code) {
     char number[8];
     std::snprintf(number, sizeof number, "%03d", exit_code);
     require(message.size() == MESSAGE_LENGTH && message.substr(0, MESSAGE_PREFIX.size()) == MESSAGE_PREFIX &&
-                message.substr(14, 3) == number && message.substr(17, 4) == " at " && message.substr(21, 5) == "0000:" &&
-                message.substr(30, 3) == ".\r\n",
+                message.substr(14, 3) == number && message.substr(17, 4) == " at " &&
+                message.substr(21, 5) == "0000:" && message.substr(30, 3) == ".\r\n",
             "the run-time error message", message);
     unsigned offset = 0;
     for (char c : message.substr(26, 4)) {

@@ -82,8 +82,8 @@ void model_skip_rest_of_line(ModelInput& in) {
 // The command-code conversion, written from its grammar: blanks, then the
 // digits of fuzz_support::model_scan_integer, and nothing after them.
 
-using fuzz_support::ModelScan;
 using fuzz_support::model_scan_integer;
+using fuzz_support::ModelScan;
 
 struct ModelConversion {
     std::int16_t value;
@@ -125,7 +125,8 @@ void check_plain_decimal(std::string_view t, const textnum::IntegerConversion& g
         return;
     }
     require(got.error_position == 0, "a plain decimal did not convert", t);
-    const auto reduced = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned long long>(value) & 0xFFFFu));
+    const auto reduced =
+        static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned long long>(value) & 0xFFFFu));
     require(got.value == reduced, "a plain decimal converted to another code", t);
 }
 
@@ -190,7 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     got.find(static_cast<char>(END_MARK)) == std::string_view::npos,
                 "CR or 1Ah inside a line text", got);
         require(fake_host::read_calls() == model.reads, "read requests differ after read_line_text", got);
-        require(consumed_by_program(input.size(), chunk) == model.consumed(), "bytes consumed after read_line_text", got);
+        require(consumed_by_program(input.size(), chunk) == model.consumed(), "bytes consumed after read_line_text",
+                got);
 
         textnum::skip_rest_of_line();
         model_skip_rest_of_line(model);

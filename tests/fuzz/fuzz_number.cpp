@@ -23,7 +23,12 @@
 //     the scaling's error; every other form (fixed with any count of
 //     decimals, scientific with fewer digits) derived from those 18 digits
 //     by the rounding rules; the scientific text read back within the sum of
-//     both errors; the field of write_number;
+//     both errors (an exact round trip does not hold: 18 digits are coarser
+//     than 64 bits); the field of write_number;
+//   - both conversions bit for bit: the value read and the 18-digit integer
+//     written are those of their order of roundings, carried out here in
+//     MPFR with 64 bits and the x87's range, over powers of ten computed
+//     here rather than taken from the program's table;
 //   - both conversions leave the caller's control word in force and no flag
 //     raised.
 #include <mpfr.h>
@@ -31,7 +36,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -62,13 +66,14 @@ constexpr std::size_t BLOCK = 128;
 constexpr std::uint16_t MALFORMED_NUMBER = 106;
 constexpr int DIGITS = 18;
 constexpr int MAX_EXPONENT_WRITTEN = 4998;
-// Values written per input after the first few: enough to reach every
-// token's form, few enough to keep the run fast.
+// Of the values read from standard input, the first few are written again:
+// enough to reach every form, few enough to keep the run fast.
 constexpr int WRITTEN_VALUES_PER_INPUT = 6;
 
 constexpr ExtBits LARGEST_FINITE{0xFFFFFFFFFFFFFFFF, 0x7FFE};
 constexpr std::int32_t BIAS = 16383;
 constexpr std::int32_t DENORMAL_UNIT_EXPONENT = -16445;  // 2^-16445, the least denormal
+constexpr std::uint16_t SIGN_BIT_OF_EXT = 0x8000;
 
 // Roundings of 2^-64 each that the scaling by a power of ten may add up: one
 // extra factor 10^4096 (the factor's own error and the product), up to ten
@@ -137,6 +142,154 @@ bool within_units(ExtBits got, const mpfr_t exact, long units) {
 }
 
 // ---------------------------------------------------------------------------
+// The conversions' order of roundings, carried out here in MPFR with 64 bits,
+// the x87's exponent range and its gradual underflow: the bits they must
+// give. The powers 10^(8·2^k) are computed here, each the nearest 64-bit
+// value, not taken from the program's table.
+
+constexpr mpfr_exp_t X87_EMIN = -16444;  // 2^-16445 = 0.1b × 2^-16444, the least denormal
+constexpr mpfr_exp_t X87_EMAX = 16384;   // below 2^16384
+
+class X87Range {
+public:
+    X87Range() : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()) {
+        mpfr_set_emin(X87_EMIN);
+        mpfr_set_emax(X87_EMAX);
+    }
+    ~X87Range() {
+        mpfr_set_emin(emin_);
+        mpfr_set_emax(emax_);
+    }
+    X87Range(const X87Range&) = delete;
+    X87Range& operator=(const X87Range&) = delete;
+
+private:
+    mpfr_exp_t emin_;
+    mpfr_exp_t emax_;
+};
+
+struct Ext64 {
+    mpfr_t x;
+    Ext64() {
+        mpfr_init2(x, 64);
+        mpfr_set_zero(x, 1);
+    }
+    ~Ext64() { mpfr_clear(x); }
+    Ext64(const Ext64&) = delete;
+    Ext64& operator=(const Ext64&) = delete;
+};
+
+// One x87 operation's rounding: 64 bits, or the denormal grid below the
+// normal range; an overflow is noted.
+void settle(mpfr_t r, int ternary, bool& overflow) {
+    ternary = mpfr_check_range(r, ternary, MPFR_RNDN);
+    mpfr_subnormalize(r, ternary, MPFR_RNDN);
+    if (mpfr_inf_p(r)) overflow = true;
+}
+
+struct LargePowers {
+    mpfr_t entry[10];
+    LargePowers() {
+        for (int k = 0; k < 10; ++k) {
+            mpfr_init2(entry[k], 64);
+            mpfr_ui_pow_ui(entry[k], 10, 8ul << k, MPFR_RNDN);  // correctly rounded
+        }
+    }
+};
+
+const LargePowers& large_powers() {
+    static const LargePowers powers;
+    return powers;
+}
+
+// value × 10^e as the scaling does it: one extra factor 10^4096 beyond
+// 4096, then 10^(n mod 8) times one product for each set bit of n div 8,
+// lowest first, and one product or quotient.
+void model_scale(mpfr_t value, std::int32_t e, bool& overflow) {
+    const LargePowers& large = large_powers();
+    if (e > 4096) {
+        settle(value, mpfr_mul(value, value, large.entry[9], MPFR_RNDN), overflow);
+        e -= 4096;
+    }
+    if (e < -4096) {
+        settle(value, mpfr_div(value, value, large.entry[9], MPFR_RNDN), overflow);
+        e += 4096;
+    }
+    if (e == 0) return;
+    const std::uint32_t n = static_cast<std::uint32_t>(e < 0 ? -e : e);
+    Ext64 power;
+    mpfr_ui_pow_ui(power.x, 10, n % 8, MPFR_RNDN);  // exact
+    std::uint32_t bits = n / 8;
+    for (int k = 0; bits != 0; ++k, bits >>= 1) {
+        if ((bits & 1u) != 0) settle(power.x, mpfr_mul(power.x, power.x, large.entry[k], MPFR_RNDN), overflow);
+    }
+    settle(value, e > 0 ? mpfr_mul(value, value, power.x, MPFR_RNDN) : mpfr_div(value, value, power.x, MPFR_RNDN),
+           overflow);
+}
+
+// The bits of a 64-bit MPFR value within the x87's range.
+ExtBits bits_of(const mpfr_t v) {
+    ExtBits b{0, 0};
+    if (mpfr_signbit(v)) b.sign_exponent = SIGN_BIT_OF_EXT;
+    if (mpfr_zero_p(v)) return b;
+    const std::int32_t e = static_cast<std::int32_t>(mpfr_get_exp(v)) - 1;  // v = 1.f × 2^e
+    Number scaled;
+    mpfr_abs(scaled.x, v, MPFR_RNDN);
+    if (e < 1 - BIAS) {  // a denormal: multiples of 2^-16445
+        mpfr_mul_2si(scaled.x, scaled.x, -DENORMAL_UNIT_EXPONENT, MPFR_RNDN);
+    } else {
+        mpfr_mul_2si(scaled.x, scaled.x, 63 - e, MPFR_RNDN);
+        b.sign_exponent = static_cast<std::uint16_t>(b.sign_exponent | (e + BIAS));
+    }
+    b.significand = mpfr_get_ui(scaled.x, MPFR_RNDN);  // an integer: exact
+    return b;
+}
+
+struct ModelReading {
+    bool overflow;
+    ExtBits value;
+};
+
+ModelReading model_reading(const std::string& digits, std::int32_t exponent, bool minus) {
+    const X87Range range;
+    bool overflow = false;
+    Ext64 accumulator;
+    for (char c : digits) {
+        settle(accumulator.x, mpfr_mul_ui(accumulator.x, accumulator.x, 10, MPFR_RNDN), overflow);
+        settle(accumulator.x, mpfr_add_ui(accumulator.x, accumulator.x, static_cast<unsigned long>(c - '0'), MPFR_RNDN),
+               overflow);
+    }
+    model_scale(accumulator.x, exponent, overflow);
+    if (minus) mpfr_neg(accumulator.x, accumulator.x, MPFR_RNDN);
+    if (overflow) return {true, {0, 0}};
+    return {false, bits_of(accumulator.x)};
+}
+
+// The 18-digit integer and its decimal exponent for a normal value.
+struct ModelDigits {
+    std::uint64_t integer;
+    std::int32_t d;
+};
+
+ModelDigits model_digits(ExtBits b) {
+    const X87Range range;
+    bool overflow = false;
+    const std::int32_t e = static_cast<std::int32_t>(exponent_field(b)) - BIAS;
+    std::int32_t d = (e * 19728) >> 16;
+    Ext64 y;
+    set_ext(y.x, ExtBits{b.significand, exponent_field(b)});
+    model_scale(y.x, DIGITS - 1 - d, overflow);
+    mpfr_rint(y.x, y.x, MPFR_RNDN);  // ties to even
+    if (mpfr_cmp_ui(y.x, 1000000000000000000ul) >= 0) {
+        settle(y.x, mpfr_div_ui(y.x, y.x, 10, MPFR_RNDN), overflow);
+        ++d;
+        mpfr_rint(y.x, y.x, MPFR_RNDN);
+    }
+    require(!overflow, "the digit model overflowed");
+    return {mpfr_get_ui(y.x, MPFR_RNDN), d};
+}
+
+// ---------------------------------------------------------------------------
 // The arithmetic mode around a conversion: a calculator's word in force and
 // a flag raised before, the same word and no flag after.
 
@@ -155,7 +308,7 @@ ModeBefore enter_caller_mode(std::uint16_t word) {
 
 void check_mode_after(const ModeBefore& before, const char* conversion) {
     require(textnum::arithmetic_control_word() == before.control_word, conversion);
-    require((textnum::arithmetic_status() & textnum::SW_EXCEPTIONS) == 0, conversion);
+    require((textnum::arithmetic_status() & textnum::CALCULATOR_FAULTS) == 0, conversion);
 }
 
 // ---------------------------------------------------------------------------
@@ -248,6 +401,8 @@ textnum::DecimalConversion checked_conversion(std::string_view token, std::uint1
         mpfr_sub(largest.x, largest.x, exact.x, MPFR_RNDN);
         mpfr_mul_2si(largest.x, largest.x, -unit_exponent(LARGEST_FINITE), MPFR_RNDN);
         require(mpfr_cmp_si(largest.x, units) <= 0, "decimal_to_ext failed on a number within range", token);
+        require(model_reading(m.digits, m.exponent, m.minus).overflow,
+                "decimal_to_ext failed where its order of roundings does not overflow", token);
         return got;
     }
     const ExtBits b = got.value.bits();
@@ -256,6 +411,11 @@ textnum::DecimalConversion checked_conversion(std::string_view token, std::uint1
     require(is_negative(b) == m.minus, "decimal_to_ext's sign is not the token's", token);
     require(within_units(b, exact.x, units), "decimal_to_ext's value too far from the decimal",
             std::string(token) + " -> " + bits_text(b));
+    const ModelReading model = model_reading(m.digits, m.exponent, m.minus);
+    require(!model.overflow, "decimal_to_ext took a number whose roundings overflow", token);
+    require(b.sign_exponent == model.value.sign_exponent && b.significand == model.value.significand,
+            "decimal_to_ext's bits are not those of its order of roundings",
+            std::string(token) + " -> " + bits_text(b) + " / " + bits_text(model.value));
     return got;
 }
 
@@ -361,7 +521,8 @@ std::string expected_text(bool negative, const Digits& digits, int decimals) {
     std::size_t next = 0;
     if (fixed) {
         if (negative) t.push_back('-');
-        if (g.d < 0) t.push_back('0');
+        if (g.d < 0)
+            t.push_back('0');
         else
             for (std::int32_t i = 0; i <= g.d; ++i) t.push_back(digit_at(g, next++));
         if (decimals == 0) return t;
@@ -465,11 +626,17 @@ void check_texts(ExtReal v, int decimals, std::uint16_t caller_word) {
                     "the digit string starts with 0", scientific);
         }
         check_digits_against_value(b, g, scientific);
+        const ModelDigits model = model_digits(b);
+        require(std::stoull(g.s) == model.integer && g.d == model.d,
+                "the 18 digits are not those of the reduction's order of roundings",
+                scientific + " / " + std::to_string(model.integer) + " E" + std::to_string(model.d));
         check_round_trip(b, g, scientific, caller_word);
     }
 
-    if (g.d >= 36) check_scientific_shape(fixed, negative, DIGITS);
-    else check_fixed_shape(fixed, negative, 4);
+    if (g.d >= 36)
+        check_scientific_shape(fixed, negative, DIGITS);
+    else
+        check_fixed_shape(fixed, negative, 4);
     require(fixed == expected_text(negative, g, 4), "4 decimals differ from the rounded digit string",
             fixed + " / " + scientific);
     require(other == expected_text(negative, g, decimals), "the text differs from the rounded digit string",
@@ -494,10 +661,12 @@ void check_written(ExtReal v, std::int16_t width, bool scientific) {
         if (digits > DIGITS) digits = DIGITS;
         text = text_of(v, static_cast<std::int16_t>(-digits), word);
     }
-    const std::size_t blanks = width > static_cast<int>(text.size()) ? static_cast<std::size_t>(width) - text.size() : 0;
+    const std::size_t blanks =
+        width > static_cast<int>(text.size()) ? static_cast<std::size_t>(width) - text.size() : 0;
     require(written == std::string(blanks, ' ') + text, "write_number's field", written);
     if (scientific && width >= 10 && width <= 26 && exponent_field(v.bits()) != fuzz_support::EXPONENT_FIELD)
-        require(written.size() == static_cast<std::size_t>(width), "a scientific number does not fill its field", written);
+        require(written.size() == static_cast<std::size_t>(width), "a scientific number does not fill its field",
+                written);
 }
 
 // ---------------------------------------------------------------------------
@@ -530,18 +699,21 @@ void read_measurements(std::string_view input, int decimals, std::uint16_t calle
         }
         std::size_t q = p;
         while (q < input.size() && byte_at(q) > LAST_CONTROL_BYTE) ++q;
-        const std::string_view token = input.substr(p, q - p > textnum::MAX_NUMBER_TOKEN ? textnum::MAX_NUMBER_TOKEN : q - p);
+        const std::string_view token =
+            input.substr(p, q - p > textnum::MAX_NUMBER_TOKEN ? textnum::MAX_NUMBER_TOKEN : q - p);
         p = q;  // consumed whole, converted only in its first 64 bytes
         require(consumed_by_program(input.size()) == p, "the token is not consumed whole", token);
 
         const textnum::DecimalConversion converted = checked_conversion(token, caller_word);
         if (converted.failed || converted.unconverted != 0) {
             require(textnum::pending_error() == MALFORMED_NUMBER, "a malformed number leaves no 106", token);
-            require(value.bits().sign_exponent == 0 && value.bits().significand == 0, "a malformed number is not +0", token);
+            require(value.bits().sign_exponent == 0 && value.bits().significand == 0, "a malformed number is not +0",
+                    token);
             // Nothing more is consumed: not the rest of the line, not another number.
             textnum::skip_rest_of_line();
             const ExtReal after = textnum::read_number();
-            require(after.bits().sign_exponent == 0 && after.bits().significand == 0, "a read after an error is not +0");
+            require(after.bits().sign_exponent == 0 && after.bits().significand == 0,
+                    "a read after an error is not +0");
             require(consumed_by_program(input.size()) == p, "bytes consumed after a malformed number", token);
             return;
         }

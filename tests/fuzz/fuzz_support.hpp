@@ -22,8 +22,10 @@ namespace fuzz_support {
         std::fprintf(stderr, "  [");
         for (char c : detail) {
             const auto byte = static_cast<unsigned char>(c);
-            if (byte >= 0x20 && byte < 0x7F) std::fputc(byte, stderr);
-            else std::fprintf(stderr, "\\x%02X", static_cast<unsigned>(byte));
+            if (byte >= 0x20 && byte < 0x7F)
+                std::fputc(byte, stderr);
+            else
+                std::fprintf(stderr, "\\x%02X", static_cast<unsigned>(byte));
         }
         std::fprintf(stderr, "]\n");
     }

@@ -92,7 +92,7 @@ int run(void (*body)()) {
     std::jmp_buf target;
     std::jmp_buf* const outer = exit_target;
     exit_target = &target;
-    if (setjmp(target) != 0) {
+    if (setjmp(target) != 0) {  // NOLINT(cert-err52-cpp): the process exit, see above
         exit_target = outer;
         return exit_code;
     }
@@ -108,10 +108,10 @@ namespace textnum::host {
 void install_handlers() {}
 void remove_handlers() {}
 
-Transfer read(Handle, std::uint8_t* buffer, std::size_t size) {
+Transfer read(Handle /*handle*/, std::uint8_t* buffer, std::size_t size) {
     fake_host::State& s = fake_host::state();
     const int nth = ++s.reads;
-    if (s.read_interrupts.count(nth) != 0) return Transfer{0, 0, true};
+    if (s.read_interrupts.contains(nth)) return Transfer{0, 0, true};
     if (auto failure = s.read_failures.find(nth); failure != s.read_failures.end()) {
         return Transfer{0, failure->second, false};
     }
@@ -127,7 +127,7 @@ Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
     fake_host::State& s = fake_host::state();
     s.writes.push_back(fake_host::WriteCall{handle, std::string(reinterpret_cast<const char*>(bytes), size)});
     const int nth = static_cast<int>(s.writes.size());
-    if (s.write_interrupts.count(nth) != 0) return Transfer{0, 0, true};
+    if (s.write_interrupts.contains(nth)) return Transfer{0, 0, true};
     if (auto failure = s.write_failures.find(nth); failure != s.write_failures.end()) {
         return Transfer{0, failure->second, false};
     }
@@ -147,14 +147,14 @@ std::uint16_t close(Handle handle) {
     return 0;
 }
 
-bool is_device(Handle handle) { return fake_host::state().devices.count(handle) != 0; }
+bool is_device(Handle handle) { return fake_host::state().devices.contains(handle); }
 
 const char* const* environment() { return fake_host::state().environment_pointers.data(); }
 
 void exit_process(std::uint8_t code) {
     if (fake_host::exit_target == nullptr) std::abort();  // an exit outside fake_host::run
     fake_host::exit_code = code;
-    std::longjmp(*fake_host::exit_target, 1);
+    std::longjmp(*fake_host::exit_target, 1);  // NOLINT(cert-err52-cpp): the process exit
 }
 
 }  // namespace textnum::host

@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ReadCommandLines, ::testing::ValuesIn(chunked_lin
 class LineReader : public ::testing::Test {
 protected:
     void SetUp() override { fake_host::reset(); }
-    void start(std::string_view input, std::size_t chunk = 128) {
+    static void start(std::string_view input, std::size_t chunk = 128) {
         fake_host::set_input(input, chunk);
         textnum::open_standard_streams();
     }

@@ -32,7 +32,7 @@ protected:
         fake_host::reset();
         fake_host::set_device(fake_host::CONSOLE_HANDLE, true);
     }
-    void end_batch_run() {
+    void end_batch_run() const {
         textnum::clear_arithmetic_flags();
         textnum::load_arithmetic_control_word(saved_control_word_);
     }
