@@ -24,6 +24,7 @@ struct State {
     std::vector<WriteCall> writes;
     std::vector<int> closed;
     int reads = 0;
+    std::uint16_t create_failure = 0;
     std::vector<std::string> environment_entries;
     std::vector<const char*> environment_pointers{nullptr};
 };
@@ -66,6 +67,7 @@ void shorten_write(int nth, std::size_t count) { state().write_shortenings[nth] 
 void fail_read(int nth, std::uint16_t error) { state().read_failures[nth] = error; }
 void interrupt_write(int nth) { state().write_interrupts.insert(nth); }
 void interrupt_read(int nth) { state().read_interrupts.insert(nth); }
+void fail_create(std::uint16_t error) { state().create_failure = error; }
 
 void set_environment(std::vector<std::string> entries) {
     State& s = state();
@@ -138,6 +140,7 @@ Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
 }
 
 Opened create(const char* name, std::size_t length) {
+    if (fake_host::state().create_failure != 0) return Opened{-1, fake_host::state().create_failure};
     if (std::string_view(name, length) == "con") return Opened{fake_host::CONSOLE_HANDLE, 0};
     return Opened{-1, 2};
 }

@@ -33,6 +33,8 @@ void fail_read(int nth, std::uint16_t error);
 // The Nth write call (or read call) is left for the user interrupt.
 void interrupt_write(int nth);
 void interrupt_read(int nth);
+// Every create call (the console's open) is refused with `error`.
+void fail_create(std::uint16_t error);
 // Environment entries ("NAME=value").
 void set_environment(std::vector<std::string> entries);
 

@@ -165,7 +165,7 @@ struct SiteRow {
     std::size_t input_chunk = 128;
     bool console_device = true;
     bool report_device = false;
-    std::uint16_t error_left_before_run = 0;
+    std::uint16_t create_failure = 0;
     int fail_read_nth = 0;
     int fail_write_nth = 0;
     std::uint16_t failure = 0;  // the error number of the failing call
@@ -186,11 +186,9 @@ std::vector<SiteRow> site_rows() {
     // -----------------------------------------------------------------------
     // Checks of the batch run.
 
-    // The fake host cannot refuse the console's creation; an error left
-    // pending before the run stands in for it, and the open's check is the
-    // first to look.
+    // The console's creation refused: no handle free.
     add({.site = ErrorSite::ConsoleOpened,
-         .error_left_before_run = 4,
+         .create_failure = 4,
          .message = "Runtime error 004 at 0000:0043.\r\n"});
     // The console is a device: each banner line is a write call of its own,
     // and none of them reaches standard output.
@@ -451,7 +449,7 @@ TEST_P(ErrorSiteRow, EndsThereWithTheWholeReport) {
     fake_host::set_device(REPORT, row.report_device);
     if (row.fail_read_nth != 0) fake_host::fail_read(row.fail_read_nth, row.failure);
     if (row.fail_write_nth != 0) fake_host::fail_write(row.fail_write_nth, row.failure);
-    if (row.error_left_before_run != 0) textnum::leave_pending_error(row.error_left_before_run);
+    if (row.create_failure != 0) fake_host::fail_create(row.create_failure);
 
     const int exit_code = fake_host::run(row.program);
     EXPECT_EQ(delivered_to_report(row.fail_write_nth), row.report + row.message);
