@@ -66,18 +66,13 @@ bool at_least(ExtReal a, ExtReal b) {
     return compared == Comparison::Greater || compared == Comparison::Equal;
 }
 
-// Steps of the reduction to digits. The common one runs inline from the
-// load of the value to the integer store; every other one is a call of its
-// own, so that no ExtReal flows from one path into another: where paths
-// join, the compiler would bounce the value through memory.
-
 // y < 10^18 < 2^63: the store of the integer is exact.
 std::uint64_t stored_integer(ExtReal y) { return static_cast<std::uint64_t>(ext_to_int64(y)); }
 
 // An estimate one too low, or a y rounded up to exactly 10^18: one digit
 // fewer. Rounded to an integer once more; only a y divided here can have a
 // fraction, so elsewhere the second rounding would change nothing.
-[[gnu::noinline]] std::uint64_t one_digit_fewer(ExtReal y, std::int32_t& d) {
+std::uint64_t one_digit_fewer(ExtReal y, std::int32_t& d) {
     y = ext_div(y, TEN);
     ++d;
     return stored_integer(ext_round_to_integer(y));
@@ -90,20 +85,6 @@ std::uint64_t digit_integer(ExtReal scaled, std::int32_t& d) {
     return stored_integer(y);
 }
 
-[[gnu::noinline]] std::uint64_t digit_integer_by_general_scaling(ExtReal magnitude, std::int32_t& d) {
-    return digit_integer(scale_by_power_of_ten(magnitude, static_cast<std::int16_t>(DIGIT_COUNT - 1 - d)), d);
-}
-
-// The magnitude scaled by 10^(17 - d) and rounded to an integer. From 10^-10
-// to 10^17 (exponent 1 to 27) the scaling is a single product with an exact
-// power, which is what scale_by_power_of_ten does there as well.
-std::uint64_t scaled_digit_integer(ExtReal magnitude, std::int32_t& d) {
-    const std::int32_t exponent = DIGIT_COUNT - 1 - d;
-    if (exponent > 0 && exponent <= static_cast<std::int32_t>(LAST_EXACT_POWER_OF_TEN))
-        return digit_integer(ext_mul(magnitude, EXACT_POWERS_OF_TEN[exponent]), d);
-    return digit_integer_by_general_scaling(magnitude, d);
-}
-
 // The magnitude as 18 decimal digits, reduced in ExtReal arithmetic and
 // rounded to an integer there (ties to even), not converted exactly.
 void generate_digits(ExtReal magnitude, std::int32_t biased_exponent, DigitString& out) {
@@ -113,7 +94,8 @@ void generate_digits(ExtReal magnitude, std::int32_t biased_exponent, DigitStrin
     std::int32_t d = (e * LOG10_2_SCALED) >> 16;
 
     // Written as two halves of nine digits each.
-    const std::uint64_t integer = scaled_digit_integer(magnitude, d);
+    const std::uint64_t integer =
+        digit_integer(scale_by_power_of_ten(magnitude, static_cast<std::int16_t>(DIGIT_COUNT - 1 - d)), d);
     put_nine_digits(static_cast<std::uint32_t>(integer / NINE_DIGIT_LIMIT), out.digits);
     put_nine_digits(static_cast<std::uint32_t>(integer % NINE_DIGIT_LIMIT), out.digits + 9);
     out.count = DIGIT_COUNT;

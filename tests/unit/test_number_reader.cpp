@@ -122,7 +122,7 @@ TEST(DecimalToExtEnvironment, AnOverflowInsideLeavesControlWordAndFlags) {
     textnum::load_arithmetic_control_word(0x037F);  // the host's default, for the other tests
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(control, control_before);
-    EXPECT_EQ(status & textnum::SW_EXCEPTIONS, 0);
+    EXPECT_EQ(status & textnum::CALCULATOR_FAULTS, 0);
 }
 
 TEST(DecimalToExtEnvironment, RoundsToNearestWhateverTheCallersRounding) {

@@ -202,8 +202,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, FormatNumber, testing::ValuesIn(FORMAT_ROWS),
 // entry must be what the chain of products gives, and the chain must round
 // nothing there.
 TEST(ExactPowersOfTen, AreTheChainOfProductsWithoutAFlag) {
+    // The calculator's clear leaves the inexact flag up; exactness needs all cleared.
     for (std::uint32_t n = 0; n <= textnum::LAST_EXACT_POWER_OF_TEN; ++n) {
-        textnum::clear_arithmetic_flags();
+        textnum::backend::clear_flags();
         const ExtReal chain = textnum::power_of_ten_by_products(n);
         const std::uint16_t status = textnum::arithmetic_status();
         EXPECT_EQ(bits_text(textnum::EXACT_POWERS_OF_TEN[n]), bits_text(chain)) << "10^" << n;
@@ -211,25 +212,28 @@ TEST(ExactPowersOfTen, AreTheChainOfProductsWithoutAFlag) {
         EXPECT_EQ(bits_text(textnum::power_of_ten(n)), bits_text(chain)) << "10^" << n;
     }
     // The first power past the table rounds in the chain.
-    textnum::clear_arithmetic_flags();
+    textnum::backend::clear_flags();
     const ExtReal past = textnum::power_of_ten_by_products(textnum::LAST_EXACT_POWER_OF_TEN + 1);
     EXPECT_NE(textnum::arithmetic_status() & textnum::SW_PRECISION, 0);
     EXPECT_EQ(bits_text(textnum::power_of_ten(textnum::LAST_EXACT_POWER_OF_TEN + 1)), bits_text(past));
     textnum::clear_arithmetic_flags();
 }
 
-// The caller's own flags are no concern of the conversion's but are gone
-// after it as well.
-TEST(FormatNumberEnvironment, LeavesNoFlagTheCallerRaised) {
+// The caller's own fault flags are no concern of the conversion's but are
+// gone after it as well.
+TEST(FormatNumberEnvironment, LeavesNoFaultFlagTheCallerRaised) {
     textnum::clear_arithmetic_flags();
     const ExtReal third = textnum::ext_div(
         ONE_VALUE.value(), textnum::ExtReal::from_bits(0x4000, 0xC000000000000000));  // 1 / 3 raises the inexact flag
+    const ExtReal infinity = textnum::ext_div(ONE_VALUE.value(), ExtReal());     // 1 / 0 raises zero divide
     ASSERT_NE(textnum::arithmetic_status() & textnum::SW_PRECISION, 0);
+    ASSERT_NE(textnum::arithmetic_status() & textnum::SW_ZERO_DIVIDE, 0);
     textnum::NumberText text;
     textnum::format_number(ONE_VALUE.value(), 4, text);  // exact: raises nothing itself
-    EXPECT_EQ(textnum::arithmetic_status() & textnum::SW_EXCEPTIONS, 0);
+    EXPECT_EQ(textnum::arithmetic_status() & textnum::CALCULATOR_FAULTS, 0);
     EXPECT_EQ(std::string(text.bytes, text.length), "1.0000");
     EXPECT_EQ(bits_text(third), "3FFD:AAAAAAAAAAAAAAAB");
+    EXPECT_EQ(bits_text(infinity), "7FFF:8000000000000000");
 }
 
 // ---------------------------------------------------------------------------
@@ -274,7 +278,7 @@ TEST(WriteNumber, WritesNothingWhileAnErrorIsPending) {
     EXPECT_EQ(textnum::report_stream.position, 0);
 }
 
-// The conversion's control word and flags never reach the calculator: the
+// The conversion's control word and fault flags never reach the calculator: the
 // reduction of the largest finite value divides by 10^4096 first, and every
 // step of it raises the inexact flag at least.
 TEST(FormatNumberEnvironment, LeavesControlWordAndFlagsAsTheyWere) {
@@ -288,7 +292,7 @@ TEST(FormatNumberEnvironment, LeavesControlWordAndFlagsAsTheyWere) {
     textnum::load_arithmetic_control_word(0x037F);  // the host's default, for the other tests
     EXPECT_EQ(std::string(text.bytes, text.length), " 1.18973149535723176E+4932");
     EXPECT_EQ(control, control_before);
-    EXPECT_EQ(status & textnum::SW_EXCEPTIONS, 0);
+    EXPECT_EQ(status & textnum::CALCULATOR_FAULTS, 0);
 }
 
 TEST(FormatNumberEnvironment, RoundsToNearestWhateverTheCallersRounding) {

@@ -115,6 +115,7 @@ TEST(ScaleByPowerOfTenZero, ReturnsTheValueWithNoOperation) {
     // if any operation touched them.
     const ExtReal denormal = textnum::ExtReal::from_bits(0x0000, 0x0000000000000001);
     const ExtReal signalling_nan = textnum::ExtReal::from_bits(0x7FFF, 0x8000000000000001);
+    textnum::backend::clear_flags();  // the calculator's clear leaves the masked flags up
     const textnum::ConversionMode mode;
     EXPECT_EQ(bits_text(textnum::scale_by_power_of_ten(denormal, 0)), "0000:0000000000000001");
     EXPECT_EQ(bits_text(textnum::scale_by_power_of_ten(signalling_nan, 0)), "7FFF:8000000000000001");

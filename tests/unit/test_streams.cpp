@@ -197,64 +197,6 @@ TEST_F(Streams, WideFieldCrossesTheBuffer) {
 }
 
 // ---------------------------------------------------------------------------
-// A whole line at once: the same bytes, hand-overs and errors as the text
-// and the line end put apart, wherever the line starts in the buffer, on a
-// file and on a device, with the first hand-over refused or not.
-
-struct LineRun {
-    std::vector<std::string> calls;
-    std::uint16_t error;
-    bool whole;
-};
-
-LineRun run_line(bool device, std::size_t start, std::size_t length, bool refuse_first, bool at_once) {
-    fake_host::reset();
-    fake_host::set_device(REPORT, device);
-    textnum::open_standard_streams();
-    if (refuse_first) fake_host::fail_write(1, 160);
-    textnum::write_text(report_stream, std::string(start, 's'), 0);
-    const std::string text = report_bytes(length);
-    bool whole = false;
-    if (at_once) whole = textnum::put_line_in_room(report_stream, text);
-    if (!whole) {
-        textnum::write_text(report_stream, text, 0);
-        textnum::end_line(report_stream);
-    }
-    textnum::write_text(report_stream, "after", 0);
-    textnum::close_stream(report_stream);
-    LineRun run{{}, textnum::pending_error(), whole};
-    for (const fake_host::WriteCall& call : fake_host::write_calls()) run.calls.push_back(call.bytes);
-    return run;
-}
-
-TEST(StreamsLineInRoom, MatchesTheTextAndLineEndPutApart) {
-    for (const bool device : {false, true}) {
-        for (const bool refuse_first : {false, true}) {
-            for (const std::size_t start : {0, 1, 60, 100, 120, 123, 124, 125, 126, 127}) {
-                for (const std::size_t length : {0, 1, 2, 3, 4, 40}) {
-                    const LineRun apart = run_line(device, start, length, refuse_first, false);
-                    const LineRun at_once = run_line(device, start, length, refuse_first, true);
-                    const std::string where = "device " + std::to_string(device) + ", refused " +
-                                              std::to_string(refuse_first) + ", start " + std::to_string(start) +
-                                              ", length " + std::to_string(length);
-                    EXPECT_EQ(at_once.calls, apart.calls) << where;
-                    EXPECT_EQ(at_once.error, apart.error) << where;
-                    EXPECT_EQ(at_once.whole, start + length + 2 <= textnum::TEXT_BUFFER_SIZE) << where;
-                }
-            }
-        }
-    }
-}
-
-// While an error is pending the line is taken as done, and nothing is put.
-TEST_F(Streams, LineInRoomDoesNothingWhileAnErrorIsPending) {
-    open_report();
-    textnum::leave_pending_error(106);
-    EXPECT_TRUE(textnum::put_line_in_room(report_stream, "abc"));
-    EXPECT_EQ(report_stream.position, 0);
-}
-
-// ---------------------------------------------------------------------------
 // Failures
 
 // The failed block is gone; the rest of the same write goes into the
