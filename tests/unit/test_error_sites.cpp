@@ -187,9 +187,7 @@ std::vector<SiteRow> site_rows() {
     // Checks of the batch run.
 
     // The console's creation refused: no handle free.
-    add({.site = ErrorSite::ConsoleOpened,
-         .create_failure = 4,
-         .message = "Runtime error 004 at 0000:0043.\r\n"});
+    add({.site = ErrorSite::ConsoleOpened, .create_failure = 4, .message = "Runtime error 004 at 0000:0043.\r\n"});
     // The console is a device: each banner line is a write call of its own,
     // and none of them reaches standard output.
     add({.site = ErrorSite::BannerRuleTop,

@@ -225,7 +225,7 @@ TEST(FormatNumberEnvironment, LeavesNoFaultFlagTheCallerRaised) {
     textnum::clear_arithmetic_flags();
     const ExtReal third = textnum::ext_div(
         ONE_VALUE.value(), textnum::ExtReal::from_bits(0x4000, 0xC000000000000000));  // 1 / 3 raises the inexact flag
-    const ExtReal infinity = textnum::ext_div(ONE_VALUE.value(), ExtReal());     // 1 / 0 raises zero divide
+    const ExtReal infinity = textnum::ext_div(ONE_VALUE.value(), ExtReal());          // 1 / 0 raises zero divide
     ASSERT_NE(textnum::arithmetic_status() & textnum::SW_PRECISION, 0);
     ASSERT_NE(textnum::arithmetic_status() & textnum::SW_ZERO_DIVIDE, 0);
     textnum::NumberText text;
