@@ -14,7 +14,7 @@ OPERAND_SETS ?= 10000000
 DIFF_BATCHES ?= 1000
 DIFF_COMMANDS ?= 100
 
-.PHONY: all build demo test test-mpfr cross-test differential sanitize lint install package clean deps-demo deps-test deps-ci
+.PHONY: all build demo test test-mpfr cross-test differential sanitize lint install package package-arm64 clean deps-demo deps-test deps-ci
 
 all: build
 
@@ -77,6 +77,13 @@ install: build
 # installs under /usr whatever PREFIX says (cmake/packaging.cmake).
 package: build
 	cmake --build $(BUILD_DIR) --target package
+
+# The arm64 package, from the cross build of `make cross-test`:
+# $(CROSS_BUILD_DIR)/stervolr_VERSION-REVISION_arm64.deb.
+package-arm64: deps-ci
+	cmake -S . -B $(CROSS_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake
+	cmake --build $(CROSS_BUILD_DIR) --target package -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD_DIR) $(MPFR_BUILD_DIR) $(CROSS_BUILD_DIR)
