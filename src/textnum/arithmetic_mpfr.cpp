@@ -42,8 +42,6 @@ constexpr Held DEFAULT_NAN{0xC000000000000000, 0xFFFF};
 constexpr Held ONE{EXT_INTEGER_BIT, 0x3FFF};
 // FISTP's answer to an invalid operation: the integer indefinite.
 constexpr std::int64_t INTEGER_INDEFINITE = INT64_MIN;
-// FPTAN works on |a| below 2^63: exponent field 403Eh is 2^63.
-constexpr unsigned FIRST_UNREDUCED_TANGENT_FIELD = EXT_EXPONENT_BIAS + 63;
 // FPREM completes in one step while the exponent of a exceeds that of b by
 // at most 63; a denormal counts with the exponent of its leading one bit
 // (its normalized exponent), a pseudo-denormal with that of field 1.

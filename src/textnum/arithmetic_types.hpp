@@ -62,6 +62,10 @@ inline constexpr std::uint16_t CALCULATOR_FAULTS = SW_INVALID | SW_ZERO_DIVIDE |
 static_assert((~CW_LATER_GEN & SW_EXCEPTIONS & ~SW_DENORMAL) == CALCULATOR_FAULTS &&
               (~CW_OLDER_GEN & SW_EXCEPTIONS & ~SW_DENORMAL) == CALCULATOR_FAULTS);
 
+// The partial tangent reduces only a finite |a| below 2^63: exponent field
+// 403Eh is 2^63.
+inline constexpr std::uint16_t FIRST_UNREDUCED_TANGENT_FIELD = EXT_EXPONENT_BIAS + 63;
+
 // a against b. A NaN on either side is unordered (and an invalid operation).
 enum class Comparison : std::uint8_t { Less, Equal, Greater, Unordered };
 

@@ -209,10 +209,8 @@ struct Tangent {
     std::uint16_t status;
 };
 
-inline constexpr std::uint16_t FIRST_UNREDUCED_TANGENT_EXPONENT = EXT_EXPONENT_BIAS + 63;
-
 inline Tangent partial_tangent(Held a) {
-    if ((bits_of(a).sign_exponent & EXT_EXPONENT_FIELD) >= FIRST_UNREDUCED_TANGENT_EXPONENT)
+    if ((bits_of(a).sign_exponent & EXT_EXPONENT_FIELD) >= FIRST_UNREDUCED_TANGENT_FIELD)
         return Tangent{a, held_from_bits(ExtBits{EXT_INTEGER_BIT, EXT_EXPONENT_BIAS}), true, status_word()};
     Held x;
     Held y;

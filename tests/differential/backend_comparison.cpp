@@ -175,7 +175,7 @@ struct UnaryCase {
 bool x87_reduces_tangent(ExtBits a) {
     const unsigned field = a.sign_exponent & textnum::EXT_EXPONENT_FIELD;
     const bool refused = field != 0 && (a.significand & textnum::EXT_INTEGER_BIT) == 0;
-    return !refused && field >= textnum::EXT_EXPONENT_BIAS && field < textnum::x87::FIRST_UNREDUCED_TANGENT_EXPONENT;
+    return !refused && field >= textnum::EXT_EXPONENT_BIAS && field < textnum::FIRST_UNREDUCED_TANGENT_FIELD;
 }
 
 std::vector<UnaryCase> unary_cases() {
