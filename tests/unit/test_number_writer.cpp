@@ -86,6 +86,21 @@ const ReportRow REPORT_ROWS[] = {
     {"nearest_minus_123_45675", {0xC005, 0xF6E9DB22D0E56042}, "-123.4568"},
     // y reaches 10^18 in the first scaling: the estimate of D was one low.
     {"nearest_12345678_9", NEAREST_12345678_9, "12345678.9000"},
+    // The digits shown cut and rounded on the integer: a carry that reaches
+    // a new first digit, from each side of the point.
+    {"nearest_0_099995_carry", {0x3FFB, 0xCCCA2DB61BB05FAF}, "  0.1000"},
+    {"nearest_0_99995_carry", {0x3FFE, 0xFFFCB923A29C779A}, "  1.0000"},
+    {"nearest_99_99995_carry", {0x4005, 0xC7FFF972474538EF}, "100.0000"},
+    // The estimate one low where every digit shown is among the 18, and a y
+    // that rounds up to exactly 10^18: the largest value below 10.
+    {"nearest_0_0123_estimate_one_low", {0x3FF8, 0xC985F06F69446738}, "  0.0123"},
+    {"largest_below_ten", {0x4002, 0x9FFFFFFFFFFFFFFF}, " 10.0000"},
+    // 13 integer digits: the 18th digit dropped and rounded on; 14: the
+    // last of the 18 at the fourth decimal; 15: the fourth decimal lies
+    // beyond the 18 and reads as zero.
+    {"nearest_1234567890123_45678_cut_at_17", {0x4027, 0x8FB8FD8265BA77C4}, "1234567890123.4568"},
+    {"nearest_12345678901234_5678_all_18", {0x402A, 0xB3A73CE2FF2915B5}, "12345678901234.5678"},
+    {"nearest_123456789012345_6789_past_18", {0x402D, 0xE0910C1BBEF35B99}, "123456789012345.6790"},
     // 16 integer digits: the 18 digits end at the second decimal.
     {"nearest_1234567890123456_7891", {0x4031, 0x8C5AA79157581940}, "1234567890123456.7900"},
     {"ten_to_18_no_scaling", TEN_TO_18, "1000000000000000000.0000"},
