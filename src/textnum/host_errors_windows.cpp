@@ -46,6 +46,9 @@ std::uint16_t error_number(int system_error, Direction direction) {
         case ERROR_BAD_PATHNAME:
         case ERROR_DIRECTORY: return PATH_NOT_FOUND;
         case ERROR_TOO_MANY_OPEN_FILES: return TOO_MANY_OPEN_FILES;
+        // A handle that cannot do the call (a folder read as a file): DOS
+        // refused such a read or write as access denied.
+        case ERROR_INVALID_FUNCTION:
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION: return ACCESS_DENIED;

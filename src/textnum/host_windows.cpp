@@ -85,6 +85,25 @@ bool console_read_interrupted() {
     return take_interrupt();
 }
 
+// A pipe is waited on here, not inside ReadFile: until it holds data (or
+// says why it cannot), the wait looks again every PIPE_LOOK_MS and wakes at
+// once for the interrupt. False when the interrupt came. A pipe that cannot
+// be looked into goes straight to its read.
+constexpr DWORD PIPE_LOOK_MS = 10;
+
+bool wait_for_pipe_data(HANDLE pipe) {
+    for (;;) {
+        if (take_interrupt()) return false;
+        DWORD available = 0;
+        if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) || available > 0) return true;
+        if (interrupt_event != nullptr) {
+            WaitForSingleObject(interrupt_event, PIPE_LOOK_MS);
+        } else {
+            Sleep(PIPE_LOOK_MS);
+        }
+    }
+}
+
 // The first free slot of the table, or -1.
 int free_slot() {
     for (int slot = 0; slot < OWN_HANDLE_SLOTS; ++slot) {
@@ -164,8 +183,10 @@ Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size) {
     if (remembered(handle) && ended[handle]) return Transfer{0, 0, false};
     const HANDLE system = system_handle(handle);
     const DWORD asked = size < MAXDWORD ? static_cast<DWORD>(size) : MAXDWORD;
+    const bool pipe = GetFileType(system) == FILE_TYPE_PIPE;
     for (;;) {
         if (take_interrupt()) return interrupted_transfer(0);
+        if (pipe && !wait_for_pipe_data(system)) return interrupted_transfer(0);
         DWORD got = 0;
         SetLastError(ERROR_SUCCESS);
         const BOOL done = ReadFile(system, buffer, asked, &got, nullptr);
