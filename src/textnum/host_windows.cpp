@@ -43,7 +43,7 @@ bool remembered(Handle handle) { return handle >= 0 && handle < REMEMBERED_HANDL
 // the main thread may have entered its call just after an earlier one.
 volatile LONG interrupt_arrived = 0;
 volatile LONG taking_interrupts = 0;
-HANDLE main_thread = nullptr;   // the thread that makes every call
+HANDLE main_thread = nullptr;      // the thread that makes every call
 HANDLE interrupt_event = nullptr;  // set with the record: a console read waits on it
 UINT error_mode_at_start = 0;
 
@@ -236,7 +236,8 @@ Opened create(const char* name, std::size_t length) {
     path[length] = '\0';
     const HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return Opened{-1, error_number(static_cast<int>(GetLastError()), Direction::Writing)};
+    if (file == INVALID_HANDLE_VALUE)
+        return Opened{-1, error_number(static_cast<int>(GetLastError()), Direction::Writing)};
     return keep_own(file);
 }
 
