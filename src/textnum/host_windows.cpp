@@ -28,12 +28,31 @@ HANDLE system_handle(Handle handle) {
     return INVALID_HANDLE_VALUE;
 }
 
-// What the host keeps of a handle between calls: whether a read returned
-// the end of the data.
-constexpr int REMEMBERED_HANDLES = LOWEST_OWN_HANDLE + OWN_HANDLE_SLOTS;
-bool ended[REMEMBERED_HANDLES];
+// What the host keeps of a handle between calls, by handle number.
+struct HandleState {
+    bool known;  // the kind below was asked
+    bool pipe;   // a pipe: its reads wait in wait_for_pipe_data
+    bool ended;  // a read returned the end of the data
+};
 
-bool remembered(Handle handle) { return handle >= 0 && handle < REMEMBERED_HANDLES; }
+constexpr int REMEMBERED_HANDLES = LOWEST_OWN_HANDLE + OWN_HANDLE_SLOTS;
+HandleState handle_states[REMEMBERED_HANDLES];
+HandleState unremembered;
+
+HandleState& state_of(Handle handle, HANDLE system) {
+    const bool remembered = handle >= 0 && handle < REMEMBERED_HANDLES;
+    HandleState& state = remembered ? handle_states[handle] : unremembered;
+    if (!remembered) state = HandleState{};
+    if (!state.known) {
+        state.pipe = GetFileType(system) == FILE_TYPE_PIPE;
+        state.known = true;
+    }
+    return state;
+}
+
+void forget(Handle handle) {
+    if (handle >= 0 && handle < REMEMBERED_HANDLES) handle_states[handle] = HandleState{};
+}
 
 // The user interrupt (Ctrl-C, Ctrl-Break): the system calls the handler on
 // a thread of its own. The handler records it, and a read or write that
@@ -120,7 +139,7 @@ Opened keep_own(HANDLE opened) {
     }
     own_handles[slot] = opened;
     const Handle handle = LOWEST_OWN_HANDLE + slot;
-    ended[handle] = false;
+    forget(handle);
     return Opened{handle, 0};
 }
 
@@ -180,13 +199,13 @@ void remove_handlers() {
 // pipe whose writer has gone answers ERROR_BROKEN_PIPE: that is its end too.
 Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size) {
     if (size == 0) return Transfer{0, 0, false};
-    if (remembered(handle) && ended[handle]) return Transfer{0, 0, false};
     const HANDLE system = system_handle(handle);
+    HandleState& state = state_of(handle, system);
+    if (state.ended) return Transfer{0, 0, false};
     const DWORD asked = size < MAXDWORD ? static_cast<DWORD>(size) : MAXDWORD;
-    const bool pipe = GetFileType(system) == FILE_TYPE_PIPE;
     for (;;) {
         if (take_interrupt()) return interrupted_transfer(0);
-        if (pipe && !wait_for_pipe_data(system)) return interrupted_transfer(0);
+        if (state.pipe && !wait_for_pipe_data(system)) return interrupted_transfer(0);
         DWORD got = 0;
         SetLastError(ERROR_SUCCESS);
         const BOOL done = ReadFile(system, buffer, asked, &got, nullptr);
@@ -199,7 +218,7 @@ Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size) {
         if (!done && error != ERROR_BROKEN_PIPE) {
             return Transfer{0, error_number(static_cast<int>(error), Direction::Reading), false};
         }
-        if (remembered(handle)) ended[handle] = true;
+        state.ended = true;
         return Transfer{0, 0, false};
     }
 }
@@ -249,7 +268,7 @@ std::uint16_t close(Handle handle) {
     const HANDLE system = own_handles[slot];
     // A later handle of that number is another file.
     own_handles[slot] = nullptr;
-    ended[handle] = false;
+    forget(handle);
     if (CloseHandle(system)) return 0;
     return error_number(static_cast<int>(GetLastError()), Direction::Writing);
 }

@@ -15,21 +15,9 @@ reference=${reference%x}
 [ "${reference%"$COMPLETION"}" != "$reference" ] || fail "reference report does not end with the completion lines"
 write_file "$work/expected" "${reference%"$COMPLETION"}"
 
-"$launcher" --stdin-text "$commands" --stdout "$work/out" --stderr "$work/err" "$exe" &
-launcher_pid=$!
-started+=("$launcher_pid")
-# The banner is written before the first read: once it is all there, the
-# program is at its reads, and soon waits on the open pipe.
-windows_path=$(windows_exe_path)
-deadline=$((SECONDS + RUN_LIMIT))
-pid=
-while [ "$SECONDS" -lt "$deadline" ]; do
-  pid=$(program_pid "$windows_path")
-  [ -n "$pid" ] && [ -s "$work/err" ] && [ "$(tr -cd '\n' < "$work/err" | wc -c)" = 6 ] && break
-  sleep 0.05
-done
-[ -n "$pid" ] || fail "the program never started"
-started+=("$pid")
+launch_marked --stdin-text "$commands" --stdout "$work/out" --stderr "$work/err"
+pid=$(marked_pid) || exit 1
+# Past the banner the program soon waits on the open pipe.
 sleep 0.5
 kill -INT "$pid"
 wait_ended "$launcher_pid"

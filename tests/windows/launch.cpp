@@ -11,7 +11,13 @@
 //     --stdin-text TEXT
 //         standard input a pipe holding TEXT that stays open until the
 //         program ends: it never sees the end of its input
+//     --close-input-after MS
+//         with --stdin-text: the pipe is closed MS milliseconds after the
+//         start, and the program sees the end of its input then
 //     --console inherit|detached|new
+//     --group
+//         the program in a process group of its own, which starts with
+//         Ctrl-C ignored
 //     --break-after MS
 //         the program in a process group of its own, sent Ctrl-Break MS
 //         milliseconds after its start (a console is made for it when the
@@ -87,10 +93,17 @@ int main(int argc, char** argv) {
     const char* in_text = nullptr;
     const char* console = "inherit";
     long break_after = -1;
+    long close_input_after = -1;
+    bool group = false;
     DWORD timeout = 20000;
     int next = 1;
     for (; next + 1 < argc && std::strncmp(argv[next], "--", 2) == 0; next += 2) {
         const char* option = argv[next];
+        if (std::strcmp(option, "--group") == 0) {
+            group = true;
+            --next;
+            continue;
+        }
         const char* value = argv[next + 1];
         if (std::strcmp(option, "--stdin") == 0) {
             in = value;
@@ -102,6 +115,8 @@ int main(int argc, char** argv) {
             in_text = value;
         } else if (std::strcmp(option, "--console") == 0) {
             console = value;
+        } else if (std::strcmp(option, "--close-input-after") == 0) {
+            close_input_after = std::strtol(value, nullptr, 10);
         } else if (std::strcmp(option, "--break-after") == 0) {
             break_after = std::strtol(value, nullptr, 10);
         } else if (std::strcmp(option, "--timeout") == 0) {
@@ -125,6 +140,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "launch: --console is inherit, detached or new\n");
         return LAUNCH_FAILED;
     }
+    if (group) flags |= CREATE_NEW_PROCESS_GROUP;
     if (break_after >= 0) {
         flags |= CREATE_NEW_PROCESS_GROUP;
         // Ctrl-Break reaches the processes of a console only: one is made
@@ -161,6 +177,11 @@ int main(int argc, char** argv) {
     if (break_after >= 0) {
         Sleep(static_cast<DWORD>(break_after));
         if (!GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, started.dwProcessId)) give_up("cannot send Ctrl-Break");
+    }
+    if (close_input_after >= 0 && pipe_writer != nullptr) {
+        Sleep(static_cast<DWORD>(close_input_after));
+        CloseHandle(pipe_writer);
+        pipe_writer = nullptr;
     }
     DWORD code = TIMED_OUT;
     if (WaitForSingleObject(started.hProcess, timeout) == WAIT_OBJECT_0) {

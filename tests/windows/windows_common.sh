@@ -15,19 +15,34 @@ launch() {
   run_bounded "$launcher" "$@" "$exe"
 }
 
-# The program's own process under wine, which shows its Windows path as its
-# command line.
-windows_exe_path() {
-  local path=Z:$exe
-  printf '%s' "${path//\//\\}"
+# A word that marks this script's program among every other process: the
+# program is given it as its one argument, which it passes over as it does
+# every argument but --help and --version.
+marker=stervolr-test-$script_name-$$-$RANDOM
+
+# launch_marked OPTION... : stervolr.exe started by launch.exe in the
+# background, given the marker; the launcher's process id in launcher_pid.
+launch_marked() {
+  "$launcher" "$@" "$exe" "$marker" &
+  launcher_pid=$!
+  started+=("$launcher_pid")
 }
 
-# program_pid WINDOWS-PATH: the process whose whole command line is that
-# path, if there is one.
-program_pid() {
-  local pid args
-  while read -r pid args; do
-    [ "$args" = "$1" ] && { echo "$pid"; return 0; }
-  done < <(ps -eo pid=,args=)
-  return 0
+# marked_pid: the program's process under wine, the one whose command line
+# holds the marker, once it is running and has written the six banner
+# lines to $work/err (it writes them before its first read); or fail.
+marked_pid() {
+  local pid args deadline=$((SECONDS + RUN_LIMIT))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    while read -r pid args; do
+      if [[ $args == *"$marker"* && $args != *launch.exe* ]] &&
+        [ "$(tr -cd '\n' < "$work/err" 2> /dev/null | wc -c)" = 6 ]; then
+        started+=("$pid")
+        echo "$pid"
+        return 0
+      fi
+    done < <(ps -eo pid=,args=)
+    sleep 0.05
+  done
+  fail "the program never started"
 }
