@@ -43,14 +43,7 @@ if [ -f "$exe" ]; then
   [[ $description == "PE32+ executable (console) x86-64"* ]] || fail "stervolr.exe is '$description'"
   objdump=x86_64-w64-mingw32-objdump
   command -v "$objdump" > /dev/null || objdump=objdump
-  dlls=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -u)
-  for dll in $dlls; do
-    case ${dll,,} in
-      kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-crt-*.dll) ;;
-      *) fail "stervolr.exe needs $dll, which Windows does not bring" ;;
-    esac
-  done
-  [ -n "$dlls" ] || fail "stervolr.exe names no DLL at all: objdump could not read it"
+  bash "$source_dir/tests/windows/system_dlls_only.sh" "$exe" "$objdump" || fail "stervolr.exe needs more than the system's DLLs"
   "$objdump" -h "$exe" | grep -q '\.debug' && fail "stervolr.exe is not stripped"
 else
   fail "no stervolr.exe"
