@@ -10,9 +10,9 @@ namespace textnum::host {
 namespace {
 
 // The program's handles are small numbers: 0 to 2 stand for the process's
-// standard handles, asked of the system at every call (another thread of a
-// host program could change them), and the handles the program opens
-// itself are slots of a table from LOWEST_OWN_HANDLE on.
+// standard handles, whose system handles are asked for at every call, and
+// the handles the program opens itself are slots of a table from
+// LOWEST_OWN_HANDLE on.
 constexpr int OWN_HANDLE_SLOTS = 16;
 HANDLE own_handles[OWN_HANDLE_SLOTS];
 
@@ -179,7 +179,9 @@ bool is_console_name(const char* name, std::size_t length) {
 // device errors fail the call at once instead of asking the user, as the
 // DOS program's own handler did.
 void install_handlers() {
-    error_mode_at_start = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    // SetErrorMode answers with the mode it replaces: the start-up mode is
+    // kept, with these two added, and given back at the end.
+    error_mode_at_start = SetErrorMode(0);
     SetErrorMode(error_mode_at_start | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     if (main_thread == nullptr) main_thread = OpenThread(THREAD_TERMINATE, FALSE, GetCurrentThreadId());
     if (interrupt_event == nullptr) interrupt_event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
