@@ -50,7 +50,7 @@ std::string windows_path(const char* path) {
         for (char& c : converted) {
             if (c == '/') c = '\\';
         }
-        converted = "Z:" + converted;
+        converted.insert(0, "Z:");
     }
     return converted;
 }
@@ -81,7 +81,8 @@ std::string quoted(const char* argument) {
         if (*c == '"') q += '\\';
         q += *c;
     }
-    return q + "\"";
+    q += '"';
+    return q;
 }
 
 }  // namespace
@@ -168,7 +169,10 @@ int main(int argc, char** argv) {
     startup.hStdError = handle_for(err, STD_ERROR_HANDLE, false);
 
     std::string command_line = quoted(windows_path(argv[next]).c_str());
-    for (int i = next + 1; i < argc; ++i) command_line += " " + quoted(argv[i]);
+    for (int i = next + 1; i < argc; ++i) {
+        command_line += ' ';
+        command_line += quoted(argv[i]);
+    }
     PROCESS_INFORMATION started{};
     if (!CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup,
                         &started)) {
