@@ -6,6 +6,7 @@ SHELL := bash
 BUILD_DIR ?= build
 MPFR_BUILD_DIR ?= build-mpfr
 CROSS_BUILD_DIR ?= build-aarch64
+WINDOWS_BUILD_DIR ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 # The long differential runs: operand sets through both backends, and
@@ -14,13 +15,14 @@ OPERAND_SETS ?= 10000000
 DIFF_BATCHES ?= 1000
 DIFF_COMMANDS ?= 100
 
-.PHONY: all build demo test test-mpfr cross-test differential sanitize lint install package package-arm64 clean deps-demo deps-test deps-ci
+.PHONY: all build demo test test-mpfr cross-test windows-test windows-differential differential sanitize lint install \
+  package package-arm64 package-windows windows-build clean deps-demo deps-test deps-ci deps-windows
 
 all: build
 
 # What a goal needs and the machine lacks is installed first (as root or
 # through sudo), or the one command to install it is printed.
-deps-demo deps-test deps-ci:
+deps-demo deps-test deps-ci deps-windows:
 	bash scripts/install-dependencies.sh $(@:deps-%=%)
 
 build:
@@ -51,6 +53,26 @@ cross-test: deps-ci
 	cmake --build $(CROSS_BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(CROSS_BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# The Windows build (Debian's g++-mingw-w64-x86-64-posix), its tests run
+# under wine (wine64): every golden case, the unit tests, the fault cases
+# that mean something on Windows, and a short differential round against
+# the Linux program of $(BUILD_DIR).
+windows-build: deps-windows
+	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/x86_64-w64-mingw32.cmake -DSTERVOLR_LINUX_BUILD=$(CURDIR)/$(BUILD_DIR)
+	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
+
+windows-test: deps-windows
+	$(MAKE) build
+	$(MAKE) windows-build
+	ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# A long differential round: random batches through the Linux program and
+# the Windows one under wine.
+windows-differential: windows-build
+	bash tests/differential/batch_differential.sh $(BUILD_DIR)/stervolr \
+	  $(WINDOWS_BUILD_DIR)/tests/stervolr-emulated $(BUILD_DIR)/tests/generate_batch $(DIFF_BATCHES) $(DIFF_COMMANDS) 1000
+
 differential: build
 	$(BUILD_DIR)/tests/differential/operand_differential --count $(OPERAND_SETS) --seed 7
 	bash tests/differential/batch_differential.sh $(BUILD_DIR)/stervolr $(BUILD_DIR)/stervolr-mpfr \
@@ -74,9 +96,14 @@ install: build
 	cmake --install $(BUILD_DIR)
 
 # The Debian package $(BUILD_DIR)/stervolr_VERSION-REVISION_ARCH.deb, which
-# installs under /usr whatever PREFIX says (cmake/packaging.cmake).
+# installs under /usr whatever PREFIX says (cmake/packaging.cmake), and the
+# Windows zip $(WINDOWS_BUILD_DIR)/stervolr-VERSION-win64.zip.
 package: build
 	cmake --build $(BUILD_DIR) --target package
+	$(MAKE) package-windows
+
+package-windows: windows-build
+	cmake --build $(WINDOWS_BUILD_DIR) --target package
 
 # The arm64 package, from the cross build of `make cross-test`:
 # $(CROSS_BUILD_DIR)/stervolr_VERSION-REVISION_arm64.deb.
@@ -86,7 +113,7 @@ package-arm64: deps-ci
 	cmake --build $(CROSS_BUILD_DIR) --target package -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD_DIR) $(MPFR_BUILD_DIR) $(CROSS_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(MPFR_BUILD_DIR) $(CROSS_BUILD_DIR) $(WINDOWS_BUILD_DIR)
 
 # The benchmarks, in a release build of their own: the program against the
 # floor of its stream hand-over at 10^3, 2 x 10^5 and 10^6 commands, the

@@ -1,3 +1,33 @@
+# The Windows build's package: `cmake --build BUILD --target package` writes
+# BUILD/stervolr-VERSION-win64.zip, one folder stervolr-VERSION-win64 that
+# holds stervolr.exe (stripped), README.txt, LICENSE.txt and the manual as
+# plain text, stervolr.txt (cmake/windows/text_files.cmake).
+if(WIN32)
+  find_program(STERVOLR_GROFF groff REQUIRED)
+  set(windows_text_dir ${CMAKE_CURRENT_BINARY_DIR}/windows-text)
+  set(windows_text_files ${windows_text_dir}/README.txt ${windows_text_dir}/LICENSE.txt ${windows_text_dir}/stervolr.txt)
+  add_custom_command(
+    OUTPUT ${windows_text_files}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${windows_text_dir}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUTPUT_DIR=${windows_text_dir}
+            -DGROFF=${STERVOLR_GROFF} -P ${CMAKE_CURRENT_LIST_DIR}/windows/text_files.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/docs/stervolr.1
+            ${CMAKE_CURRENT_LIST_DIR}/windows/text_files.cmake
+    COMMENT "The README, the licence and the manual as Windows text")
+  add_custom_target(stervolr_windows_text ALL DEPENDS ${windows_text_files})
+  install(FILES ${windows_text_files} DESTINATION .)
+
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME stervolr)
+  set(CPACK_PACKAGE_VENDOR "StervolR project developers")
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_FILE_NAME stervolr-${PROJECT_VERSION}-win64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+  return()
+endif()
+
 # The Debian package, built by CPack: `cmake --build BUILD --target package`
 # (or `cpack` in BUILD) writes BUILD/stervolr_VERSION-REVISION_ARCH.deb.
 #

@@ -2,6 +2,8 @@
 # Installs the Debian packages that a goal needs and this machine lacks:
 #   demo  the program built and run on the sample batch
 #   test  every test of `make test` and `make test-mpfr`
+#   windows  the Windows build and its tests under wine (make windows-test,
+#            make package-windows)
 #   ci    all of that, the ARM64 cross build and its emulator, the package
 #         checks and the fuzzing replay
 # As root it runs apt-get itself, through sudo where that needs no password;
@@ -27,6 +29,7 @@ case $goal in
     # Without an x87 the program computes with MPFR.
     [ "$(uname -m)" = x86_64 ] || need libmpfr-dev file_exists /usr/include/mpfr.h
     ;;
+  windows) ;;
   test | ci)
     need libgtest-dev file_exists /usr/include/gtest/gtest.h
     need libmpfr-dev file_exists /usr/include/mpfr.h
@@ -35,10 +38,24 @@ case $goal in
     need util-linux have setsid
     ;;
   *)
-    echo "usage: $0 demo|test|ci" >&2
+    echo "usage: $0 demo|test|windows|ci" >&2
     exit 2
     ;;
 esac
+# The Windows build: the cross compiler, GoogleTest's sources, wine to run
+# what it builds, groff for the manual as text, unzip for the zip's check.
+# The Linux build of `make windows-test` needs what `make test` needs.
+if [ "$goal" = windows ] || [ "$goal" = ci ]; then
+  need libgtest-dev file_exists /usr/include/gtest/gtest.h
+  need libmpfr-dev file_exists /usr/include/mpfr.h
+  need g++-mingw-w64-x86-64-posix have x86_64-w64-mingw32-g++-posix
+  need googletest file_exists /usr/src/googletest/googletest/CMakeLists.txt
+  need wine64 file_exists /usr/lib/wine/wine64
+  need groff-base have groff
+  need unzip have unzip
+  need file have file
+  need procps have ps
+fi
 arm64=()
 if [ "$goal" = ci ]; then
   need g++-aarch64-linux-gnu have aarch64-linux-gnu-g++

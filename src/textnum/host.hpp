@@ -1,6 +1,7 @@
 // The host layer: every call into the operating system, and nothing else.
 //
-// host.cpp carries these out with POSIX calls. Unit tests link a recording
+// host.cpp carries these out with POSIX calls, host_windows.cpp with Win32
+// calls; a build links one of them. Unit tests link a recording
 // fake in its place, which is how the hand-over rules and the failure of the
 // Nth call are tested without touching the operating system.
 #pragma once
@@ -64,7 +65,9 @@ const char* const* environment();
 
 enum class Direction : std::uint8_t { Reading, Writing };
 
-// The program's error number for a refused call, from its errno value.
-std::uint16_t error_number(int errno_value, Direction direction);
+// The program's error number for a refused call, from the system's error
+// code: errno on Linux (host_errors.cpp), GetLastError on Windows
+// (host_errors_windows.cpp).
+std::uint16_t error_number(int system_error, Direction direction);
 
 }  // namespace textnum::host

@@ -9,8 +9,8 @@
 
 namespace textnum::host {
 
-std::uint16_t error_number(int errno_value, Direction direction) {
-    switch (errno_value) {
+std::uint16_t error_number(int system_error, Direction direction) {
+    switch (system_error) {
         case ENOENT: return ERROR_FILE_NOT_FOUND;
         case ENOTDIR: return ERROR_PATH_NOT_FOUND;
         case EMFILE:

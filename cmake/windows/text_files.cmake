@@ -1,0 +1,38 @@
+# Writes the text files of the Windows zip, each with CR LF line ends as
+# Windows editors and `type` expect:
+#   README.txt     README.md as it is
+#   LICENSE.txt    LICENSE
+#   stervolr.txt   the manual page, formatted by groff as plain text: no
+#                  overstrikes for bold or underlining, no escape sequences
+#
+#   cmake -DSOURCE_DIR=... -DOUTPUT_DIR=... -DGROFF=... -P text_files.cmake
+foreach(variable SOURCE_DIR OUTPUT_DIR GROFF)
+  if(NOT DEFINED ${variable})
+    message(FATAL_ERROR "text_files.cmake needs -D${variable}=...")
+  endif()
+endforeach()
+
+function(write_crlf text output)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${output} "${text}")
+endfunction()
+
+file(READ ${SOURCE_DIR}/README.md readme)
+write_crlf("${readme}" ${OUTPUT_DIR}/README.txt)
+file(READ ${SOURCE_DIR}/LICENSE licence)
+write_crlf("${licence}" ${OUTPUT_DIR}/LICENSE.txt)
+
+# Plain ASCII, so that the text reads the same in every code page: the one
+# Greek letter of the page is spelt out.
+file(READ ${SOURCE_DIR}/docs/stervolr.1 page)
+string(REPLACE "\\(*p" "pi" page "${page}")
+file(WRITE ${OUTPUT_DIR}/stervolr.1 "${page}")
+# -c: overstrikes, not escape sequences; -b, -u, -o: and no overstrikes
+# either. An 80-column page, as a console window shows it.
+execute_process(COMMAND ${GROFF} -t -man -Tascii -P-c -P-b -P-u -P-o -rLL=78n ${OUTPUT_DIR}/stervolr.1
+                OUTPUT_VARIABLE manual RESULT_VARIABLE failed ERROR_VARIABLE complaints)
+if(failed OR complaints)
+  message(FATAL_ERROR "groff could not format docs/stervolr.1: ${complaints}")
+endif()
+write_crlf("${manual}" ${OUTPUT_DIR}/stervolr.txt)

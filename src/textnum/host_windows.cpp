@@ -1,0 +1,310 @@
+// The host layer on Windows: Win32 calls on raw handles, GetLastError, the
+// console control handler and process exit. Every stream is bytes as they
+// are: ReadFile and WriteFile on the system's handles, with no C run-time
+// text mode and no CR LF translation on the way.
+#include <windows.h>
+
+#include "textnum/host.hpp"
+
+namespace textnum::host {
+namespace {
+
+// The program's handles are small numbers: 0 to 2 stand for the process's
+// standard handles, whose system handles are asked for at every call, and
+// the handles the program opens itself are slots of a table from
+// LOWEST_OWN_HANDLE on.
+constexpr int OWN_HANDLE_SLOTS = 16;
+HANDLE own_handles[OWN_HANDLE_SLOTS];
+
+constexpr DWORD STANDARD_HANDLE_IDS[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+
+// The system's handle behind a program handle; INVALID_HANDLE_VALUE for a
+// number that stands for none, which every call refuses as an invalid
+// handle.
+HANDLE system_handle(Handle handle) {
+    if (handle >= STANDARD_INPUT && handle <= STANDARD_ERROR) return GetStdHandle(STANDARD_HANDLE_IDS[handle]);
+    const int slot = handle - LOWEST_OWN_HANDLE;
+    if (slot >= 0 && slot < OWN_HANDLE_SLOTS && own_handles[slot] != nullptr) return own_handles[slot];
+    return INVALID_HANDLE_VALUE;
+}
+
+// What the host keeps of a handle between calls, by handle number.
+struct HandleState {
+    bool known;  // the kind below was asked
+    bool pipe;   // a pipe: its reads wait in wait_for_pipe_data
+    bool ended;  // a read returned the end of the data
+};
+
+constexpr int REMEMBERED_HANDLES = LOWEST_OWN_HANDLE + OWN_HANDLE_SLOTS;
+HandleState handle_states[REMEMBERED_HANDLES];
+HandleState unremembered;
+
+HandleState& state_of(Handle handle, HANDLE system) {
+    const bool remembered = handle >= 0 && handle < REMEMBERED_HANDLES;
+    HandleState& state = remembered ? handle_states[handle] : unremembered;
+    if (!remembered) state = HandleState{};
+    if (!state.known) {
+        state.pipe = GetFileType(system) == FILE_TYPE_PIPE;
+        state.known = true;
+    }
+    return state;
+}
+
+void forget(Handle handle) {
+    if (handle >= 0 && handle < REMEMBERED_HANDLES) handle_states[handle] = HandleState{};
+}
+
+// The user interrupt (Ctrl-C, Ctrl-Break): the system calls the handler on
+// a thread of its own. The handler records it, and a read or write that
+// finds it recorded takes it. A call that waits for input or for room when
+// it comes is cut short by cancelling the main thread's call, so the
+// interrupt is taken inside it; the cancel is repeated for a while, since
+// the main thread may have entered its call just after an earlier one.
+volatile LONG interrupt_arrived = 0;
+volatile LONG taking_interrupts = 0;
+HANDLE main_thread = nullptr;      // the thread that makes every call
+HANDLE interrupt_event = nullptr;  // set with the record: a console read waits on it
+UINT error_mode_at_start = 0;
+
+constexpr int CANCEL_ROUNDS = 200;
+constexpr DWORD CANCEL_PAUSE_MS = 10;
+// A console read that Ctrl-C cut short may return before the handler ran:
+// it waits this long for the record.
+constexpr DWORD CONSOLE_INTERRUPT_WAIT_MS = 1000;
+
+BOOL WINAPI record_interrupt(DWORD event) {
+    // Closing the console, logging off and shutting down keep the system's
+    // handling: the process is ended.
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    InterlockedExchange(&interrupt_arrived, 1);
+    if (interrupt_event != nullptr) SetEvent(interrupt_event);
+    for (int round = 0; round < CANCEL_ROUNDS && interrupt_arrived != 0 && taking_interrupts != 0; ++round) {
+        if (main_thread != nullptr) CancelSynchronousIo(main_thread);
+        Sleep(CANCEL_PAUSE_MS);
+    }
+    return TRUE;
+}
+
+// Takes a recorded interrupt once: after it, termination still hands the
+// buffered report over.
+bool take_interrupt() {
+    if (InterlockedExchange(&interrupt_arrived, 0) == 0) return false;
+    if (interrupt_event != nullptr) ResetEvent(interrupt_event);
+    return true;
+}
+
+constexpr Transfer interrupted_transfer(std::size_t count) { return Transfer{count, 0, true}; }
+
+// A read that returned nothing because Ctrl-C reached the console: the
+// console's cooked mode gives up the line and says ERROR_OPERATION_ABORTED.
+// It is the interrupt once the handler has recorded it; a process that
+// ignores Ctrl-C gets no record and reads again.
+bool console_read_interrupted() {
+    if (interrupt_event != nullptr) WaitForSingleObject(interrupt_event, CONSOLE_INTERRUPT_WAIT_MS);
+    return take_interrupt();
+}
+
+// A pipe is waited on here, not inside ReadFile: until it holds data (or
+// says why it cannot), the wait looks again every PIPE_LOOK_MS and wakes at
+// once for the interrupt. False when the interrupt came. A pipe that cannot
+// be looked into goes straight to its read.
+constexpr DWORD PIPE_LOOK_MS = 10;
+
+bool wait_for_pipe_data(HANDLE pipe) {
+    for (;;) {
+        if (take_interrupt()) return false;
+        DWORD available = 0;
+        if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) || available > 0) return true;
+        if (interrupt_event != nullptr) {
+            WaitForSingleObject(interrupt_event, PIPE_LOOK_MS);
+        } else {
+            Sleep(PIPE_LOOK_MS);
+        }
+    }
+}
+
+// The first free slot of the table, or -1.
+int free_slot() {
+    for (int slot = 0; slot < OWN_HANDLE_SLOTS; ++slot) {
+        if (own_handles[slot] == nullptr) return slot;
+    }
+    return -1;
+}
+
+Opened keep_own(HANDLE opened) {
+    const int slot = free_slot();
+    if (slot < 0) {
+        CloseHandle(opened);
+        return Opened{-1, error_number(ERROR_TOO_MANY_OPEN_FILES, Direction::Writing)};
+    }
+    own_handles[slot] = opened;
+    const Handle handle = LOWEST_OWN_HANDLE + slot;
+    forget(handle);
+    return Opened{handle, 0};
+}
+
+// The answers of a system without a console for this process: detached,
+// started by a service, or under another program that gave it none.
+bool no_console_here(DWORD error) {
+    return error == ERROR_INVALID_HANDLE || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+           error == ERROR_INVALID_PARAMETER;
+}
+
+Opened open_console() {
+    const HANDLE console = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (console != INVALID_HANDLE_VALUE) return keep_own(console);
+    const DWORD error = GetLastError();
+    if (!no_console_here(error)) return Opened{-1, error_number(static_cast<int>(error), Direction::Writing)};
+    // No console: standard error stands in for it, so the banner still
+    // reaches a person. A copy of the handle, so that closing the console
+    // stream leaves standard error open.
+    HANDLE copy = nullptr;
+    const HANDLE process = GetCurrentProcess();
+    if (!DuplicateHandle(process, GetStdHandle(STD_ERROR_HANDLE), process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+        return Opened{-1, error_number(static_cast<int>(GetLastError()), Direction::Writing)};
+    }
+    return keep_own(copy);
+}
+
+bool is_console_name(const char* name, std::size_t length) {
+    return length == 3 && (name[0] | 0x20) == 'c' && (name[1] | 0x20) == 'o' && (name[2] | 0x20) == 'n';
+}
+
+}  // namespace
+
+// Ctrl-C and Ctrl-Break become the user interrupt. A process started with
+// Ctrl-C ignored (a process group of its own, `start /b` and the like)
+// keeps it ignored: the system calls no handler for it there. Critical
+// device errors fail the call at once instead of asking the user, as the
+// DOS program's own handler did.
+void install_handlers() {
+    // SetErrorMode answers with the mode it replaces: the start-up mode is
+    // kept, with these two added, and given back at the end.
+    error_mode_at_start = SetErrorMode(0);
+    SetErrorMode(error_mode_at_start | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    if (main_thread == nullptr) main_thread = OpenThread(THREAD_TERMINATE, FALSE, GetCurrentThreadId());
+    if (interrupt_event == nullptr) interrupt_event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    InterlockedExchange(&taking_interrupts, 1);
+    SetConsoleCtrlHandler(record_interrupt, TRUE);
+}
+
+void remove_handlers() {
+    SetConsoleCtrlHandler(record_interrupt, FALSE);
+    InterlockedExchange(&taking_interrupts, 0);
+    InterlockedExchange(&interrupt_arrived, 0);
+    SetErrorMode(error_mode_at_start);
+}
+
+// The end of the data is kept: once a read returned it (a file or a pipe at
+// its end, Ctrl-Z Enter on the console), the handle is not read again. A
+// pipe whose writer has gone answers ERROR_BROKEN_PIPE: that is its end too.
+Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size) {
+    if (size == 0) return Transfer{0, 0, false};
+    const HANDLE system = system_handle(handle);
+    HandleState& state = state_of(handle, system);
+    if (state.ended) return Transfer{0, 0, false};
+    const DWORD asked = size < MAXDWORD ? static_cast<DWORD>(size) : MAXDWORD;
+    for (;;) {
+        if (take_interrupt()) return interrupted_transfer(0);
+        if (state.pipe && !wait_for_pipe_data(system)) return interrupted_transfer(0);
+        DWORD got = 0;
+        SetLastError(ERROR_SUCCESS);
+        const BOOL done = ReadFile(system, buffer, asked, &got, nullptr);
+        const DWORD error = GetLastError();
+        if (done && got > 0) return Transfer{got, 0, false};
+        if (error == ERROR_OPERATION_ABORTED) {
+            if (console_read_interrupted()) return interrupted_transfer(0);
+            continue;
+        }
+        if (!done && error != ERROR_BROKEN_PIPE) {
+            return Transfer{0, error_number(static_cast<int>(error), Direction::Reading), false};
+        }
+        state.ended = true;
+        return Transfer{0, 0, false};
+    }
+}
+
+// Writes the bytes, continuing a partial write with the rest; a write that
+// takes nothing ends it short, for the caller to judge.
+Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
+    const HANDLE system = system_handle(handle);
+    std::size_t done = 0;
+    while (done < size) {
+        if (take_interrupt()) return interrupted_transfer(done);
+        const std::size_t rest = size - done;
+        const DWORD offered = rest < MAXDWORD ? static_cast<DWORD>(rest) : MAXDWORD;
+        DWORD put = 0;
+        if (WriteFile(system, bytes + done, offered, &put, nullptr)) {
+            if (put == 0) break;
+            done += put;
+            continue;
+        }
+        const DWORD error = GetLastError();
+        done += put;
+        if (error == ERROR_OPERATION_ABORTED && take_interrupt()) return interrupted_transfer(done);
+        return Transfer{done, error_number(static_cast<int>(error), Direction::Writing), false};
+    }
+    return Transfer{done, 0, false};
+}
+
+// "con" in any case is the console, as the system itself names it.
+Opened create(const char* name, std::size_t length) {
+    if (is_console_name(name, length)) return open_console();
+    char path[256];
+    if (length >= sizeof path) length = sizeof path - 1;
+    for (std::size_t i = 0; i < length; ++i) path[i] = name[i];
+    path[length] = '\0';
+    const HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return Opened{-1, error_number(static_cast<int>(GetLastError()), Direction::Writing)};
+    return keep_own(file);
+}
+
+std::uint16_t close(Handle handle) {
+    const int slot = handle - LOWEST_OWN_HANDLE;
+    if (slot < 0 || slot >= OWN_HANDLE_SLOTS || own_handles[slot] == nullptr) {
+        return error_number(ERROR_INVALID_HANDLE, Direction::Writing);
+    }
+    const HANDLE system = own_handles[slot];
+    // A later handle of that number is another file.
+    own_handles[slot] = nullptr;
+    forget(handle);
+    if (CloseHandle(system)) return 0;
+    return error_number(static_cast<int>(GetLastError()), Direction::Writing);
+}
+
+// A character device: the console, NUL, a serial port or a printer.
+bool is_device(Handle handle) { return GetFileType(system_handle(handle)) == FILE_TYPE_CHAR; }
+
+// The environment block ("NAME=value", each ended by a null character, an
+// empty entry at the end) as the array of entries the interface returns,
+// made once, on the first call.
+const char* const* environment() {
+    static const char* const NO_ENTRIES[] = {nullptr};
+    static const char* const* entries = nullptr;
+    if (entries != nullptr) return entries;
+    const char* block = GetEnvironmentStringsA();
+    if (block == nullptr) return NO_ENTRIES;
+    std::size_t count = 0;
+    for (const char* e = block; *e != '\0'; ++count) {
+        while (*e != '\0') ++e;
+        ++e;
+    }
+    auto* table = static_cast<const char**>(HeapAlloc(GetProcessHeap(), 0, (count + 1) * sizeof(const char*)));
+    if (table == nullptr) return NO_ENTRIES;
+    std::size_t i = 0;
+    for (const char* e = block; *e != '\0'; ++i) {
+        table[i] = e;
+        while (*e != '\0') ++e;
+        ++e;
+    }
+    table[count] = nullptr;
+    entries = table;
+    return entries;
+}
+
+void exit_process(std::uint8_t code) { ExitProcess(code); }
+
+}  // namespace textnum::host

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Checks the Windows zip: the exact list of files in its one folder, the
+# program a stripped 64-bit Windows console program that needs no DLL but
+# the system's own, the three texts with CR LF line ends and no control
+# bytes (the manual free of overstrikes and escape sequences), and, where
+# wine is at hand, the extracted program on a whole batch, byte for byte.
+#
+#   bash tests/package/check_zip.sh build-windows/stervolr-1.1-win64.zip
+#
+# STERVOLR_WINE names wine's program if it is not /usr/lib/wine/wine64.
+set -u
+
+zip=${1:?usage: $0 PACKAGE.zip}
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+golden=$source_dir/tests/golden/every_command_once
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/stervolr-check-zip.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+fail() {
+  echo "check_zip: $*" >&2
+  failures=$((failures + 1))
+}
+
+[ -f "$zip" ] || { echo "check_zip: no such file: $zip" >&2; exit 1; }
+folder=$(basename "$zip" .zip)
+[[ $folder =~ ^stervolr-[0-9][0-9.]*-win64$ ]] || fail "file name $(basename "$zip") is not stervolr-VERSION-win64.zip"
+
+# --- The files -------------------------------------------------------------
+
+unzip -Z1 "$zip" | grep -v '/$' | sort > "$work/files"
+printf '%s\n' "$folder/LICENSE.txt" "$folder/README.txt" "$folder/stervolr.exe" "$folder/stervolr.txt" | sort > "$work/expected"
+cmp -s "$work/files" "$work/expected" || fail "the zip holds $(tr '\n' ' ' < "$work/files"), expected $(tr '\n' ' ' < "$work/expected")"
+unzip -q "$zip" -d "$work/unpacked" || { echo "check_zip: cannot unpack $zip" >&2; exit 1; }
+dir=$work/unpacked/$folder
+
+# --- The program -----------------------------------------------------------
+
+exe=$dir/stervolr.exe
+if [ -f "$exe" ]; then
+  description=$(file -b "$exe")
+  [[ $description == "PE32+ executable (console) x86-64"* ]] || fail "stervolr.exe is '$description'"
+  objdump=x86_64-w64-mingw32-objdump
+  command -v "$objdump" > /dev/null || objdump=objdump
+  bash "$source_dir/tests/windows/system_dlls_only.sh" "$exe" "$objdump" || fail "stervolr.exe needs more than the system's DLLs"
+  "$objdump" -h "$exe" | grep -q '\.debug' && fail "stervolr.exe is not stripped"
+else
+  fail "no stervolr.exe"
+fi
+
+# --- The texts -------------------------------------------------------------
+
+for text in README.txt LICENSE.txt stervolr.txt; do
+  file=$dir/$text
+  [ -s "$file" ] || { fail "$text is missing or empty"; continue; }
+  lines=$(tr -cd '\n' < "$file" | wc -c)
+  crlf=$(grep -c $'\r$' "$file")
+  [ "$lines" = "$crlf" ] || fail "$text: $crlf of its $lines lines end with CR LF"
+  # No control bytes but tab, CR and LF: no backspace overstrikes, no ESC.
+  controls=$(LC_ALL=C grep -c $'[\x01-\x08\x0b\x0c\x0e-\x1f\x7f]' "$file")
+  [ "$controls" = 0 ] || fail "$text holds control bytes in $controls lines"
+  [ "$(tr -cd '\000' < "$file" | wc -c)" = 0 ] || fail "$text holds null bytes"
+done
+cmp -s <(tr -d '\r' < "$dir/LICENSE.txt") "$source_dir/LICENSE" || fail "LICENSE.txt is not LICENSE"
+cmp -s <(tr -d '\r' < "$dir/README.txt") <(tr -d '\r' < "$source_dir/README.md") || fail "README.txt is not README.md"
+grep -q '^NAME' "$dir/stervolr.txt" || fail "stervolr.txt has no NAME section: no formatted manual"
+grep -q 'EXIT STATUS\|EXIT CODES\|Exit' "$dir/stervolr.txt" || fail "stervolr.txt tells no exit codes"
+
+# --- The program on a batch ------------------------------------------------
+
+wine=${STERVOLR_WINE:-/usr/lib/wine/wine64}
+if [ -f "$exe" ] && [ -x "$wine" ]; then
+  export WINEPREFIX=$work/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+  env -u 87 timeout -k 5 120 "$wine" "$exe" < "$golden.in" > "$work/report" 2> "$work/err"
+  code=$?
+  [ "$code" = "$(tr -d '[:space:]' < "$golden.code")" ] || fail "the extracted program ended with $code"
+  cmp -s "$work/report" "$golden.out" || fail "the extracted program's report differs from $golden.out"
+  # The prefix's server and what it still runs end with the check.
+  timeout -k 5 60 "$(dirname "$wine")/wineserver" -k 2> /dev/null
+else
+  echo "check_zip: no wine ($wine): the program is not run" >&2
+fi
+
+if [ "$failures" -gt 0 ]; then
+  echo "check_zip: $failures problem(s) in $zip" >&2
+  exit 1
+fi
+echo "check_zip: $zip is fine"
