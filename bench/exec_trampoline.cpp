@@ -78,7 +78,8 @@ long address(T* p) {
 }  // namespace
 
 // The initial stack: argc, argv[0..argc-1], a null, envp[...], a null.
-extern "C" [[noreturn]] void trampoline_main(long* stack) {
+// Called only from _start below, so kept whatever the optimiser sees.
+extern "C" [[noreturn, gnu::used]] void trampoline_main(long* stack) {
     const long argc = stack[0];
     char** const argv = reinterpret_cast<char**>(stack + 1);
     char** const envp = argv + argc + 1;
