@@ -89,6 +89,18 @@ reference_run() {
   expect_code "reference run" $? 0
 }
 
+# interrupted_reference: the reference run, and in $work/expected what an
+# interrupted run of the same batch hands over: its report but the
+# completion lines.
+interrupted_reference() {
+  reference_run
+  local reference
+  reference=$(cat "$work/reference"; printf x)
+  reference=${reference%x}
+  [ "${reference%"$COMPLETION"}" != "$reference" ] || fail "reference report does not end with the completion lines"
+  write_file "$work/expected" "${reference%"$COMPLETION"}"
+}
+
 # run_over_file_size_limit: the program on $work/in with a file-size limit
 # of 512 bytes (in POSIX mode the shell counts the limit in 512-byte
 # blocks), its report in $work/limited; its exit code is the status.

@@ -8,10 +8,7 @@ source "$(dirname "$0")/common.sh"
 
 commands=$'0\r\n8\r\n3\r\n2\r\n1\r\n17\r\n'
 write_file "$work/in" "$commands"
-reference_run
-reference=$(cat "$work/reference"; printf x)
-reference=${reference%x}
-[ "${reference%"$COMPLETION"}" != "$reference" ] || fail "reference report does not end with the completion lines"
+interrupted_reference
 
 for signal in INT QUIT; do
   mkfifo "$work/fifo.$signal"
@@ -31,5 +28,5 @@ for signal in INT QUIT; do
   exec 3>&-
   expect_code "SIG$signal while waiting on the pipe" "$code" 255
   expect_no_message "$work/out.$signal"
-  expect_file_text "$work/out.$signal" "${reference%"$COMPLETION"}"
+  expect_file_bytes "$work/out.$signal" "$work/expected"
 done

@@ -33,7 +33,7 @@ on_terminal() {
 }
 
 write_file "$work/in" $'3\r\n2\r\n5\r\n'
-reference_run
+interrupted_reference
 tr -d '\r' < "$work/reference" > "$work/reference.lines"
 
 # 3, 2, 5, each with Enter, then Ctrl-Z and Enter.
@@ -55,7 +55,4 @@ type_keys 1 '3\r' '2\r' '5\r' '\x03' |
 [ -f "$work/code" ] || fail "the run interrupted at the console did not end"
 expect_code "Ctrl-C at the console" "$(cat "$work/code")" 255
 expect_no_message "$work/out"
-expected=$(cat "$work/reference"; printf x)
-expected=${expected%x}
-write_file "$work/expected" "${expected%"$COMPLETION"}"
 expect_file_bytes "$work/out" "$work/expected"

@@ -9,11 +9,7 @@ source "$(dirname "$0")/windows_common.sh"
 
 commands=$'0\r\n8\r\n3\r\n2\r\n1\r\n17\r\n'
 write_file "$work/in" "$commands"
-reference_run
-reference=$(cat "$work/reference"; printf x)
-reference=${reference%x}
-[ "${reference%"$COMPLETION"}" != "$reference" ] || fail "reference report does not end with the completion lines"
-write_file "$work/expected" "${reference%"$COMPLETION"}"
+interrupted_reference
 
 launch_marked --stdin-text "$commands" --stdout "$work/out" --stderr "$work/err"
 pid=$(marked_pid) || exit 1

@@ -4,8 +4,8 @@
 // of its own that receives Ctrl-Break. Ends with the program's exit code.
 //
 //   launch.exe [OPTION...] PROGRAM [ARGUMENT...]
-//     --stdin SPEC, --stdout SPEC, --stderr SPEC
-//         SPEC: "inherit" (the default), "none" (no handle), or a file: read
+//     --stdin HANDLE, --stdout HANDLE, --stderr HANDLE
+//         HANDLE: "inherit" (the default), "none" (no handle), or a file: read
 //         for --stdin, created for the others. A path beginning with "/" is
 //         a path of the machine under wine, on drive Z:.
 //     --stdin-text TEXT
@@ -56,9 +56,9 @@ std::string windows_path(const char* path) {
 }
 
 // A standard handle for the program, inheritable.
-HANDLE handle_for(const char* spec, DWORD standard, bool reading) {
-    if (std::strcmp(spec, "none") == 0) return nullptr;
-    if (std::strcmp(spec, "inherit") == 0) {
+HANDLE handle_for(const char* choice, DWORD standard, bool reading) {
+    if (std::strcmp(choice, "none") == 0) return nullptr;
+    if (std::strcmp(choice, "inherit") == 0) {
         HANDLE own = GetStdHandle(standard);
         HANDLE copy = nullptr;
         if (own == nullptr || own == INVALID_HANDLE_VALUE) return nullptr;
@@ -68,7 +68,7 @@ HANDLE handle_for(const char* spec, DWORD standard, bool reading) {
         return copy;
     }
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    const std::string path = windows_path(spec);
+    const std::string path = windows_path(choice);
     HANDLE file = CreateFileA(path.c_str(), reading ? GENERIC_READ : GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               &inherited, reading ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) give_up("cannot open a file for a standard handle");
