@@ -12,12 +12,29 @@ export LC_ALL=C
 
 command -v script > /dev/null || fail "script(1) is needed to give the program a terminal"
 
+# console_lines: what the terminal showed, as lines without the terminal's
+# control sequences.
+console_lines() {
+  tr -d '\r' < "$work/terminal" 2> /dev/null | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g'
+}
+
+# banner_shown: the console has shown the whole banner, so the program is
+# running and its Ctrl-C handler is in place (it is set before the banner).
+banner_shown() {
+  [ "$(console_lines | grep -c -- "$BANNER_RULE")" -ge 2 ]
+}
+
 # type_keys PAUSE KEYS...: each piece typed after PAUSE seconds, the first
-# after the program has had time to start; then time for it to answer.
+# once the banner is on the console (a loaded machine may take seconds to
+# start wine, and a Ctrl-C before the handler would end wine itself); then
+# time for the program to answer.
 type_keys() {
-  local pause=$1 key
+  local pause=$1 key deadline=$((SECONDS + RUN_LIMIT))
   shift
-  sleep 2
+  until banner_shown || [ "$SECONDS" -ge "$deadline" ]; do
+    sleep 0.1
+  done
+  sleep "$pause"
   for key in "$@"; do
     printf '%b' "$key"
     sleep "$pause"
@@ -26,10 +43,13 @@ type_keys() {
 }
 
 # on_terminal COMMAND-LINE: run under script(1); what the terminal showed
-# in $work/terminal, the exit code in $work/code.
+# in $work/terminal, the exit code in $work/code. The bound leaves
+# type_keys its wait for the start and its typing. The shell keeps a
+# handler for the terminal's interrupt (the program starts with the default
+# one), so that it outlives a Ctrl-C and records the exit code.
 on_terminal() {
-  printf '%s; echo $? > %q' "$1" "$work/code" > "$work/command"
-  timeout -k 5 "$RUN_LIMIT" script -qec "$(cat "$work/command")" /dev/null > "$work/terminal" 2> "$work/script_err"
+  printf 'trap : INT; %s; echo $? > %q' "$1" "$work/code" > "$work/command"
+  timeout -k 5 $((2 * RUN_LIMIT)) script -qec "$(cat "$work/command")" /dev/null > "$work/terminal" 2> "$work/script_err"
 }
 
 write_file "$work/in" $'3\r\n2\r\n5\r\n'
@@ -42,7 +62,7 @@ type_keys 0.5 '3\r' '2\r' '5\r' '\x1a\r' |
 [ -f "$work/code" ] || fail "the run on the console did not end"
 expect_code "batch typed at the console" "$(cat "$work/code")" 0
 [ ! -s "$work/err" ] || fail "standard error is not empty: $(head -c 200 "$work/err")"
-tr -d '\r' < "$work/terminal" | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' > "$work/terminal.lines"
+console_lines > "$work/terminal.lines"
 grep -q "$BANNER_TITLE" "$work/terminal.lines" || fail "the banner did not reach the console"
 [ "$(grep -c -- "$BANNER_RULE" "$work/terminal.lines")" = 2 ] || fail "the console did not show both banner rules"
 grep -q '  Surface area> 87.9646' "$work/terminal.lines" || fail "the console did not show the cylinder's report"
