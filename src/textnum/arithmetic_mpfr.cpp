@@ -362,38 +362,30 @@ std::uint16_t probe_control_word() {
 // ---------------------------------------------------------------------------
 // Operations.
 
-Held add(Held a, Held b) {
-    if (both_normal(a, b)) return computed_sum(a, b);
+namespace {
+
+// The four basic operations: two normal operands go straight to MPFR; a
+// NaN or a refused encoding propagates as the x87 does, from the operands
+// as given (in a subtraction a NaN b keeps its sign); every other special
+// case follows the x87's table. `taken_b` is b as the operation uses it.
+template <Held (*computed)(Held, Held), Held (*special)(Held, Kind, Held, Kind)>
+Held basic_operation(Held a, Held b, Held taken_b) {
+    if (both_normal(a, b)) return computed(a, taken_b);
     const Kind ka = kind_of(a);
     const Kind kb = kind_of(b);
     if (has_no_value(ka) || has_no_value(kb)) return propagated_nan(a, ka, b, kb);
-    return sum(a, ka, b, kb);
+    return special(a, ka, taken_b, kb);
 }
 
-// a + (-b); a NaN b keeps its sign.
-Held sub(Held a, Held b) {
-    if (both_normal(a, b)) return computed_sum(a, negate(b));
-    const Kind ka = kind_of(a);
-    const Kind kb = kind_of(b);
-    if (has_no_value(ka) || has_no_value(kb)) return propagated_nan(a, ka, b, kb);
-    return sum(a, ka, negate(b), kb);
-}
+}  // namespace
 
-Held mul(Held a, Held b) {
-    if (both_normal(a, b)) return computed_product(a, b);
-    const Kind ka = kind_of(a);
-    const Kind kb = kind_of(b);
-    if (has_no_value(ka) || has_no_value(kb)) return propagated_nan(a, ka, b, kb);
-    return product(a, ka, b, kb);
-}
+Held add(Held a, Held b) { return basic_operation<computed_sum, sum>(a, b, b); }
 
-Held div(Held a, Held b) {
-    if (both_normal(a, b)) return computed_quotient(a, b);
-    const Kind ka = kind_of(a);
-    const Kind kb = kind_of(b);
-    if (has_no_value(ka) || has_no_value(kb)) return propagated_nan(a, ka, b, kb);
-    return quotient(a, ka, b, kb);
-}
+Held sub(Held a, Held b) { return basic_operation<computed_sum, sum>(a, b, negate(b)); }  // a + (-b)
+
+Held mul(Held a, Held b) { return basic_operation<computed_product, product>(a, b, b); }
+
+Held div(Held a, Held b) { return basic_operation<computed_quotient, quotient>(a, b, b); }
 
 // sqrt(-0) = -0; any other negative operand, -inf too, is invalid.
 Held sqrt(Held a) {

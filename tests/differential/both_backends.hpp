@@ -101,57 +101,36 @@ struct Outcome {
 };
 
 // Each backend's functions under one set of names.
-struct X87 {
-    using Held = textnum::x87::Held;
-    static constexpr auto& held_from_bits = textnum::x87::held_from_bits;
-    static constexpr auto& bits_of = textnum::x87::bits_of;
-    static constexpr auto& clear_flags = textnum::x87::clear_flags;
-    static constexpr auto& status_word = textnum::x87::status_word;
-    static constexpr auto& add = textnum::x87::add;
-    static constexpr auto& sub = textnum::x87::sub;
-    static constexpr auto& mul = textnum::x87::mul;
-    static constexpr auto& div = textnum::x87::div;
-    static constexpr auto& add_reporting = textnum::x87::add_reporting;
-    static constexpr auto& sub_reporting = textnum::x87::sub_reporting;
-    static constexpr auto& mul_reporting = textnum::x87::mul_reporting;
-    static constexpr auto& div_reporting = textnum::x87::div_reporting;
-    static constexpr auto& compare = textnum::x87::compare;
-    static constexpr auto& partial_remainder = textnum::x87::partial_remainder;
-    static constexpr auto& sqrt = textnum::x87::sqrt;
-    static constexpr auto& sqrt_reporting = textnum::x87::sqrt_reporting;
-    static constexpr auto& round_to_integer = textnum::x87::round_to_integer;
-    static constexpr auto& negate = textnum::x87::negate;
-    static constexpr auto& abs = textnum::x87::abs;
-    static constexpr auto& to_int64 = textnum::x87::to_int64;
-    static constexpr auto& from_int64 = textnum::x87::from_int64;
-    static constexpr auto& partial_tangent = textnum::x87::partial_tangent;
-};
+#define DIFFERENTIAL_BACKEND(name, space)                                    \
+    struct name {                                                            \
+        using Held = space::Held;                                            \
+        static constexpr auto& held_from_bits = space::held_from_bits;       \
+        static constexpr auto& bits_of = space::bits_of;                     \
+        static constexpr auto& clear_flags = space::clear_flags;             \
+        static constexpr auto& status_word = space::status_word;             \
+        static constexpr auto& add = space::add;                             \
+        static constexpr auto& sub = space::sub;                             \
+        static constexpr auto& mul = space::mul;                             \
+        static constexpr auto& div = space::div;                             \
+        static constexpr auto& add_reporting = space::add_reporting;         \
+        static constexpr auto& sub_reporting = space::sub_reporting;         \
+        static constexpr auto& mul_reporting = space::mul_reporting;         \
+        static constexpr auto& div_reporting = space::div_reporting;         \
+        static constexpr auto& compare = space::compare;                     \
+        static constexpr auto& partial_remainder = space::partial_remainder; \
+        static constexpr auto& sqrt = space::sqrt;                           \
+        static constexpr auto& sqrt_reporting = space::sqrt_reporting;       \
+        static constexpr auto& round_to_integer = space::round_to_integer;   \
+        static constexpr auto& negate = space::negate;                       \
+        static constexpr auto& abs = space::abs;                             \
+        static constexpr auto& to_int64 = space::to_int64;                   \
+        static constexpr auto& from_int64 = space::from_int64;               \
+        static constexpr auto& partial_tangent = space::partial_tangent;     \
+    }
 
-struct Mpfr {
-    using Held = textnum::mpfr::Held;
-    static constexpr auto& held_from_bits = textnum::mpfr::held_from_bits;
-    static constexpr auto& bits_of = textnum::mpfr::bits_of;
-    static constexpr auto& clear_flags = textnum::mpfr::clear_flags;
-    static constexpr auto& status_word = textnum::mpfr::status_word;
-    static constexpr auto& add = textnum::mpfr::add;
-    static constexpr auto& sub = textnum::mpfr::sub;
-    static constexpr auto& mul = textnum::mpfr::mul;
-    static constexpr auto& div = textnum::mpfr::div;
-    static constexpr auto& add_reporting = textnum::mpfr::add_reporting;
-    static constexpr auto& sub_reporting = textnum::mpfr::sub_reporting;
-    static constexpr auto& mul_reporting = textnum::mpfr::mul_reporting;
-    static constexpr auto& div_reporting = textnum::mpfr::div_reporting;
-    static constexpr auto& compare = textnum::mpfr::compare;
-    static constexpr auto& partial_remainder = textnum::mpfr::partial_remainder;
-    static constexpr auto& sqrt = textnum::mpfr::sqrt;
-    static constexpr auto& sqrt_reporting = textnum::mpfr::sqrt_reporting;
-    static constexpr auto& round_to_integer = textnum::mpfr::round_to_integer;
-    static constexpr auto& negate = textnum::mpfr::negate;
-    static constexpr auto& abs = textnum::mpfr::abs;
-    static constexpr auto& to_int64 = textnum::mpfr::to_int64;
-    static constexpr auto& from_int64 = textnum::mpfr::from_int64;
-    static constexpr auto& partial_tangent = textnum::mpfr::partial_tangent;
-};
+DIFFERENTIAL_BACKEND(X87, textnum::x87);
+DIFFERENTIAL_BACKEND(Mpfr, textnum::mpfr);
+#undef DIFFERENTIAL_BACKEND
 
 inline constexpr std::uint16_t FAULTS = textnum::CALCULATOR_FAULTS;
 

@@ -91,22 +91,29 @@ constexpr long WRITING_ROUNDINGS = SCALING_ROUNDINGS + 8;
 
 constexpr mpfr_prec_t PRECISION = 512;
 
-class WideRange {
+// MPFR's exponent range set for a scope, the range in force put back at its
+// end.
+class ExponentRange {
 public:
-    WideRange() : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()) {
-        mpfr_set_emin(mpfr_get_emin_min());
-        mpfr_set_emax(mpfr_get_emax_max());
+    ExponentRange(mpfr_exp_t emin, mpfr_exp_t emax) : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()) {
+        mpfr_set_emin(emin);
+        mpfr_set_emax(emax);
     }
-    ~WideRange() {
+    ~ExponentRange() {
         mpfr_set_emin(emin_);
         mpfr_set_emax(emax_);
     }
-    WideRange(const WideRange&) = delete;
-    WideRange& operator=(const WideRange&) = delete;
+    ExponentRange(const ExponentRange&) = delete;
+    ExponentRange& operator=(const ExponentRange&) = delete;
 
 private:
     mpfr_exp_t emin_;
     mpfr_exp_t emax_;
+};
+
+// MPFR's widest range.
+struct WideRange : ExponentRange {
+    WideRange() : ExponentRange(mpfr_get_emin_min(), mpfr_get_emax_max()) {}
 };
 
 struct Number {
@@ -150,22 +157,9 @@ bool within_units(ExtBits got, const mpfr_t exact, long units) {
 constexpr mpfr_exp_t X87_EMIN = -16444;  // 2^-16445 = 0.1b × 2^-16444, the least denormal
 constexpr mpfr_exp_t X87_EMAX = 16384;   // below 2^16384
 
-class X87Range {
-public:
-    X87Range() : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()) {
-        mpfr_set_emin(X87_EMIN);
-        mpfr_set_emax(X87_EMAX);
-    }
-    ~X87Range() {
-        mpfr_set_emin(emin_);
-        mpfr_set_emax(emax_);
-    }
-    X87Range(const X87Range&) = delete;
-    X87Range& operator=(const X87Range&) = delete;
-
-private:
-    mpfr_exp_t emin_;
-    mpfr_exp_t emax_;
+// The x87's range, where MPFR's rounding and subnormalizing give its bits.
+struct X87Range : ExponentRange {
+    X87Range() : ExponentRange(X87_EMIN, X87_EMAX) {}
 };
 
 struct Ext64 {

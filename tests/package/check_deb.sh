@@ -11,19 +11,8 @@
 set -u
 
 deb=${1:?usage: $0 PACKAGE.deb}
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-golden=$source_dir/tests/golden/every_command_once
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/stervolr-check-deb.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-failures=0
-fail() {
-  echo "check_deb: $*" >&2
-  failures=$((failures + 1))
-}
-
-[ -f "$deb" ] || { echo "check_deb: no such file: $deb" >&2; exit 1; }
+source "$(dirname "$0")/common.sh"
+require_file "$deb"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 
@@ -146,8 +135,4 @@ run_program --version > "$work/version"
 head -n 1 "$work/version" | grep -qx "StervolR $upstream_version"$'\r' ||
   fail "--version says '$(head -n 1 "$work/version" | tr -d '\r')', the package is $upstream_version"
 
-if [ "$failures" -ne 0 ]; then
-  echo "check_deb: $failures failure(s) in $deb" >&2
-  exit 1
-fi
-echo "check_deb: $(basename "$deb"): $(wc -l < "$work/files") files, Depends: $depends; all checks passed"
+finish "$deb" "$(basename "$deb"): $(wc -l < "$work/files") files, Depends: $depends; all checks passed"

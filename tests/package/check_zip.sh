@@ -11,19 +11,8 @@
 set -u
 
 zip=${1:?usage: $0 PACKAGE.zip}
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-golden=$source_dir/tests/golden/every_command_once
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/stervolr-check-zip.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-failures=0
-fail() {
-  echo "check_zip: $*" >&2
-  failures=$((failures + 1))
-}
-
-[ -f "$zip" ] || { echo "check_zip: no such file: $zip" >&2; exit 1; }
+source "$(dirname "$0")/common.sh"
+require_file "$zip"
 folder=$(basename "$zip" .zip)
 [[ $folder =~ ^stervolr-[0-9][0-9.]*-win64$ ]] || fail "file name $(basename "$zip") is not stervolr-VERSION-win64.zip"
 
@@ -82,8 +71,4 @@ else
   echo "check_zip: no wine ($wine): the program is not run" >&2
 fi
 
-if [ "$failures" -gt 0 ]; then
-  echo "check_zip: $failures problem(s) in $zip" >&2
-  exit 1
-fi
-echo "check_zip: $zip is fine"
+finish "$zip" "$zip is fine"
