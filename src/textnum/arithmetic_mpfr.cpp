@@ -10,7 +10,8 @@
 //
 // No allocation and nothing at exit: the MPFR numbers are three static
 // variables whose one limb lives beside them (MPFR's custom interface),
-// set up once with the exponent range, never cleared. Like the one x87 of
+// set up once with the exponent range, never cleared; the few small
+// integers MPFR's tangent works with come from a static pool of blocks. Like the one x87 of
 // a thread, the state here (control word, flags, exponent range) serves
 // one thread.
 #include "textnum/arithmetic_mpfr.hpp"
@@ -21,6 +22,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 namespace textnum::mpfr {
 
@@ -163,11 +166,60 @@ Number first_operand;
 Number second_operand;
 Number result_number;
 
+// GMP's memory. MPFR's tangent (through its sine and cosine) computes with
+// GMP integers, which GMP allocates on the heap unless told otherwise: here
+// they take blocks of a static pool. Over the whole domain of the partial
+// tangent (|a| below 2^63) at most 10 of them are live at once, of at most
+// 200 bytes; a request beyond the pool still goes to the heap, so that
+// nothing fails, and is counted.
+constexpr std::size_t POOL_BLOCK_SIZE = 256;
+constexpr unsigned POOL_BLOCK_COUNT = 32;
+alignas(16) unsigned char pool[POOL_BLOCK_COUNT][POOL_BLOCK_SIZE];
+std::uint32_t free_blocks = ~std::uint32_t{0};  // bit i: block i is free
+GmpMemoryCounts gmp_memory{};
+
+bool from_pool(const void* p) {
+    const auto address = reinterpret_cast<std::uintptr_t>(p);
+    const auto start = reinterpret_cast<std::uintptr_t>(pool);
+    return address >= start && address < start + sizeof pool;
+}
+
+void* allocate(std::size_t size) {
+    if (size <= POOL_BLOCK_SIZE && free_blocks != 0) {
+        const int block = std::countr_zero(free_blocks);
+        free_blocks &= ~(std::uint32_t{1} << block);
+        ++gmp_memory.from_pool;
+        return pool[block];
+    }
+    ++gmp_memory.from_heap;
+    void* p = std::malloc(size);
+    if (p == nullptr) std::abort();  // GMP cannot go on without it either
+    return p;
+}
+
+void release(void* p, std::size_t /*size*/) {
+    if (!from_pool(p)) {
+        std::free(p);
+        return;
+    }
+    const auto block = static_cast<unsigned>((static_cast<unsigned char*>(p) - &pool[0][0]) / POOL_BLOCK_SIZE);
+    free_blocks |= std::uint32_t{1} << block;
+}
+
+void* reallocate(void* p, std::size_t old_size, std::size_t new_size) {
+    if (from_pool(p) && new_size <= POOL_BLOCK_SIZE) return p;
+    void* moved = allocate(new_size);
+    std::memcpy(moved, p, std::min(old_size, new_size));
+    release(p, old_size);
+    return moved;
+}
+
 // Once, before the first MPFR operation: a plain flag, not a guarded
 // static (one thread; and no C++ run-time support is called for).
 bool numbers_prepared = false;
 
 [[gnu::cold, gnu::noinline]] void prepare_numbers() {
+    mp_set_memory_functions(allocate, reallocate, release);
     mpfr_set_emin(LEAST_EXPONENT);
     mpfr_set_emax(GREATEST_EXPONENT);
     mpfr_custom_init_set(result_number.value, MPFR_ZERO_KIND, 0, PRECISION, &result_number.limb);
@@ -358,6 +410,8 @@ std::uint16_t probe_control_word() {
     reset();
     return control_word();
 }
+
+GmpMemoryCounts gmp_memory_counts() { return gmp_memory; }
 
 // ---------------------------------------------------------------------------
 // Operations.

@@ -11,6 +11,7 @@
 // textnum/arithmetic.hpp and the backend comparison include it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "textnum/arithmetic_types.hpp"
@@ -39,6 +40,13 @@ std::uint16_t status_word();
 void clear_flags();
 // The probe finds this backend's coprocessor always: the reset value.
 std::uint16_t probe_control_word();
+// The memory GMP asked for on MPFR's behalf so far: blocks of the backend's
+// static pool, and requests beyond it that went to the heap (none expected).
+struct GmpMemoryCounts {
+    std::size_t from_pool;
+    std::size_t from_heap;
+};
+GmpMemoryCounts gmp_memory_counts();
 
 // ---------------------------------------------------------------------------
 // Operations, each rounded once; the flags they raise accumulate.

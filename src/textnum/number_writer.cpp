@@ -210,23 +210,23 @@ constexpr std::uint64_t SEVENTEEN_DIGIT_LIMIT = 100000000000000000;  // 10^17
 
 // The fixed form when every digit shown lies among the 18 and the first of
 // them is not 0; every other case is left to the general path (false),
-// whose bytes this gives. One FISTP stands for FRNDINT and the store, and
-// half a unit added at the last digit kept rounds on the one digit dropped:
-// its carry reaches the kept digits exactly when that digit is 5 or more.
+// whose bytes this gives. The general path's 18-digit integer comes from
+// the bits alone, with no coprocessor operation, and half a unit added at
+// the last digit kept rounds on the one digit dropped: its carry reaches the
+// kept digits exactly when that digit is 5 or more.
 // Saves 4% of the cpu time (10% of the user time) at 2x10^5 commands.
-bool put_fixed_directly(ExtReal magnitude, std::uint16_t field, bool negative, std::int32_t decimals,
-                        NumberText& text) {
+bool put_fixed_directly(ExtBits bits, std::uint16_t field, bool negative, std::int32_t decimals, NumberText& text) {
     std::int32_t d = ((field - EXT_EXPONENT_BIAS) * LOG10_2_SCALED) >> 16;
     if (decimals + d + 1 > DIGIT_COUNT) return false;  // more than 18 digits shown; d only grows
-    // Rounded to nearest, ties to even, as FRNDINT: the integer of the
-    // general path whenever it is below 2^63; from there on the store gives
-    // the integer indefinite, which is negative.
-    std::int64_t stored =
-        ext_to_int64(scale_by_power_of_ten(magnitude, static_cast<std::int16_t>(DIGIT_COUNT - 1 - d)));
+    std::int64_t stored = stored_integer_of_scaled_magnitude(bits, static_cast<std::uint32_t>(DIGIT_COUNT - 1 - d));
     if (stored >= static_cast<std::int64_t>(EIGHTEEN_DIGIT_LIMIT)) {
-        // The estimate one too low: the general path's division of the
-        // integer by ten, on the same integer loaded exactly.
-        stored = ext_to_int64(ext_div(ext_from_int64(stored), TEN));
+        // The estimate one too low: the general path divides that integer by
+        // ten (rounded to 64 bits, at least four of them fraction bits) and
+        // rounds to an integer once more, which is the quotient rounded to
+        // nearest with ties to even.
+        const std::int64_t quotient = stored / 10;
+        const std::int64_t remainder = stored % 10;
+        stored = quotient + (remainder > 5 || (remainder == 5 && (quotient & 1) != 0) ? 1 : 0);
         ++d;
     }
     const std::int32_t kept = decimals + d + 1;  // digits up to the last decimal
@@ -273,13 +273,6 @@ bool put_fixed_directly(ExtReal magnitude, std::uint16_t field, bool negative, s
 }  // namespace
 
 void format_number(ExtReal value, std::int16_t decimals, NumberText& text) {
-    // Every fault suppressed for the whole conversion; the flags it raises
-    // are cleared before the caller's control word comes back.
-    const ConversionMode mode(FlagsOnEntry::ClearedOnLeaving);
-
-    text.length = 0;
-    TextBuilder out{text};
-
     std::int32_t d = decimals;
     if (d > MAX_DECIMALS) d = MAX_DECIMALS;
     if (d < -MAX_DECIMALS) d = -MAX_DECIMALS;
@@ -288,12 +281,22 @@ void format_number(ExtReal value, std::int16_t decimals, NumberText& text) {
     const std::uint16_t field = bits.sign_exponent & EXT_EXPONENT_FIELD;
     const bool negative = (bits.sign_exponent & EXT_SIGN_BIT) != 0;
 
+    if (d >= 0 && put_fixed_directly(bits, field, negative, d, text)) {
+        clear_arithmetic_flags();
+        return;
+    }
+
+    // Every fault suppressed for the whole conversion; the flags it raises
+    // are cleared before the caller's control word comes back.
+    const ConversionMode mode(FlagsOnEntry::ClearedOnLeaving);
+
+    text.length = 0;
+    TextBuilder out{text};
+
     if (field == EXT_EXPONENT_FIELD) {
         put_special(out, bits);
         return;
     }
-
-    if (field != 0 && d >= 0 && put_fixed_directly(ext_abs(value), field, negative, d, text)) return;
 
     // Zero and every denormal: an empty string, written as zero with its sign.
     // No digit is read beyond the count, so the digits need no initial value.

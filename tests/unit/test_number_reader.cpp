@@ -88,6 +88,17 @@ const ConversionRow CONVERSION_ROWS[] = {
     // An exponent without digits reads as 0; the byte after it is left.
     {"exponent_without_digits", "1ex", false, 0x3FFF, ONE, 1},
     {"byte_after_exponent", "1e2x", false, 0x4005, 0xC800000000000000, 1},
+    // Digits gathered as an integer up to 18 of them, then each rounded:
+    // either side of the switch, beyond 2^64 and past leading zeros.
+    {"seventeen_nines", "99999999999999999", false, 0x4037, 0xB1A2BC2EC4FFFF80, 0},
+    {"eighteen_digits", "123456789012345678", false, 0x4037, 0xDB4DA5D31879A700, 0},
+    {"nineteen_digits", "1234567890123456789", false, 0x403B, 0x891087A3EF4C08A8, 0},
+    {"two_pow_64_minus_one", "18446744073709551615", false, 0x403E, 0xFFFFFFFFFFFFFFFF, 0},
+    {"twenty_nines_rounded", "99999999999999999999", false, 0x4041, 0xAD78EBC5AC620000, 0},
+    {"past_two_pow_64_with_fraction", "18446744073709551616.5", false, 0x403F, ONE, 0},
+    {"eighteen_digits_with_fraction", "-999999999999999999.9", false, 0xC03A, 0xDE0B6B3A763FFFFE, 0},
+    {"leading_zeros", "0000000000000000000000000001.5", false, 0x3FFF, 0xC000000000000000, 0},
+    {"long_fraction", "0.000000000000000000001234567890123456789", false, 0x3FB9, 0xBA90082DDFFFD681, 0},
     // 64 fraction digits and the lowest exponent: e = -5062, inside the table.
     {"longest_fraction_lowest_exponent", "0.0000000000000000000000000000000000000000000000000000000000000001e-4998",
      false, 0x0000, 0, 0},

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <random>
 #include <string>
 
 #include "textnum/arithmetic.hpp"
@@ -120,6 +121,97 @@ TEST(ScaleByPowerOfTenZero, ReturnsTheValueWithNoOperation) {
     EXPECT_EQ(bits_text(textnum::scale_by_power_of_ten(denormal, 0)), "0000:0000000000000001");
     EXPECT_EQ(bits_text(textnum::scale_by_power_of_ten(signalling_nan, 0)), "7FFF:8000000000000001");
     EXPECT_EQ(textnum::arithmetic_status() & textnum::SW_EXCEPTIONS, 0);
+}
+
+// ---------------------------------------------------------------------------
+// stored_integer_of_scaled_magnitude against what the backend's product and
+// store give, under the conversion mode.
+
+std::int64_t stored_by_the_backend(ExtReal magnitude, std::uint32_t n) {
+    const textnum::ConversionMode mode;
+    return textnum::ext_to_int64(textnum::ext_mul(magnitude, textnum::EXACT_POWERS_OF_TEN[n]));
+}
+
+struct StoredRow {
+    const char* name;
+    std::uint16_t sign_exponent;
+    std::uint64_t significand;
+    std::uint32_t n;
+    std::int64_t stored;
+};
+
+constexpr std::int64_t INDEFINITE = INT64_MIN;
+
+const StoredRow STORED_ROWS[] = {
+    // Ties of the store go to even; below one half is 0, one half itself too.
+    {"two_and_half_to_two", 0x4000, 0xA000000000000000, 0, 2},
+    {"three_and_half_to_four", 0x4000, 0xE000000000000000, 0, 4},
+    {"half_to_zero", 0x3FFE, ONE, 0, 0},
+    {"just_above_half_to_one", 0x3FFE, 0x8000000000000001, 0, 1},
+    {"quarter_to_zero", 0x3FFD, ONE, 0, 0},
+    {"smallest_normal_to_zero", 0x0001, ONE, 27, 0},
+    // Ties of the product at its 64th bit, to even: (2^63 + 2) x 10 keeps
+    // its lower neighbour, (2^63 + 6) x 10 goes up.
+    {"product_tie_kept_even", 0x4038, 0x8000000000000002, 1, 1441151880758558720},
+    {"product_tie_rounded_up", 0x4038, 0x8000000000000006, 1, 1441151880758558721},
+    // Where the product's rounding moves the integer: the exact product
+    // rounds to ...023 and ...147, the two roundings give ...024 and ...148.
+    {"product_rounding_moves_integer_up", 0x4038, 0xCC20C08B79061596, 1, 2298276263789917024},
+    {"product_rounding_moves_integer_up_e16", 0x4008, 0xC65A506BD6225675, 16, 7934111585227159148},
+    {"product_rounding_moves_integer_down", 0x401B, 0xEAAF60D281DAAD10, 10, 4921702663134053726},
+    // The product rounded up to the next power of two.
+    {"product_carries_into_new_binade", 0x4035, 0xA3D70A3D70A3D70A, 2, 2305843009213693952},  // 2^61
+    // The largest integer a store holds, and the first value that rounds past it.
+    {"largest_stored", 0x403D, 0xFFFFFFFFFFFFFFFE, 0, INT64_MAX},
+    {"rounds_to_two_pow_63", 0x403D, 0xFFFFFFFFFFFFFFFF, 0, INDEFINITE},
+    {"two_pow_63", 0x403E, ONE, 0, INDEFINITE},
+    {"overflow_past_largest_finite", 0x7FFE, 0xFFFFFFFFFFFFFFFF, 27, INDEFINITE},
+    // The sign is not looked at.
+    {"negative_as_its_magnitude", 0xC000, 0xA000000000000000, 1, 25},
+};
+
+class StoredIntegerOfScaledMagnitude : public testing::TestWithParam<StoredRow> {};
+
+TEST_P(StoredIntegerOfScaledMagnitude, IsWhatTheStoreGives) {
+    const StoredRow& row = GetParam();
+    const ExtReal value = textnum::ExtReal::from_bits(row.sign_exponent, row.significand);
+    EXPECT_EQ(textnum::stored_integer_of_scaled_magnitude(value.bits(), row.n), row.stored);
+    EXPECT_EQ(stored_by_the_backend(textnum::ext_abs(value), row.n), row.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StoredIntegerOfScaledMagnitude, testing::ValuesIn(STORED_ROWS),
+                         [](const testing::TestParamInfo<StoredRow>& info) { return std::string(info.param.name); });
+
+TEST(StoredIntegerOfScaledMagnitudeLimits, LeavesWhatItDoesNotWorkOut) {
+    for (const textnum::ExtBits bits : {textnum::ExtBits{0, 0x0000}, textnum::ExtBits{1, 0x0000},
+                                        textnum::ExtBits{0x4000000000000000, 0x3FFF},  // unnormal
+                                        textnum::ExtBits{ONE, 0x7FFF}, textnum::ExtBits{0xC000000000000000, 0x7FFF}}) {
+        EXPECT_EQ(textnum::stored_integer_of_scaled_magnitude(bits, 1), INDEFINITE)
+            << bits_text(bits.sign_exponent, bits.significand);
+    }
+    EXPECT_EQ(textnum::stored_integer_of_scaled_magnitude(textnum::ExtBits{ONE, 0x3FFF}, 28), INDEFINITE);
+}
+
+// Random magnitudes whose scaled value lands anywhere from below one half to
+// beyond 2^63, every exact power, significands with long runs of zeros (exact
+// products, ties) as well as full ones.
+TEST(StoredIntegerOfScaledMagnitudeSweep, AgreesWithTheBackendEverywhere) {
+    std::mt19937_64 random(20261222);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same cases every run
+    int mismatches = 0;
+    for (int i = 0; i < 200000 && mismatches < 10; ++i) {
+        const auto n = static_cast<std::uint32_t>(random() % (textnum::LAST_EXACT_POWER_OF_TEN + 1));
+        std::uint64_t significand = random() | ONE;
+        if (i % 3 == 0) significand &= ~std::uint64_t{0} << (random() % 64);
+        // 10^n is about 2^(3.32 n): results from about 2^-3 to 2^66.
+        const auto field = static_cast<std::uint16_t>(BIAS - 3 - (n * 3322) / 1000 + random() % 70);
+        const ExtReal value = textnum::ExtReal::from_bits(field, significand);
+        const std::int64_t expected = stored_by_the_backend(value, n);
+        const std::int64_t got = textnum::stored_integer_of_scaled_magnitude(value.bits(), n);
+        if (got != expected) {
+            ++mismatches;
+            ADD_FAILURE() << bits_text(value) << " x 10^" << n << ": " << got << ", the backend " << expected;
+        }
+    }
 }
 
 }  // namespace

@@ -454,4 +454,28 @@ const OrderRow ORDER_ROWS[] = {
 
 INSTANTIATE_TEST_SUITE_P(Statuses, FaultOrder, ::testing::ValuesIn(ORDER_ROWS), row_name<OrderRow>);
 
+#if defined(STERVOLR_ARITHMETIC_MPFR)
+// MPFR's tangent works with GMP integers: they come from the backend's
+// static pool, over the whole domain of the partial tangent (up to 2^63,
+// both signs) and through the sine and cosine, never from the heap.
+TEST(PartialTangentMemory, NeverComesFromTheHeap) {
+    const textnum::backend::GmpMemoryCounts before = textnum::backend::gmp_memory_counts();
+    std::uint64_t significand = 0x8000000000000000;
+    for (std::uint16_t field = 0x3F80; field < textnum::FIRST_UNREDUCED_TANGENT_FIELD; ++field) {
+        significand = significand * 6364136223846793005u + 1442695040888963407u;  // any bits
+        for (const std::uint16_t sign : {std::uint16_t{0}, std::uint16_t{0x8000}}) {
+            const ExtReal a =
+                ExtReal::from_bits(static_cast<std::uint16_t>(sign | field), significand | 0x8000000000000000);
+            textnum::ext_partial_tangent(a);
+            textnum::sin_ext(a);
+            textnum::cos_ext(a);
+        }
+    }
+    textnum::clear_arithmetic_flags();
+    const textnum::backend::GmpMemoryCounts after = textnum::backend::gmp_memory_counts();
+    EXPECT_GT(after.from_pool, before.from_pool);
+    EXPECT_EQ(after.from_heap, before.from_heap);
+}
+#endif
+
 }  // namespace
