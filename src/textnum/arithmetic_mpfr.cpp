@@ -10,10 +10,10 @@
 //
 // No allocation and nothing at exit: the MPFR numbers are three static
 // variables whose one limb lives beside them (MPFR's custom interface),
-// set up once with the exponent range, never cleared; the few small
-// integers MPFR's tangent works with come from a static pool of blocks. Like the one x87 of
-// a thread, the state here (control word, flags, exponent range) serves
-// one thread.
+// set up once with the exponent range, never cleared; the few small GMP
+// integers MPFR's tangent works with come from a static pool of blocks.
+// Like the one x87 of a thread, the state here (control word, flags,
+// exponent range, the pool) serves one thread.
 #include "textnum/arithmetic_mpfr.hpp"
 
 #include <gmp.h>

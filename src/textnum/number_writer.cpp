@@ -282,7 +282,7 @@ void format_number(ExtReal value, std::int16_t decimals, NumberText& text) {
     const bool negative = (bits.sign_exponent & EXT_SIGN_BIT) != 0;
 
     if (d >= 0 && put_fixed_directly(bits, field, negative, d, text)) {
-        clear_arithmetic_flags();
+        clear_arithmetic_flags();  // the caller's fault flags go, as after every conversion
         return;
     }
 
