@@ -86,7 +86,7 @@ sanitize: deps-test
 
 # clang-format and clang-tidy over src/ and tests/ (.clang-format,
 # .clang-tidy): clean, or the goal fails.
-LINT_FILES = $(wildcard src/*.cpp src/*/*.cpp src/*/*.hpp tests/*/*.cpp tests/*/*.hpp)
+LINT_FILES = $(wildcard src/*.cpp src/*/*.cpp src/*/*.hpp src/*/*/*.cpp src/*/*/*.hpp tests/*/*.cpp tests/*/*.hpp)
 lint: build
 	clang-format --dry-run --Werror $(LINT_FILES)
 	run-clang-tidy -p $(BUILD_DIR) -quiet -j $(JOBS) '/(src|tests)/.*\.cpp$$' > $(BUILD_DIR)/clang-tidy.log 2>&1 \

@@ -21,7 +21,7 @@
 #include "fake_host.hpp"
 #include "calculator/commands.hpp"
 #include "calculator/report_lines.hpp"
-#include "textnum/arithmetic.hpp"
+#include "arithmetic/ext_real.hpp"
 #include "textnum/number_reader.hpp"
 #include "textnum/number_writer.hpp"
 #include "textnum/streams.hpp"

@@ -4,7 +4,7 @@
 
 #include "calculator/commands.hpp"
 #include "calculator/error_sites.hpp"
-#include "textnum/arithmetic.hpp"
+#include "arithmetic/ext_real.hpp"
 #include "textnum/line_reader.hpp"
 #include "textnum/streams.hpp"
 #include "textnum/termination.hpp"

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "textnum/arithmetic.hpp"
+#include "arithmetic/ext_real.hpp"
 #include "textnum/termination.hpp"
 
 namespace calculator {

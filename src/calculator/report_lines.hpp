@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "textnum/arithmetic.hpp"
+#include "arithmetic/ext_real.hpp"
 
 namespace calculator {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "textnum/arithmetic.hpp"
+#include "arithmetic/ext_real.hpp"
 
 namespace textnum {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "textnum/arithmetic.hpp"
+#include "arithmetic/ext_real.hpp"
 #include "textnum/streams.hpp"
 
 namespace textnum {

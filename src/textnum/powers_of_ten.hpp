@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "textnum/arithmetic.hpp"
+#include "arithmetic/ext_real.hpp"
 
 namespace textnum {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "textnum/host.hpp"
+#include "host/host.hpp"
 
 namespace textnum {
 

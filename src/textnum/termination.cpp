@@ -1,6 +1,6 @@
 #include "textnum/termination.hpp"
 
-#include "textnum/host.hpp"
+#include "host/host.hpp"
 #include "textnum/run_time_errors.hpp"
 #include "textnum/streams.hpp"
 

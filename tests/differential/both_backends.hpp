@@ -16,8 +16,8 @@
 #include <cstdio>
 #include <string>
 
-#include "textnum/arithmetic_mpfr.hpp"
-#include "textnum/arithmetic_x87.hpp"
+#include "arithmetic/mpfr/backend.hpp"
+#include "arithmetic/x87/backend.hpp"
 
 namespace differential {
 

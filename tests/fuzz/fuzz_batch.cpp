@@ -35,7 +35,7 @@
 #include "fake_host.hpp"
 #include "fuzz_support.hpp"
 #include "report_texts.hpp"
-#include "textnum/arithmetic.hpp"
+#include "arithmetic/ext_real.hpp"
 #include "textnum/termination.hpp"
 
 namespace {

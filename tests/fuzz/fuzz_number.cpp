@@ -41,7 +41,7 @@
 
 #include "fake_host.hpp"
 #include "fuzz_support.hpp"
-#include "textnum/arithmetic.hpp"
+#include "arithmetic/ext_real.hpp"
 #include "textnum/line_reader.hpp"
 #include "textnum/number_reader.hpp"
 #include "textnum/number_writer.hpp"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "textnum/arithmetic.hpp"
+#include "arithmetic/ext_real.hpp"
 
 namespace fuzz_support {
 

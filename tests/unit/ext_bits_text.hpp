@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "textnum/arithmetic.hpp"
+#include "arithmetic/ext_real.hpp"
 
 inline std::string bits_text(textnum::ExtReal x) {
     const textnum::ExtBits b = x.bits();

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "textnum/host.hpp"
+#include "host/host.hpp"
 #include "textnum/termination.hpp"
 
 namespace fake_host {

@@ -5,7 +5,7 @@
 
 #include "calculator/report_lines.hpp"
 #include "ext_bits_text.hpp"
-#include "textnum/arithmetic.hpp"
+#include "arithmetic/ext_real.hpp"
 
 namespace {
 

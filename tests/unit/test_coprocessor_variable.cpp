@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fake_host.hpp"
-#include "textnum/arithmetic.hpp"
+#include "arithmetic/ext_real.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "calculator/error_sites.hpp"
 #include "fake_host.hpp"
 #include "report_texts.hpp"
-#include "textnum/arithmetic.hpp"
+#include "arithmetic/ext_real.hpp"
 #include "textnum/termination.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "ext_bits_text.hpp"
-#include "textnum/arithmetic.hpp"
+#include "arithmetic/ext_real.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fake_host.hpp"
-#include "textnum/host.hpp"
+#include "host/host.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "ext_bits_text.hpp"
 #include "fake_host.hpp"
-#include "textnum/arithmetic.hpp"
+#include "arithmetic/ext_real.hpp"
 #include "textnum/number_writer.hpp"
 #include "textnum/powers_of_ten.hpp"
 #include "textnum/streams.hpp"

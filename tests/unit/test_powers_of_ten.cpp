@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "textnum/arithmetic.hpp"
+#include "arithmetic/ext_real.hpp"
 #include "textnum/powers_of_ten.hpp"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "ext_bits_text.hpp"
 #include "fake_host.hpp"
 #include "report_texts.hpp"
-#include "textnum/arithmetic.hpp"
+#include "arithmetic/ext_real.hpp"
 
 #if defined(STERVOLR_ARITHMETIC_X87)
 

@@ -10,7 +10,7 @@
 #include "calculator/error_sites.hpp"
 #include "calculator/report_lines.hpp"
 #include "fake_host.hpp"
-#include "textnum/arithmetic.hpp"
+#include "arithmetic/ext_real.hpp"
 
 namespace {
 

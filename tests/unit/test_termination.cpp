@@ -8,7 +8,7 @@
 #include "calculator/commands.hpp"
 #include "fake_host.hpp"
 #include "report_texts.hpp"
-#include "textnum/arithmetic.hpp"
+#include "arithmetic/ext_real.hpp"
 #include "textnum/termination.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "textnum/host.hpp"
+#include "host/host.hpp"
 
 namespace {
 

@@ -12,16 +12,16 @@
 
 #include <cstdint>
 
-#include "textnum/arithmetic_types.hpp"
+#include "arithmetic/types.hpp"
 #include "textnum/termination.hpp"
 
 #if defined(STERVOLR_ARITHMETIC_X87)
-#include "textnum/arithmetic_x87.hpp"
+#include "arithmetic/x87/backend.hpp"
 namespace textnum {
 namespace backend = x87;
 }
 #elif defined(STERVOLR_ARITHMETIC_MPFR)
-#include "textnum/arithmetic_mpfr.hpp"
+#include "arithmetic/mpfr/backend.hpp"
 namespace textnum {
 namespace backend = mpfr;
 }

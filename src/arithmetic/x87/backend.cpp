@@ -1,4 +1,4 @@
-#include "textnum/arithmetic_x87.hpp"
+#include "arithmetic/x87/backend.hpp"
 
 namespace textnum::x87 {
 

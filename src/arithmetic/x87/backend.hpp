@@ -6,8 +6,8 @@
 // masked: a faulting instruction delivers its default result, and the
 // caller's test of the status word behind it decides what happens.
 //
-// This header and arithmetic_x87.cpp are the only places with x87
-// instructions; nothing but textnum/arithmetic.hpp includes it.
+// This header and x87/backend.cpp are the only places with x87
+// instructions; nothing but arithmetic/ext_real.hpp includes it.
 #pragma once
 
 #include <bit>
@@ -15,7 +15,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "textnum/arithmetic_types.hpp"
+#include "arithmetic/types.hpp"
 
 namespace textnum::x87 {
 

@@ -6,7 +6,7 @@
 // away is a write fault.
 #include <windows.h>
 
-#include "textnum/host.hpp"
+#include "host/host.hpp"
 
 namespace textnum::host {
 namespace {

@@ -4,7 +4,7 @@
 // text mode and no CR LF translation on the way.
 #include <windows.h>
 
-#include "textnum/host.hpp"
+#include "host/host.hpp"
 
 namespace textnum::host {
 namespace {

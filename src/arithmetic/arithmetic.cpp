@@ -1,6 +1,6 @@
-#include "textnum/arithmetic.hpp"
+#include "arithmetic/ext_real.hpp"
 
-#include "textnum/host.hpp"
+#include "host/host.hpp"
 #include "textnum/run_time_errors.hpp"
 #include "textnum/termination.hpp"
 

@@ -1,5 +1,5 @@
 // The host layer on Linux: POSIX calls, errno, signals and process exit.
-#include "textnum/host.hpp"
+#include "host/host.hpp"
 
 #include <fcntl.h>
 #include <poll.h>

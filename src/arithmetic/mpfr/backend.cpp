@@ -14,7 +14,7 @@
 // integers MPFR's tangent works with come from a static pool of blocks.
 // Like the one x87 of a thread, the state here (control word, flags,
 // exponent range, the pool) serves one thread.
-#include "textnum/arithmetic_mpfr.hpp"
+#include "arithmetic/mpfr/backend.hpp"
 
 #include <gmp.h>
 #include <mpfr.h>

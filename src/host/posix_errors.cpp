@@ -4,7 +4,7 @@
 // 101 for a full disk, and 150 + n for a device failure with condition n.
 #include <cerrno>
 
-#include "textnum/host.hpp"
+#include "host/host.hpp"
 #include "textnum/run_time_errors.hpp"
 
 namespace textnum::host {

@@ -1,6 +1,6 @@
 // The host layer: every call into the operating system, and nothing else.
 //
-// host.cpp carries these out with POSIX calls, host_windows.cpp with Win32
+// posix.cpp carries these out with POSIX calls, windows.cpp with Win32
 // calls; a build links one of them. Unit tests link a recording
 // fake in its place, which is how the hand-over rules and the failure of the
 // Nth call are tested without touching the operating system.
@@ -66,8 +66,8 @@ const char* const* environment();
 enum class Direction : std::uint8_t { Reading, Writing };
 
 // The program's error number for a refused call, from the system's error
-// code: errno on Linux (host_errors.cpp), GetLastError on Windows
-// (host_errors_windows.cpp).
+// code: errno on Linux (posix_errors.cpp), GetLastError on Windows
+// (windows_errors.cpp).
 std::uint16_t error_number(int system_error, Direction direction);
 
 }  // namespace textnum::host

@@ -7,14 +7,14 @@
 // operation, zero divide, overflow, underflow and an inexact result (the
 // calculator never tests the last two; no denormal-operand flag).
 //
-// The same interface as the x87 backend (arithmetic_x87.hpp); nothing but
-// textnum/arithmetic.hpp and the backend comparison include it.
+// The same interface as the x87 backend (arithmetic/x87/backend.hpp); nothing but
+// arithmetic/ext_real.hpp and the backend comparison include it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "textnum/arithmetic_types.hpp"
+#include "arithmetic/types.hpp"
 
 namespace textnum::mpfr {
 
