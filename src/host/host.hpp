@@ -33,7 +33,8 @@ struct Opened {
 
 // Records SIGINT and SIGQUIT as the user interrupt, taken inside the next
 // read or write (they stay blocked but while one of them waits), and turns
-// SIGPIPE and SIGXFSZ into write errors.
+// SIGPIPE and SIGXFSZ into write errors. At the same moment, once, the
+// host learns whether its terminals read UTF-8 (see write).
 void install_handlers();
 // Gives the operating system its own handling back.
 void remove_handlers();
@@ -45,7 +46,10 @@ void remove_handlers();
 Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size);
 
 // Writes the bytes, continuing a partial write with the rest. It stops short,
-// without an error, when the system takes nothing.
+// without an error, when the system takes nothing. A terminal is shown what
+// the bytes mean in code page 437 where it cannot show them as they are: in
+// a UTF-8 locale, or on a Windows console, E3h appears as the character π
+// (cp437.hpp); files, pipes and devices get the bytes as they are.
 Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size);
 
 // Creates the named file (cut to length 0) or, for "con", opens the console:

@@ -2,11 +2,15 @@
 #include "host/host.hpp"
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>  // environ too: g++ builds with _GNU_SOURCE
 #include <cerrno>
+#include <clocale>
 #include <csignal>
+
+#include "host/cp437.hpp"
 
 namespace textnum::host {
 namespace {
@@ -174,6 +178,30 @@ Opened open_console() {
     return Opened{standard_error, 0};
 }
 
+// Whether the terminals of this run read UTF-8: the character set of the
+// locale the user chose (LANG, LC_ALL, LC_CTYPE), asked once at start-up.
+// The process itself goes back to the C locale at once; nothing else of
+// the program depends on it.
+bool terminal_reads_utf8 = false;
+
+bool names_utf8(const char* codeset) {
+    if (codeset == nullptr) return false;
+    const char* const wanted = "utf8";
+    std::size_t matched = 0;
+    for (const char* c = codeset; *c != '\0'; ++c) {
+        if (*c == '-') continue;
+        if (wanted[matched] == '\0' || (*c | 0x20) != wanted[matched]) return false;
+        ++matched;
+    }
+    return wanted[matched] == '\0';
+}
+
+void learn_terminal_character_set() {
+    if (std::setlocale(LC_CTYPE, "") == nullptr) return;
+    terminal_reads_utf8 = names_utf8(nl_langinfo(CODESET));
+    std::setlocale(LC_CTYPE, "C");
+}
+
 bool is_ignored(int signal_number) {
     struct sigaction current {};
     return sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
@@ -185,6 +213,7 @@ bool is_ignored(int signal_number) {
 // (`trap '' INT`, nohup-style wrappers) is left as it is: whoever started
 // it asked for a run that the keyboard cannot stop.
 void install_handlers() {
+    learn_terminal_character_set();
     sigprocmask(SIG_BLOCK, nullptr, &free_mask);
     sigemptyset(&interrupt_signals);
     for (const int signal_number : INTERRUPT_SIGNALS) {
@@ -221,7 +250,9 @@ Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size) {
     return got;
 }
 
-Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
+namespace {
+
+Transfer write_bytes(Handle handle, const std::uint8_t* bytes, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
         if (take_interrupt()) return interrupted_transfer(done);
@@ -241,6 +272,44 @@ Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
         return Transfer{done, error_number(errno, Direction::Writing), false};
     }
     return Transfer{done, 0, false};
+}
+
+// The bytes as a UTF-8 terminal shows code page 437: each block of the
+// stream's bytes goes out in one write call, as the bytes themselves would,
+// so a line still reaches the screen at its line end. The count is of the
+// stream's bytes whose whole rendering the terminal took.
+Transfer write_as_utf8(Handle handle, const std::uint8_t* bytes, std::size_t size) {
+    constexpr std::size_t BLOCK = 256;
+    std::uint8_t shown[BLOCK * CP437_UTF8_MAX];
+    std::size_t done = 0;
+    while (done < size) {
+        const std::size_t block = size - done < BLOCK ? size - done : BLOCK;
+        std::size_t length = 0;
+        for (std::size_t i = 0; i < block; ++i) length += cp437_to_utf8(bytes[done + i], shown + length);
+        const Transfer put = write_bytes(handle, shown, length);
+        if (put.count == length && put.error == 0 && !put.interrupted) {
+            done += block;
+            continue;
+        }
+        std::uint8_t scratch[CP437_UTF8_MAX];
+        for (std::size_t i = 0, rendered = 0; i < block; ++i) {
+            rendered += cp437_to_utf8(bytes[done + i], scratch);
+            if (rendered > put.count) break;
+            ++done;
+        }
+        return Transfer{done, put.error, put.interrupted};
+    }
+    return Transfer{done, 0, false};
+}
+
+}  // namespace
+
+// A terminal that reads UTF-8 is shown the characters of the bytes; every
+// other handle, and any terminal in another locale, gets the bytes as they
+// are.
+Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
+    if (terminal_reads_utf8 && state_of(handle).terminal) return write_as_utf8(handle, bytes, size);
+    return write_bytes(handle, bytes, size);
 }
 
 Opened create(const char* name, std::size_t length) {
