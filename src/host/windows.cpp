@@ -4,6 +4,7 @@
 // text mode and no CR LF translation on the way.
 #include <windows.h>
 
+#include "host/cp437.hpp"
 #include "host/host.hpp"
 
 namespace textnum::host {
@@ -30,9 +31,10 @@ HANDLE system_handle(Handle handle) {
 
 // What the host keeps of a handle between calls, by handle number.
 struct HandleState {
-    bool known;  // the kind below was asked
-    bool pipe;   // a pipe: its reads wait in wait_for_pipe_data
-    bool ended;  // a read returned the end of the data
+    bool known;    // the kind below was asked
+    bool pipe;     // a pipe: its reads wait in wait_for_pipe_data
+    bool console;  // a console: written as characters (write_console)
+    bool ended;    // a read returned the end of the data
 };
 
 constexpr int REMEMBERED_HANDLES = LOWEST_OWN_HANDLE + OWN_HANDLE_SLOTS;
@@ -45,6 +47,8 @@ HandleState& state_of(Handle handle, HANDLE system) {
     if (!remembered) state = HandleState{};
     if (!state.known) {
         state.pipe = GetFileType(system) == FILE_TYPE_PIPE;
+        DWORD mode = 0;
+        state.console = GetConsoleMode(system, &mode) != 0;
         state.known = true;
     }
     return state;
@@ -225,10 +229,50 @@ Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size) {
     }
 }
 
+namespace {
+
+// A console shows what it is given in its own code page, which need not be
+// 437 (850, 1252, 65001 ...): it is given characters instead, code page
+// 437's for the bytes from 80h on, so that π and ÷ show on every one. Each
+// block of the stream's bytes goes out in one call, as the bytes would; the
+// count is of the stream's bytes whose characters the console took.
+Transfer write_console(HANDLE console, const std::uint8_t* bytes, std::size_t size) {
+    constexpr std::size_t BLOCK = 256;
+    wchar_t shown[BLOCK];
+    std::size_t done = 0;
+    while (done < size) {
+        if (take_interrupt()) return interrupted_transfer(done);
+        const std::size_t block = size - done < BLOCK ? size - done : BLOCK;
+        for (std::size_t i = 0; i < block; ++i) {
+            const std::uint8_t byte = bytes[done + i];
+            shown[i] = byte < CP437_UPPER_HALF_START
+                           ? static_cast<wchar_t>(byte)
+                           : static_cast<wchar_t>(CP437_UPPER_HALF[byte - CP437_UPPER_HALF_START]);
+        }
+        std::size_t taken = 0;
+        while (taken < block) {
+            DWORD put = 0;
+            if (!WriteConsoleW(console, shown + taken, static_cast<DWORD>(block - taken), &put, nullptr)) {
+                const DWORD error = GetLastError();
+                done += taken + put;
+                if (error == ERROR_OPERATION_ABORTED && take_interrupt()) return interrupted_transfer(done);
+                return Transfer{done, error_number(static_cast<int>(error), Direction::Writing), false};
+            }
+            if (put == 0) return Transfer{done + taken, 0, false};
+            taken += put;
+        }
+        done += block;
+    }
+    return Transfer{done, 0, false};
+}
+
+}  // namespace
+
 // Writes the bytes, continuing a partial write with the rest; a write that
 // takes nothing ends it short, for the caller to judge.
 Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
     const HANDLE system = system_handle(handle);
+    if (state_of(handle, system).console) return write_console(system, bytes, size);
     std::size_t done = 0;
     while (done < size) {
         if (take_interrupt()) return interrupted_transfer(done);

@@ -52,8 +52,8 @@ TEST(Cp437, EveryUpperHalfByteAsTheSystemConverterGivesIt) {
 }
 
 TEST(Cp437, TheReportsTwoCharactersAndAsciiUnchanged) {
-    EXPECT_EQ(rendered(0xE3), "\xCF\x80");  // π, U+03C0
-    EXPECT_EQ(rendered(0xF6), "\xC3\xB7");  // ÷, U+00F7
+    EXPECT_EQ(rendered(0xE3), "\xCF\x80");      // π, U+03C0
+    EXPECT_EQ(rendered(0xF6), "\xC3\xB7");      // ÷, U+00F7
     EXPECT_EQ(rendered(0xB0), "\xE2\x96\x91");  // light shade, U+2591: three bytes
     for (unsigned byte = 0; byte < 0x80; ++byte) {
         EXPECT_EQ(rendered(static_cast<std::uint8_t>(byte)), std::string(1, static_cast<char>(byte)));

@@ -25,6 +25,9 @@
 //     --timeout MS
 //         the program is ended with exit code 124 when it is still running
 //         after MS milliseconds (default 20000)
+//     --code-page CP
+//         the console's output code page set to CP (850, 1252, 65001 ...)
+//         before the program starts, as `chcp CP` sets it
 //
 // Exit codes of its own: 120 for a wrong use or a failed start.
 #include <windows.h>
@@ -97,6 +100,7 @@ int main(int argc, char** argv) {
     long close_input_after = -1;
     bool group = false;
     DWORD timeout = 20000;
+    UINT code_page = 0;
     int next = 1;
     for (; next + 1 < argc && std::strncmp(argv[next], "--", 2) == 0; next += 2) {
         const char* option = argv[next];
@@ -122,6 +126,8 @@ int main(int argc, char** argv) {
             break_after = std::strtol(value, nullptr, 10);
         } else if (std::strcmp(option, "--timeout") == 0) {
             timeout = static_cast<DWORD>(std::strtoul(value, nullptr, 10));
+        } else if (std::strcmp(option, "--code-page") == 0) {
+            code_page = static_cast<UINT>(std::strtoul(value, nullptr, 10));
         } else {
             std::fprintf(stderr, "launch: unknown option %s\n", option);
             return LAUNCH_FAILED;
@@ -148,6 +154,8 @@ int main(int argc, char** argv) {
         // where the launcher has none (a launcher that has one is refused).
         AllocConsole();
     }
+
+    if (code_page != 0 && !SetConsoleOutputCP(code_page)) give_up("cannot set the console's code page");
 
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
