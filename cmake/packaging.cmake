@@ -1,7 +1,8 @@
 # The Windows build's package: `cmake --build BUILD --target package` writes
 # BUILD/stervolr-VERSION-win64.zip, one folder stervolr-VERSION-win64 that
-# holds stervolr.exe (stripped), README.txt, LICENSE.txt and the manual as
-# plain text, stervolr.txt (cmake/windows/text_files.cmake).
+# holds stervolr.exe (stripped), README.txt (for Windows users), LICENSE.txt,
+# the manual as plain text, stervolr.txt, and the sample batch
+# examples/batch.txt (cmake/windows/text_files.cmake).
 if(WIN32)
   find_program(STERVOLR_GROFF groff REQUIRED)
   set(windows_text_dir ${CMAKE_CURRENT_BINARY_DIR}/windows-text)
@@ -11,11 +12,13 @@ if(WIN32)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${windows_text_dir}
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUTPUT_DIR=${windows_text_dir}
             -DGROFF=${STERVOLR_GROFF} -P ${CMAKE_CURRENT_LIST_DIR}/windows/text_files.cmake
-    DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/docs/stervolr.1
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/windows-readme.txt ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/docs/stervolr.1
+            ${PROJECT_SOURCE_DIR}/examples/batch.txt
             ${CMAKE_CURRENT_LIST_DIR}/windows/text_files.cmake
     COMMENT "The README, the licence and the manual as Windows text")
   add_custom_target(stervolr_windows_text ALL DEPENDS ${windows_text_files})
   install(FILES ${windows_text_files} DESTINATION .)
+  install(FILES ${windows_text_dir}/examples/batch.txt DESTINATION examples)
 
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_NAME stervolr)
@@ -37,6 +40,8 @@ endif()
 #   /usr/share/man/man1/stervolr.1.gz             gzip -9n
 #   /usr/share/doc/stervolr/copyright             DEP-5, the licence of LICENSE
 #   /usr/share/doc/stervolr/changelog.Debian.gz   gzip -9n of cmake/debian/changelog
+#   /usr/share/doc/stervolr/README.md.gz          gzip -9n of README.md
+#   /usr/share/doc/stervolr/examples/batch.txt    the sample batch, as it is
 #   /usr/share/lintian/overrides/stervolr         cmake/debian/lintian-overrides
 # The install rules of the project stay as they are; the Debian-only files
 # are put into CPack's staging tree by cmake/debian/finish_staging.cmake, so
@@ -166,6 +171,8 @@ set(CPACK_STERVOLR_STRIP ${CMAKE_STRIP})
 set(CPACK_STERVOLR_LINTIAN_OVERRIDES ${STERVOLR_DEBIAN_SOURCE_DIR}/lintian-overrides)
 set(CPACK_STERVOLR_COPYRIGHT ${STERVOLR_DEBIAN_COPYRIGHT})
 set(CPACK_STERVOLR_CHANGELOG ${debian_changelog})
+set(CPACK_STERVOLR_README ${PROJECT_SOURCE_DIR}/README.md)
+set(CPACK_STERVOLR_EXAMPLES ${PROJECT_SOURCE_DIR}/examples)
 set(CPACK_PRE_BUILD_SCRIPTS ${STERVOLR_DEBIAN_SOURCE_DIR}/finish_staging.cmake)
 
 include(CPack)

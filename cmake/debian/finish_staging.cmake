@@ -1,7 +1,7 @@
 # Run by CPack (CPACK_PRE_BUILD_SCRIPTS) once it has installed the project
 # into its staging tree and before it builds the package from that tree:
 # the program stripped, the manual pages compressed, the copyright file, the
-# changelog and the lintian overrides added, and every mode set as Debian's
+# changelog, the README, the examples and the lintian overrides added, and every mode set as Debian's
 # policy asks, whatever the umask was.
 
 # Without dpkg-shlibdeps CPack would build the package with no Depends at all.
@@ -46,6 +46,10 @@ endforeach()
 
 file(MAKE_DIRECTORY ${doc})
 compress(${CPACK_STERVOLR_CHANGELOG} ${doc}/changelog.Debian.gz)
+# Compressed as dh_compress does a document of more than 4 kB; the sample
+# batch, small and meant to be run as it is, stays as it is.
+compress(${CPACK_STERVOLR_README} ${doc}/README.md.gz)
+file(COPY ${CPACK_STERVOLR_EXAMPLES}/ DESTINATION ${doc}/examples)
 file(COPY_FILE ${CPACK_STERVOLR_COPYRIGHT} ${doc}/copyright)
 file(MAKE_DIRECTORY ${prefix}/share/lintian/overrides)
 file(COPY_FILE ${CPACK_STERVOLR_LINTIAN_OVERRIDES} ${prefix}/share/lintian/overrides/${CPACK_PACKAGE_NAME})

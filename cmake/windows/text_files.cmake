@@ -1,9 +1,10 @@
 # Writes the text files of the Windows zip, each with CR LF line ends as
 # Windows editors and `type` expect:
-#   README.txt     README.md as it is
+#   README.txt     docs/windows-readme.txt: the README for Windows users
 #   LICENSE.txt    LICENSE
 #   stervolr.txt   the manual page, formatted by groff as plain text: no
 #                  overstrikes for bold or underlining, no escape sequences
+#   examples/batch.txt  the sample batch
 #
 #   cmake -DSOURCE_DIR=... -DOUTPUT_DIR=... -DGROFF=... -P text_files.cmake
 foreach(variable SOURCE_DIR OUTPUT_DIR GROFF)
@@ -18,15 +19,19 @@ function(write_crlf text output)
   file(WRITE ${output} "${text}")
 endfunction()
 
-file(READ ${SOURCE_DIR}/README.md readme)
+file(READ ${SOURCE_DIR}/docs/windows-readme.txt readme)
 write_crlf("${readme}" ${OUTPUT_DIR}/README.txt)
+file(READ ${SOURCE_DIR}/examples/batch.txt batch)
+file(MAKE_DIRECTORY ${OUTPUT_DIR}/examples)
+write_crlf("${batch}" ${OUTPUT_DIR}/examples/batch.txt)
 file(READ ${SOURCE_DIR}/LICENSE licence)
 write_crlf("${licence}" ${OUTPUT_DIR}/LICENSE.txt)
 
-# Plain ASCII, so that the text reads the same in every code page: the one
-# Greek letter of the page is spelt out.
+# Plain ASCII, so that the text reads the same in every code page: the
+# Greek letter of the page is spelt out, the division sign a slash.
 file(READ ${SOURCE_DIR}/docs/stervolr.1 page)
 string(REPLACE "\\(*p" "pi" page "${page}")
+string(REPLACE "\\(di" "/" page "${page}")
 file(WRITE ${OUTPUT_DIR}/stervolr.1 "${page}")
 # -c: overstrikes, not escape sequences; -b, -u, -o: and no overstrikes
 # either. An 80-column page, as a console window shows it.

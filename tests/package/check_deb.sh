@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks a built Debian package: its control fields, the exact list of files
-# with their owners and modes, the stripped program, the two compressed files
-# (gzip -9n: best compression, no name, no time stamp), the copyright file
-# against LICENSE, and the extracted program on a whole batch, byte for byte.
+# with their owners and modes, the stripped program, the three compressed
+# files (gzip -9n: best compression, no name, no time stamp), the README and
+# the sample batch as the source has them, the copyright file against
+# LICENSE, and the extracted program on a whole batch, byte for byte, and on
+# the sample batch it installs.
 #
 #   bash tests/package/check_deb.sh build/stervolr_1.1-1_amd64.deb
 #
@@ -41,7 +43,9 @@ long_lines=$(tail -n +2 <<< "$description" | wc -l)
 dpkg-deb -c "$deb" > "$work/contents" || { echo "check_deb: dpkg-deb -c failed" >&2; exit 1; }
 expected_files=(
   "-rwxr-xr-x ./usr/bin/stervolr"
+  "-rw-r--r-- ./usr/share/doc/stervolr/README.md.gz"
   "-rw-r--r-- ./usr/share/doc/stervolr/changelog.Debian.gz"
+  "-rw-r--r-- ./usr/share/doc/stervolr/examples/batch.txt"
   "-rw-r--r-- ./usr/share/doc/stervolr/copyright"
   "-rw-r--r-- ./usr/share/lintian/overrides/stervolr"
   "-rw-r--r-- ./usr/share/man/man1/stervolr.1.gz"
@@ -97,8 +101,13 @@ check_gzip_9n() {
 }
 manual=$root/usr/share/man/man1/stervolr.1.gz
 changelog=$root/usr/share/doc/stervolr/changelog.Debian.gz
+readme=$root/usr/share/doc/stervolr/README.md.gz
 check_gzip_9n "$manual"
 check_gzip_9n "$changelog"
+check_gzip_9n "$readme"
+zcat "$readme" | cmp -s - "$source_dir/README.md" || fail "README.md.gz is not README.md"
+example=$root/usr/share/doc/stervolr/examples/batch.txt
+cmp -s "$example" "$source_dir/examples/batch.txt" || fail "examples/batch.txt is not the source's sample batch"
 zcat "$manual" | cmp -s - "$source_dir/docs/stervolr.1" || fail "the manual page is not docs/stervolr.1"
 zcat "$changelog" | head -n 1 | grep -q "^stervolr ($version) " ||
   fail "the changelog's first entry is not version $version: $(zcat "$changelog" | head -n 1)"
@@ -130,6 +139,14 @@ run_program < "$golden.in" > "$work/report" 2> "$work/banner"
 code=$?
 [ "$code" = "$(tr -d '[:space:]' < "$golden.code")" ] || fail "the batch ended with exit code $code"
 cmp -s "$work/report" "$golden.out" || fail "the report of every_command_once differs from its .out"
+
+# The sample batch as the package installs it: the whole report, no
+# run-time error.
+run_program < "$example" > "$work/example_report" 2> "$work/banner"
+code=$?
+[ "$code" = 0 ] || fail "the installed sample batch ended with exit code $code"
+tail -c 100 "$work/example_report" | grep -aq '\*\* Batch completed\. \*\*' ||
+  fail "the report of the installed sample batch does not end with the completion lines"
 
 run_program --version > "$work/version"
 head -n 1 "$work/version" | grep -qx "StervolR $upstream_version"$'\r' ||

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Checks the Windows zip: the exact list of files in its one folder, the
 # program a stripped 64-bit Windows console program that needs no DLL but
-# the system's own, the three texts with CR LF line ends and no control
-# bytes (the manual free of overstrikes and escape sequences), and, where
-# wine is at hand, the extracted program on a whole batch, byte for byte.
+# the system's own, the four texts with CR LF line ends and no control
+# bytes (the manual free of overstrikes and escape sequences), the README
+# one for Windows users (no make, apt or sh), the sample batch with CR LF
+# line ends, and, where wine is at hand, the extracted program on a whole
+# batch, byte for byte, and on the sample batch.
 #
 #   bash tests/package/check_zip.sh build-windows/stervolr-1.1-win64.zip
 #
@@ -19,7 +21,8 @@ folder=$(basename "$zip" .zip)
 # --- The files -------------------------------------------------------------
 
 unzip -Z1 "$zip" | grep -v '/$' | sort > "$work/files"
-printf '%s\n' "$folder/LICENSE.txt" "$folder/README.txt" "$folder/stervolr.exe" "$folder/stervolr.txt" | sort > "$work/expected"
+printf '%s\n' "$folder/LICENSE.txt" "$folder/README.txt" "$folder/stervolr.exe" "$folder/stervolr.txt" \
+  "$folder/examples/batch.txt" | sort > "$work/expected"
 cmp -s "$work/files" "$work/expected" || fail "the zip holds $(tr '\n' ' ' < "$work/files"), expected $(tr '\n' ' ' < "$work/expected")"
 unzip -q "$zip" -d "$work/unpacked" || { echo "check_zip: cannot unpack $zip" >&2; exit 1; }
 dir=$work/unpacked/$folder
@@ -40,7 +43,7 @@ fi
 
 # --- The texts -------------------------------------------------------------
 
-for text in README.txt LICENSE.txt stervolr.txt; do
+for text in README.txt LICENSE.txt stervolr.txt examples/batch.txt; do
   file=$dir/$text
   [ -s "$file" ] || { fail "$text is missing or empty"; continue; }
   lines=$(tr -cd '\n' < "$file" | wc -c)
@@ -52,7 +55,15 @@ for text in README.txt LICENSE.txt stervolr.txt; do
   [ "$(tr -cd '\000' < "$file" | wc -c)" = 0 ] || fail "$text holds null bytes"
 done
 cmp -s <(tr -d '\r' < "$dir/LICENSE.txt") "$source_dir/LICENSE" || fail "LICENSE.txt is not LICENSE"
-cmp -s <(tr -d '\r' < "$dir/README.txt") <(tr -d '\r' < "$source_dir/README.md") || fail "README.txt is not README.md"
+cmp -s <(tr -d '\r' < "$dir/README.txt") "$source_dir/docs/windows-readme.txt" || fail "README.txt is not docs/windows-readme.txt"
+# Written for Windows: cmd and PowerShell, the console, the variable 87,
+# the report's code page, the error numbers; nothing of a Linux shell.
+for topic in 'cmd /c' PowerShell console 'set 87=Y' 'chcp 437' '%ERRORLEVEL%' '106 ' 'examples\batch.txt'; do
+  grep -qF -- "$topic" "$dir/README.txt" || fail "README.txt does not tell of '$topic'"
+done
+grep -nwE 'make|apt|apt-get|sudo|sh|bash|/usr' "$dir/README.txt" > "$work/unix_words" &&
+  fail "README.txt speaks of a Linux shell:"$'\n'"$(cat "$work/unix_words")"
+cmp -s "$dir/examples/batch.txt" "$source_dir/examples/batch.txt" || fail "examples/batch.txt is not the source's sample batch"
 grep -q '^NAME' "$dir/stervolr.txt" || fail "stervolr.txt has no NAME section: no formatted manual"
 grep -q 'EXIT STATUS\|EXIT CODES\|Exit' "$dir/stervolr.txt" || fail "stervolr.txt tells no exit codes"
 
@@ -65,6 +76,11 @@ if [ -f "$exe" ] && [ -x "$wine" ]; then
   code=$?
   [ "$code" = "$(tr -d '[:space:]' < "$golden.code")" ] || fail "the extracted program ended with $code"
   cmp -s "$work/report" "$golden.out" || fail "the extracted program's report differs from $golden.out"
+  env -u 87 timeout -k 5 120 "$wine" "$exe" < "$dir/examples/batch.txt" > "$work/example_report" 2> "$work/err"
+  code=$?
+  [ "$code" = 0 ] || fail "the extracted program ended the sample batch with $code"
+  tail -c 100 "$work/example_report" | grep -aq '\*\* Batch completed\. \*\*' ||
+    fail "the report of the sample batch does not end with the completion lines"
   # The prefix's server and what it still runs end with the check.
   timeout -k 5 60 "$(dirname "$wine")/wineserver" -k 2> /dev/null
 else
