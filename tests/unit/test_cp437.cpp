@@ -38,8 +38,9 @@ std::string converted(iconv_t converter, std::uint8_t byte) {
 TEST(Cp437, EveryUpperHalfByteAsTheSystemConverterGivesIt) {
     const iconv_t to_utf8 = iconv_open("UTF-8", "CP437");
     const iconv_t to_utf16 = iconv_open("UTF-16BE", "CP437");
-    ASSERT_NE(to_utf8, reinterpret_cast<iconv_t>(-1)) << "the C library has no CP437 converter";
-    ASSERT_NE(to_utf16, reinterpret_cast<iconv_t>(-1));
+    // iconv_open answers (iconv_t)-1 where it has no such converter.
+    ASSERT_NE(reinterpret_cast<std::intptr_t>(to_utf8), -1) << "the C library has no CP437 converter";
+    ASSERT_NE(reinterpret_cast<std::intptr_t>(to_utf16), -1);
     for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
         const auto b = static_cast<std::uint8_t>(byte);
         const char16_t code = CP437_UPPER_HALF[byte - 0x80];
