@@ -132,7 +132,7 @@ code=$?
 cmp -s "$work/report" "$golden.out" || fail "the report of every_command_once differs from its .out"
 
 run_program --version > "$work/version"
-head -n 1 "$work/version" | grep -qx "StervolR $upstream_version"$'\r' ||
+head -n 1 "$work/version" | grep -qx "stervolr (StervolR) $upstream_version" ||
   fail "--version says '$(head -n 1 "$work/version" | tr -d '\r')', the package is $upstream_version"
 
 finish "$deb" "$(basename "$deb"): $(wc -l < "$work/files") files, Depends: $depends; all checks passed"

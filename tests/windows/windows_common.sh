@@ -16,14 +16,15 @@ launch() {
 }
 
 # A word that marks this script's program among every other process: the
-# program is given it as its one argument, which it passes over as it does
-# every argument but --help and --version.
+# program runs from a copy of stervolr.exe named after it, so that its
+# command line holds it (an argument would be taken for the batch's FILE).
 marker=stervolr-test-$script_name-$$-$RANDOM
 
-# launch_marked OPTION... : stervolr.exe started by launch.exe in the
-# background, given the marker; the launcher's process id in launcher_pid.
+# launch_marked OPTION... : the marked copy started by launch.exe in the
+# background; the launcher's process id in launcher_pid.
 launch_marked() {
-  "$launcher" "$@" "$exe" "$marker" &
+  cp "$exe" "$work/$marker.exe"
+  "$launcher" "$@" "$work/$marker.exe" &
   launcher_pid=$!
   started+=("$launcher_pid")
 }
