@@ -3,6 +3,7 @@
 #include "host/host.hpp"
 #include "textnum/run_time_errors.hpp"
 #include "textnum/streams.hpp"
+#include "textnum/termination.hpp"
 
 namespace textnum {
 
@@ -378,9 +379,9 @@ void note_stream_refusal(const TextStream& stream, StreamCall call) {
     pending.system_error = system_error;
 }
 
-std::uint16_t diagnose_ending(std::uint16_t exit_code, ErrorLocation where) {
+std::uint16_t diagnose_ending(std::uint16_t exit_code, bool run_time_error) {
     write_missing_measurements();
-    if (where.segment != 0 || where.offset != 0) write_run_time_error(exit_code);
+    if (run_time_error) write_run_time_error(exit_code);
     return strict && mistake_seen && exit_code == 0 ? EXIT_MISTAKE_SEEN : exit_code;
 }
 

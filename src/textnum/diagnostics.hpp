@@ -10,11 +10,11 @@
 // the batch calculator hands over each command line and marks each command.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "textnum/line_reader.hpp"
-#include "textnum/termination.hpp"
 
 namespace textnum {
 
@@ -47,11 +47,11 @@ void note_malformed_number(const std::uint8_t* token, std::size_t length);
 enum class StreamCall : std::uint8_t { Open, Read, Write, Close };
 void note_stream_refusal(const TextStream& stream, StreamCall call);
 
-// At termination, after the report is closed: a run-time error (a place is
-// given) gets its cause in words; a command cut short by it gets its missing
-// measurements said first. Returns the exit code that --strict makes of
-// `exit_code`.
-std::uint16_t diagnose_ending(std::uint16_t exit_code, ErrorLocation where);
+// At termination, after the report is closed: a run-time error (its message
+// was written) gets its cause in words; a command cut short by it gets its
+// missing measurements said first. Returns the exit code that --strict
+// makes of `exit_code`.
+std::uint16_t diagnose_ending(std::uint16_t exit_code, bool run_time_error);
 
 // The errors of the command line itself, written whatever --quiet says:
 // "stervolr: FILE: <the system's words>" for a FILE that cannot be opened

@@ -73,7 +73,7 @@ void terminate_program(std::uint16_t exit_code, ErrorLocation where, ErrorLocati
     host::remove_handlers();
     if (is_location(recorded_location)) write_run_time_error_message(recorded_exit_code, recorded_location);
     // The cause in words on standard error, after the report's own message.
-    recorded_exit_code = diagnose_ending(recorded_exit_code, recorded_location);
+    recorded_exit_code = diagnose_ending(recorded_exit_code, is_location(recorded_location));
     host::exit_process(static_cast<std::uint8_t>(recorded_exit_code & 0xFFu));
 }
 
