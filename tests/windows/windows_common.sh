@@ -31,13 +31,14 @@ launch_marked() {
 
 # marked_pid: the program's process under wine, the one whose command line
 # holds the marker, once it is running and has written the six banner
-# lines to $work/err (it writes them before its first read); or fail.
+# lines to $work/err (it writes them before its first read; a diagnostic
+# may follow them); or fail.
 marked_pid() {
   local pid args deadline=$((SECONDS + RUN_LIMIT))
   while [ "$SECONDS" -lt "$deadline" ]; do
     while read -r pid args; do
       if [[ $args == *"$marker"* && $args != *launch.exe* ]] &&
-        [ "$(tr -cd '\n' < "$work/err" 2> /dev/null | wc -c)" = 6 ]; then
+        [ "$(tr -cd '\n' < "$work/err" 2> /dev/null | wc -c)" -ge 6 ]; then
         started+=("$pid")
         echo "$pid"
         return 0
