@@ -99,8 +99,11 @@ public:
 
     // Bytes shown safely: a control byte, DEL and every byte from 80h as
     // \xNN (an LF as \n, a CR as \r), a backslash as \\; cut at `limit`
-    // bytes, with "..." after a cut.
-    Line& shown(const std::uint8_t* bytes, std::size_t length, std::size_t limit, bool cut = false) {
+    // bytes, with "..." after a cut. A name the user gave (a path, an
+    // argument) and the system's words keep their bytes from 80h: they are
+    // characters of the user's own language.
+    Line& shown(const std::uint8_t* bytes, std::size_t length, std::size_t limit, bool cut = false,
+                bool keep_upper_half = false) {
         if (length > limit) {
             length = limit;
             cut = true;
@@ -113,7 +116,7 @@ public:
                 add("\\n");
             } else if (byte == '\r') {
                 add("\\r");
-            } else if (byte < BLANK || byte >= DELETE) {
+            } else if (byte < BLANK || byte == DELETE || (byte > DELETE && !keep_upper_half)) {
                 put('\\'), put('x'), put(HEX[byte >> 4]), put(HEX[byte & 0xF]);
             } else {
                 put(static_cast<char>(byte));
@@ -156,8 +159,8 @@ private:
     std::size_t length_ = 0;
 };
 
-Line& shown_text(Line& line, std::string_view text, std::size_t limit) {
-    return line.shown(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), limit);
+Line& shown_name(Line& line, std::string_view name) {
+    return line.shown(reinterpret_cast<const std::uint8_t*>(name.data()), name.size(), SHOWN_PATH_BYTES, false, true);
 }
 
 // A mistake of the batch: said (unless --quiet) and counted for --strict.
@@ -230,7 +233,7 @@ Line& cause_words(Line& line, int system_error, std::uint16_t number) {
     char words[256];
     const std::size_t length = host::describe_system_error(system_error, words, sizeof words);
     if (length == 0) return line.add(words_for(number));
-    return shown_text(line, std::string_view(words, length), sizeof words);
+    return shown_name(line, std::string_view(words, length));
 }
 
 // "cannot write the report", "cannot read the batch", ...
@@ -387,7 +390,7 @@ std::uint16_t diagnose_ending(std::uint16_t exit_code, bool run_time_error) {
 
 void diagnose_unopenable_file(std::string_view path, std::uint16_t error) {
     Line line;
-    shown_text(line, path, SHOWN_PATH_BYTES).add(": ");
+    shown_name(line, path).add(": ");
     cause_words(line, host::take_system_error(), error);
     line.write(true);
 }
@@ -400,7 +403,7 @@ void diagnose_usage(UsageMistake mistake, std::string_view argument) {
         case UsageMistake::OptionArgument: line.add("option '"); break;
         case UsageMistake::ExtraOperand: line.add("extra operand '"); break;
     }
-    shown_text(line, argument, SHOWN_PATH_BYTES).add("'");
+    shown_name(line, argument).add("'");
     if (mistake == UsageMistake::OptionArgument) line.add(" doesn't allow an argument");
     line.write(true);
     Line hint(false);
