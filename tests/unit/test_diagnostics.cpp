@@ -267,4 +267,23 @@ TEST(Strict, TurnsOnlyAnEndWithZeroAfterAMistakeIntoOne) {
     }
 }
 
+// The user interrupt that cuts a diagnostic's write short is taken there, as
+// in any write: the run ends with 255, and the report so far is kept.
+TEST(DiagnosticWrite, CutShortByTheInterruptEndsTheRun) {
+    const std::uint16_t saved_control_word = textnum::arithmetic_control_word();
+    fake_host::reset();
+    fake_host::set_input("6\r\n2\r\n0\r\n6\r\n2\r\n");
+    fake_host::set_device(fake_host::CONSOLE_HANDLE, true);
+    // 1 to 6 the banner, 7 the report's first block (in the sphere's lines),
+    // 8 the diagnostic of code 0.
+    fake_host::interrupt_write(8);
+    EXPECT_EQ(fake_host::run(batch), 255);
+    const std::string report = fake_host::written(REPORT);
+    EXPECT_NE(report.find("Sphere"), std::string::npos);
+    EXPECT_EQ(report.find("Sphere", report.find("Sphere") + 1), std::string::npos);
+    EXPECT_EQ(report.find("Batch completed"), std::string::npos);
+    textnum::clear_arithmetic_flags();
+    textnum::load_arithmetic_control_word(saved_control_word);
+}
+
 }  // namespace
