@@ -1,12 +1,17 @@
-// The two answers of the command line, --help and --version: a fixed text on
-// the report stream, which is standard output, and the end of the program.
-// They run without the batch: no input is read, no banner is written and no
-// arithmetic is prepared, so `87` plays no part in them.
+// The answers of the command line, --help and --version, and its refusal: a
+// fixed text on the report stream (standard output) or on standard error,
+// and the end of the program. They run without the batch: no input is read,
+// no banner is written and no arithmetic is prepared, so `87` plays no part
+// in them. Their lines end as the host's text files do (LF, CR LF on
+// Windows): they are read by a person, not by a batch file's tools.
+#include <cstdint>
 #include <span>
 #include <string_view>
 
 #include "calculator/commands.hpp"
 #include "calculator/error_sites.hpp"
+#include "textnum/diagnostics.hpp"
+#include "textnum/run_time_errors.hpp"
 #include "textnum/streams.hpp"
 #include "textnum/termination.hpp"
 
@@ -14,53 +19,121 @@ namespace calculator {
 
 namespace {
 
-// Lines of at most 79 characters, for an 80-column terminal. The exit codes
-// are the ones the program can end with; the manual page tells them in full.
-constexpr std::string_view HELP_TEXT[] = {
-    "Usage: stervolr < batch.txt > report.txt",
-    "       stervolr --help",
-    "       stervolr --version",
+// The one place of the version in the texts of the command line.
+constexpr std::string_view PROGRAM_VERSION = "1.1";
+
+#if defined(_WIN32)
+constexpr std::string_view MANUAL_LINE = "The manual: stervolr.txt, in the folder of stervolr.exe.";
+#else
+constexpr std::string_view MANUAL_LINE = "The manual: man stervolr";
+#endif
+
+// Lines of at most 79 characters, for an 80-column terminal. The command
+// table follows the options, from COMMAND_DESCRIPTIONS; the exit codes are
+// the ones the program can end with, told in full by the manual.
+constexpr std::string_view HELP_HEAD[] = {
+    "Usage: stervolr [OPTION]... [FILE]",
+    "Reads a batch from FILE, or from standard input when FILE is - or absent,",
+    "and writes the report on standard output. A batch is command lines and",
+    "measurements, one a line, each line ended by CR LF. The banner goes to the",
+    "console: the controlling terminal, or standard error without one.",
+    "Mistakes in the batch are told on standard error, line by line.",
     "",
-    "Reads a batch of command lines and measurements on standard input, one item",
-    "a line, each line ended by CR LF, and writes the report on standard output.",
-    "The banner goes to the console: the controlling terminal, or standard error",
-    "without one. Any other arguments are ignored: the batch runs.",
+    "  -q, --quiet    no banner and no diagnostics on standard error",
+    "      --strict   exit code 1 where a diagnostic was given and the batch",
+    "                 would end with 0",
+    "      --help     show this help and exit",
+    "      --version  show the version and exit",
     "",
-    "Exit codes:",
-    "  0                   the batch is complete",
-    "  2 to 6              the system refused a stream",
-    "  101                 the report file is full",
-    "  106                 a measurement is not a number",
-    "  152, 160, 161, 162  a device failure",
-    "  200, 205, 207       an arithmetic fault: zero divide, overflow, invalid",
-    "  255                 interrupted by the user, or no coprocessor",
-    "",
-    "The commands, the measurements and the report: man stervolr",
+    "Command codes, each followed by its measurements, one a line:",
 };
 
-constexpr std::string_view VERSION_TEXT[] = {
-    "StervolR 1.1",
-    "MIT licence: free software with ABSOLUTELY NO WARRANTY; see LICENSE.",
+constexpr std::string_view HELP_TAIL[] = {
+    "A line that is not an integer and the end of the input end the batch too.",
+    "",
+    "Exit codes:",
+    "  0              the batch is complete",
+    "  1              a mistake in the arguments; with --strict, a diagnostic",
+    "  2 to 6         the system refused a stream (2: no such FILE)",
+    "  101            the report's disk is full",
+    "  106            a measurement is not a number",
+    "  150 to 162     a device failure",
+    "  200, 205, 207  an arithmetic fault: zero divide, overflow, invalid",
+    "  255            interrupted by the user, or no coprocessor",
+    "",
+    MANUAL_LINE,
 };
+
+void write_line(std::string_view text) {
+    textnum::write_text(textnum::report_stream, text, 0);
+    textnum::write_text(textnum::report_stream, textnum::PERSON_LINE_END, 0);
+}
+
+void write_lines(std::span<const std::string_view> lines) {
+    for (std::string_view line : lines) write_line(line);
+}
+
+// "  3  cylinder, surface area: radius, height"; code 12 reads nothing. A
+// line that would pass 79 columns puts the measurements on one of their own.
+void write_command_lines() {
+    constexpr std::size_t COLUMNS = 79;
+    constexpr std::string_view INDENT = "       ";
+    for (std::uint8_t code = FIRST_COMMAND; code <= LAST_COMMAND; ++code) {
+        const CommandDescription& command = COMMAND_DESCRIPTIONS[code - 1];
+        const char number[] = {' ', code < 10 ? ' ' : static_cast<char>('0' + code / 10),
+                               static_cast<char>('0' + code % 10), ' ', ' '};
+        textnum::write_text(textnum::report_stream, std::string_view(number, sizeof number), 0);
+        textnum::write_text(textnum::report_stream, command.name, 0);
+        if (command.measurement_count != 0) {
+            textnum::write_text(textnum::report_stream, ":", 0);
+            if (sizeof number + command.name.size() + 2 + command.measurements.size() > COLUMNS) {
+                write_line("");
+                textnum::write_text(textnum::report_stream, INDENT, 0);
+            } else {
+                textnum::write_text(textnum::report_stream, " ", 0);
+            }
+            textnum::write_text(textnum::report_stream, command.measurements, 0);
+        }
+        write_line("");
+    }
+}
 
 // The same start as a batch, less what only a batch needs: the handlers, so
 // that a reader that went away is error 160 and not a death by signal, and
 // the standard streams. The end is a batch's normal end: exit code 0, or the
 // error of a hand-over that failed anywhere in the text.
-[[noreturn]] void show_text(std::span<const std::string_view> lines) {
+void start_text() {
     textnum::start_termination();
     textnum::open_standard_streams();
-    for (std::string_view line : lines) {
-        textnum::write_text(textnum::report_stream, line, 0);
-        textnum::end_line(textnum::report_stream);
-    }
-    textnum::halt_program(0, location_of(ErrorSite::AboutEnd));
 }
+
+[[noreturn]] void end_text() { textnum::halt_program(0, location_of(ErrorSite::AboutEnd)); }
 
 }  // namespace
 
-void show_help() { show_text(HELP_TEXT); }
+void show_help() {
+    start_text();
+    write_lines(HELP_HEAD);
+    write_command_lines();
+    write_lines(HELP_TAIL);
+    end_text();
+}
 
-void show_version() { show_text(VERSION_TEXT); }
+// The GNU form: the name and the version, the copyright, the licence; 121
+// bytes, one block of the report stream (124 with CR LF).
+void show_version() {
+    start_text();
+    textnum::write_text(textnum::report_stream, "stervolr (StervolR) ", 0);
+    write_line(PROGRAM_VERSION);
+    write_line("Copyright (c) 2026 The StervolR project developers");
+    write_line("MIT License: free software, with no warranty.");
+    end_text();
+}
+
+void refuse_arguments(textnum::UsageMistake mistake, std::string_view argument) {
+    start_text();
+    textnum::diagnose_usage(mistake, argument);
+    textnum::halt_program(textnum::EXIT_USAGE);
+}
 
 }  // namespace calculator

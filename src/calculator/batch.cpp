@@ -2,9 +2,10 @@
 // and the end of the batch.
 #include <string_view>
 
+#include "arithmetic/ext_real.hpp"
 #include "calculator/commands.hpp"
 #include "calculator/error_sites.hpp"
-#include "arithmetic/ext_real.hpp"
+#include "textnum/diagnostics.hpp"
 #include "textnum/line_reader.hpp"
 #include "textnum/streams.hpp"
 #include "textnum/termination.hpp"
@@ -69,24 +70,45 @@ textnum::CommandCode read_command_code() {
     textnum::skip_rest_of_line();
     check_pending_error(ErrorSite::CommandLineRead);
     const textnum::IntegerConversion converted = textnum::text_to_integer(line);
+    textnum::diagnose_command_line(line, converted);
     return converted.error_position == 0 ? converted.value : END_OF_BATCH;
+}
+
+void run_command(textnum::CommandCode code) {
+    const CommandDescription& command = COMMAND_DESCRIPTIONS[code - 1];
+    textnum::begin_command(code, command.name, command.measurement_count);
+    COMMAND_TABLE[code - 1]();
+    textnum::end_command();
+}
+
+// A FILE that cannot be opened ends the run before anything is written to
+// standard output: its error on standard error, its number as the exit code.
+void open_batch_file(const char* path) {
+    const std::uint16_t error = textnum::take_input_from(path);
+    if (error == 0) return;
+    textnum::diagnose_unopenable_file(path, error);
+    textnum::halt_program(error);
 }
 
 }  // namespace
 
-void run_batch() {
+void run_batch() { run_batch(BatchOptions{}); }
+
+void run_batch(const BatchOptions& options) {
     textnum::start_termination();
+    textnum::set_diagnostics(options.quiet, options.strict);
     textnum::open_standard_streams();
+    if (options.file != nullptr) open_batch_file(options.file);
     textnum::start_arithmetic();
 
-    show_banner();
+    if (!options.quiet) show_banner();
     for (const FixedLine& line : REPORT_HEADER) write_line(textnum::report_stream, line);
 
     for (;;) {
         const textnum::CommandCode code = read_command_code();
         if (code == END_OF_BATCH) break;
-        // Codes outside 1 to 16 are passed over without a word.
-        if (code >= FIRST_COMMAND && code <= LAST_COMMAND) COMMAND_TABLE[code - 1]();
+        // Codes outside 1 to 16 are passed over: the diagnostics say so.
+        if (code >= FIRST_COMMAND && code <= LAST_COMMAND) run_command(code);
     }
 
     for (const FixedLine& line : COMPLETION) write_line(textnum::report_stream, line);

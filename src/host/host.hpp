@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace textnum::host {
 
@@ -56,6 +57,10 @@ Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size);
 // the controlling terminal, or standard error where there is none.
 Opened create(const char* name, std::size_t length);
 
+// Opens an existing file (or device, or FIFO) for reading, by its path as it
+// is: no shell, and no name of the program's own ("con" is a file here).
+Opened open_existing(const char* path);
+
 // Closes a handle the program opened itself; returns 0 or the error number.
 std::uint16_t close(Handle handle);
 
@@ -73,5 +78,24 @@ enum class Direction : std::uint8_t { Reading, Writing };
 // code: errno on Linux (posix_errors.cpp), GetLastError on Windows
 // (windows_errors.cpp).
 std::uint16_t error_number(int system_error, Direction direction);
+
+// The system's own code of the last call that error_number was asked about,
+// 0 for none; taking it forgets it, so that a later failure without one
+// (a disk that takes nothing) is not given an old cause.
+int take_system_error();
+
+// The system's own words for its code (strerror on Linux, FormatMessage on
+// Windows), without a final period or line end, cut to `size` bytes; the
+// count of bytes written, 0 where the system has none.
+std::size_t describe_system_error(int system_error, char* text, std::size_t size);
+
+// How a line ends in the texts the program writes for a person rather than
+// for a batch file: --help, --version and the diagnostics on standard
+// error. The report always ends its lines in CR LF.
+#if defined(_WIN32)
+inline constexpr std::string_view NATIVE_LINE_END = "\r\n";
+#else
+inline constexpr std::string_view NATIVE_LINE_END = "\n";
+#endif
 
 }  // namespace textnum::host

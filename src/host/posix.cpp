@@ -323,6 +323,22 @@ Opened create(const char* name, std::size_t length) {
     return move_above_standard(file);
 }
 
+// Opened without waiting, then made blocking again: a FIFO without a writer
+// would keep a blocking open waiting where no interrupt can be taken in
+// safety; opened so, it is waited for by the first read, in ppoll, like a
+// pipe.
+Opened open_existing(const char* path) {
+    const int file = ::open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (file < 0) return Opened{-1, error_number(errno, Direction::Reading)};
+    const int flags = fcntl(file, F_GETFL);
+    if (flags < 0 || fcntl(file, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        const int saved_errno = errno;
+        ::close(file);
+        return Opened{-1, error_number(saved_errno, Direction::Reading)};
+    }
+    return move_above_standard(file);
+}
+
 std::uint16_t close(Handle handle) {
     // A later handle of that number is another file.
     forget(handle);

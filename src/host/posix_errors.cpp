@@ -3,13 +3,19 @@
 // 3 path not found, 4 no handle free, 5 access denied, 6 invalid handle),
 // 101 for a full disk, and 150 + n for a device failure with condition n.
 #include <cerrno>
+#include <cstring>
 
 #include "host/host.hpp"
 #include "textnum/run_time_errors.hpp"
 
 namespace textnum::host {
 
+namespace {
+int last_system_error = 0;
+}
+
 std::uint16_t error_number(int system_error, Direction direction) {
+    last_system_error = system_error;
     switch (system_error) {
         case ENOENT: return ERROR_FILE_NOT_FOUND;
         case ENOTDIR: return ERROR_PATH_NOT_FOUND;
@@ -29,6 +35,24 @@ std::uint16_t error_number(int system_error, Direction direction) {
         case EIO: return direction == Direction::Reading ? ERROR_READ_FAULT : ERROR_WRITE_FAULT;
         default: return ERROR_GENERAL_FAILURE;
     }
+}
+
+int take_system_error() {
+    const int taken = last_system_error;
+    last_system_error = 0;
+    return taken;
+}
+
+// strerror's words are the C locale's: the program never sets LC_MESSAGES.
+std::size_t describe_system_error(int system_error, char* text, std::size_t size) {
+    if (system_error == 0 || size == 0) return 0;
+    const char* words = std::strerror(system_error);
+    std::size_t length = 0;
+    while (words[length] != '\0' && length < size) {
+        text[length] = words[length];
+        ++length;
+    }
+    return length;
 }
 
 }  // namespace textnum::host

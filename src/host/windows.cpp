@@ -306,6 +306,17 @@ Opened create(const char* name, std::size_t length) {
     return keep_own(file);
 }
 
+// Any path the system opens, shared with other readers and writers. A
+// folder opens too (as a folder given as standard input is open): its first
+// read is refused, as on Linux.
+Opened open_existing(const char* path) {
+    const HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return Opened{-1, error_number(static_cast<int>(GetLastError()), Direction::Reading)};
+    return keep_own(file);
+}
+
 std::uint16_t close(Handle handle) {
     const int slot = handle - LOWEST_OWN_HANDLE;
     if (slot < 0 || slot >= OWN_HANDLE_SLOTS || own_handles[slot] == nullptr) {

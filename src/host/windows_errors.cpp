@@ -31,9 +31,12 @@ constexpr DWORD LAST_DEVICE_CONDITION = ERROR_GEN_FAILURE;
 // A quota reached: the system's code 1295, which mingw-w64's headers lack.
 constexpr DWORD DISK_QUOTA_EXCEEDED = 0x0000050F;
 
+int last_system_error = 0;
+
 }  // namespace
 
 std::uint16_t error_number(int system_error, Direction direction) {
+    last_system_error = system_error;
     const auto code = static_cast<DWORD>(system_error);
     if (code >= FIRST_DEVICE_CONDITION && code <= LAST_DEVICE_CONDITION) {
         return static_cast<std::uint16_t>(DEVICE_FAILURE_BASE + (code - FIRST_DEVICE_CONDITION));
@@ -67,6 +70,27 @@ std::uint16_t error_number(int system_error, Direction direction) {
         case ERROR_IO_DEVICE: return direction == Direction::Reading ? READ_FAULT : WRITE_FAULT;
         default: return GENERAL_FAILURE;
     }
+}
+
+int take_system_error() {
+    const int taken = last_system_error;
+    last_system_error = 0;
+    return taken;
+}
+
+// The system's message in the user's language, its final period and line
+// end left out; FormatMessageA writes into the caller's buffer, nothing is
+// allocated.
+std::size_t describe_system_error(int system_error, char* text, std::size_t size) {
+    if (system_error == 0 || size < 2) return 0;
+    const DWORD room = size < 0xFFFF ? static_cast<DWORD>(size) : 0xFFFF;
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                  static_cast<DWORD>(system_error), 0, text, room, nullptr);
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' ' ||
+                          text[length - 1] == '.')) {
+        --length;
+    }
+    return length;
 }
 
 }  // namespace textnum::host

@@ -6,6 +6,9 @@ namespace textnum {
 
 namespace {
 
+std::uint32_t lines_ended = 0;
+std::uint32_t last_text_line = 1;
+
 constexpr std::uint8_t CR = 0x0D;
 constexpr std::uint8_t LF = 0x0A;
 constexpr std::uint8_t BLANK = 0x20;
@@ -27,10 +30,24 @@ std::uint8_t peek_byte() {
     return END_OF_INPUT_MARK;
 }
 
-void consume_byte() { ++input_stream.position; }
+// Counts the lines here, where every byte is taken, whichever reader takes
+// it: a CR that a measurement's skip passes over ends a line too.
+void consume_byte() {
+    if (input_stream.buffer[input_stream.position] == CR) ++lines_ended;
+    ++input_stream.position;
+}
+
+std::uint32_t input_line() { return lines_ended + 1; }
+std::uint32_t line_of_last_text() { return last_text_line; }
+
+void reset_line_count() {
+    lines_ended = 0;
+    last_text_line = 1;
+}
 
 void read_line_text(LineText& text, std::uint8_t limit) {
     text.length = 0;
+    last_text_line = input_line();
     if (!ready_for_reading(input_stream)) return;
     for (;;) {
         const std::uint8_t byte = peek_byte();

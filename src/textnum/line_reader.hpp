@@ -30,6 +30,15 @@ void consume_byte();
 void read_line_text(LineText& text, std::uint8_t limit);
 void skip_rest_of_line();
 
+// The input's lines as the program reads them, counted from 1: every CR
+// consumed ends one (an LF behind it belongs to it; an LF alone ends
+// nothing). The line of the next unconsumed byte, and the line on which the
+// last read_line_text began. Only the diagnostics look at them.
+std::uint32_t input_line();
+std::uint32_t line_of_last_text();
+// Back to line 1, for a new run under a test harness.
+void reset_line_count();
+
 struct IntegerConversion {
     CommandCode value;
     std::uint16_t error_position;  // 0, or the 1-based index where it stopped

@@ -1,5 +1,6 @@
 #include "textnum/number_reader.hpp"
 
+#include "textnum/diagnostics.hpp"
 #include "textnum/line_reader.hpp"
 #include "textnum/powers_of_ten.hpp"
 #include "textnum/run_time_errors.hpp"
@@ -115,7 +116,10 @@ ExtReal read_number() {
     // is never consumed and reads as 0 without an error.
     for (;;) {
         const std::uint8_t byte = peek_byte();
-        if (byte == END_OF_INPUT_MARK) return ExtReal();
+        if (byte == END_OF_INPUT_MARK) {
+            note_missing_measurement();
+            return ExtReal();
+        }
         if (byte > LAST_CONTROL_BYTE) break;
         consume_byte();
     }
@@ -132,6 +136,7 @@ ExtReal read_number() {
 
     const DecimalConversion converted = decimal_to_ext(token, length);
     if (converted.failed || converted.unconverted != 0) {
+        note_malformed_number(token, length);
         leave_pending_error(ERROR_MALFORMED_NUMBER);
         return ExtReal();
     }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "textnum/diagnostics.hpp"
 #include "textnum/run_time_errors.hpp"
 #include "textnum/termination.hpp"
 
@@ -96,6 +97,7 @@ void open_for_writing(TextStream& stream) {
     if (stream.name_length != 0) {
         const host::Opened opened = host::create(stream.name, stream.name_length);
         if (opened.error != 0) {
+            note_stream_refusal(stream, StreamCall::Open);
             leave_pending_error(opened.error);
             return;
         }
@@ -116,7 +118,10 @@ void close_stream(TextStream& stream) {
     }
     if (stream.handle >= host::LOWEST_OWN_HANDLE) {
         const std::uint16_t error = host::close(stream.handle);
-        if (error != 0) leave_pending_error(error);
+        if (error != 0) {
+            note_stream_refusal(stream, StreamCall::Close);
+            leave_pending_error(error);
+        }
     }
     stream.mode = StreamMode::Closed;
 }
@@ -155,8 +160,10 @@ void hand_over(TextStream& stream) {
         return;
     }
     if (written.error != 0) {
+        note_stream_refusal(stream, StreamCall::Write);
         leave_pending_error(written.error);
     } else if (!stream.is_device && written.count < count) {
+        note_stream_refusal(stream, StreamCall::Write);
         leave_pending_error(ERROR_DISK_FULL);  // a device that takes fewer bytes is no error
     }
 }
@@ -188,10 +195,19 @@ void fill_buffer(TextStream& stream) {
         return;
     }
     if (got.error != 0) {
+        note_stream_refusal(stream, StreamCall::Read);
         leave_pending_error(got.error);
         return;
     }
     stream.fill_count = static_cast<std::uint16_t>(got.count);
+}
+
+std::uint16_t take_input_from(const char* path) {
+    const host::Opened opened = host::open_existing(path);
+    if (opened.error != 0) return opened.error;
+    input_stream.handle = opened.handle;
+    empty_buffer(input_stream);
+    return 0;
 }
 
 void reset_streams() {

@@ -15,6 +15,9 @@ namespace textnum {
 
 inline constexpr std::size_t TEXT_BUFFER_SIZE = 128;
 inline constexpr std::size_t MAX_STREAM_NAME = 79;
+// The line end of a text for a person rather than for a batch file's tools
+// (--help, --version): the host's own. The report's lines end in CR LF.
+inline constexpr std::string_view PERSON_LINE_END = host::NATIVE_LINE_END;
 
 enum class StreamMode : std::uint8_t { Closed, Reading, Writing };
 
@@ -61,6 +64,12 @@ void end_line(TextStream& stream);
 // Refills the input side of a stream from the operating system: one read
 // request of up to 128 bytes.
 void fill_buffer(TextStream& stream);
+
+// The batch from the file at `path` in place of standard input: the input
+// stream, open for reading, takes the file's handle, which termination
+// closes. Returns 0, or the error number of the refused open (the stream
+// then stays on standard input).
+std::uint16_t take_input_from(const char* path);
 
 void reset_streams();
 

@@ -1,6 +1,8 @@
 #include "textnum/termination.hpp"
 
 #include "host/host.hpp"
+#include "textnum/diagnostics.hpp"
+#include "textnum/line_reader.hpp"
 #include "textnum/run_time_errors.hpp"
 #include "textnum/streams.hpp"
 
@@ -70,6 +72,8 @@ void terminate_program(std::uint16_t exit_code, ErrorLocation where, ErrorLocati
 
     host::remove_handlers();
     if (is_location(recorded_location)) write_run_time_error_message(recorded_exit_code, recorded_location);
+    // The cause in words on standard error, after the report's own message.
+    recorded_exit_code = diagnose_ending(recorded_exit_code, is_location(recorded_location));
     host::exit_process(static_cast<std::uint8_t>(recorded_exit_code & 0xFFu));
 }
 
@@ -93,6 +97,8 @@ void reset_run_state() {
     recorded_exit_code = 0;
     recorded_location = NO_LOCATION;
     reset_streams();
+    reset_line_count();
+    reset_diagnostics();
 }
 
 }  // namespace textnum

@@ -5,7 +5,7 @@ set -u
 source "$(dirname "$0")/common.sh"
 
 command -v script > /dev/null || fail "script(1) is needed to give the program a terminal"
-write_file "$work/in" $'0\r\n'
+write_file "$work/in" $'12\r\n'
 printf '%q ' "$program" > "$work/command"
 command_line="$(cat "$work/command")< $(printf %q "$work/in") > $(printf %q "$work/out") 2> $(printf %q "$work/err")"
 

@@ -4,7 +4,7 @@
 set -u
 source "$(dirname "$0")/common.sh"
 
-write_file "$work/in" $'0\r\n'
+write_file "$work/in" $'12\r\n'
 run_bounded setsid -w "$program" < "$work/in" > "$work/out" 2> "$work/err"
 expect_code "run without a terminal" $? 0
 expect_file_text "$work/out" "$HEADER$COMPLETION"

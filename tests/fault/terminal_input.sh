@@ -3,8 +3,9 @@
 # Enter, 5, Enter shows the cylinder's report at once, before any further
 # key and long before the batch ends. Then 3, Enter, 2, Enter and one Ctrl-D
 # at the start of the next line end the batch in the middle of a command:
-# its missing height reads as 0, and the completion lines follow with exit
-# code 0, as they do at the end of a file that stops there.
+# its missing height reads as 0 (a diagnostic says so), and the completion
+# lines follow with exit code 0, as they do at the end of a file that stops
+# there.
 set -u
 source "$(dirname "$0")/common.sh"
 export LC_ALL=C
@@ -18,7 +19,12 @@ reference_run
 tr -d '\r' < "$work/reference" > "$work/reference.lines"
 [ "$(wc -l < "$work/reference.lines")" = 32 ] || fail "reference report is not 2 header, 2 x 14 cylinder and 2 completion lines"
 first_report=$(sed -n 3,16p "$work/reference.lines")
-rest_of_report=$(sed -n 17,32p "$work/reference.lines")
+# Standard error is the terminal too: the diagnostic of the missing height
+# comes between the command's report and the completion lines.
+MISSING='stervolr: line 4: the input ends inside command 3 (cylinder, surface area): 1 of its 2 measurements missing, taken as 0'
+rest_of_report="$(sed -n 17,30p "$work/reference.lines")
+$MISSING
+$(sed -n 31,32p "$work/reference.lines")"
 
 # terminal_shows TEXT: the terminal's output so far, CR left out, holds TEXT.
 terminal_shows() {

@@ -149,7 +149,7 @@ tail -c 100 "$work/example_report" | grep -aq '\*\* Batch completed\. \*\*' ||
   fail "the report of the installed sample batch does not end with the completion lines"
 
 run_program --version > "$work/version"
-head -n 1 "$work/version" | grep -qx "StervolR $upstream_version"$'\r' ||
+head -n 1 "$work/version" | grep -qx "stervolr (StervolR) $upstream_version" ||
   fail "--version says '$(head -n 1 "$work/version" | tr -d '\r')', the package is $upstream_version"
 
 finish "$deb" "$(basename "$deb"): $(wc -l < "$work/files") files, Depends: $depends; all checks passed"

@@ -145,6 +145,9 @@ Opened create(const char* name, std::size_t length) {
     return Opened{-1, 2};
 }
 
+// No file is there: the batch tests take their input from set_input.
+Opened open_existing(const char* /*path*/) { return Opened{-1, 2}; }
+
 std::uint16_t close(Handle handle) {
     fake_host::state().closed.push_back(handle);
     return 0;

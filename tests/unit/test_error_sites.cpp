@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "arithmetic/ext_real.hpp"
 #include "calculator/commands.hpp"
 #include "calculator/error_sites.hpp"
 #include "fake_host.hpp"
 #include "report_texts.hpp"
-#include "arithmetic/ext_real.hpp"
 #include "textnum/termination.hpp"
 
 namespace {
@@ -256,7 +256,7 @@ std::vector<SiteRow> site_rows() {
          .failure = 101,
          .report = (HEADER + COMPLETION).substr(0, 128),
          .message = "Runtime error 101 at 0000:01F0.\r\n"});
-    // The version's 84 bytes are one block, handed over at the end.
+    // The version's 121 bytes are one block, handed over at the end.
     add({.site = ErrorSite::AboutEnd,
          .program = calculator::show_version,
          .fail_write_nth = 1,

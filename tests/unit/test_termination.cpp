@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "arithmetic/ext_real.hpp"
 #include "calculator/commands.hpp"
 #include "fake_host.hpp"
 #include "report_texts.hpp"
-#include "arithmetic/ext_real.hpp"
 #include "textnum/termination.hpp"
 
 namespace {
@@ -293,17 +293,20 @@ TEST_F(Batch, LineFeedOnlyInputEndsAtOnce) {
     EXPECT_EQ(fake_host::written(REPORT), HEADER + COMPLETION);
 }
 
-// The message is written directly, a byte per call, after the report.
+// The message is written directly, a byte per call, after the report (its
+// cause in words follows on standard error).
 TEST_F(Batch, MessageBypassesTheBuffer) {
     fake_host::set_input("");
     fake_host::fail_read(1, 6);
     ASSERT_EQ(fake_host::run(calculator::run_batch), 6);
     const std::string message = "Runtime error 006 at 0000:0139.\r\n";
-    const std::vector<fake_host::WriteCall>& calls = fake_host::write_calls();
+    std::vector<fake_host::WriteCall> calls;
+    for (const fake_host::WriteCall& call : fake_host::write_calls()) {
+        if (call.handle == REPORT) calls.push_back(call);
+    }
     ASSERT_GE(calls.size(), message.size());
     for (std::size_t i = 0; i < message.size(); ++i) {
         const fake_host::WriteCall& call = calls[calls.size() - message.size() + i];
-        EXPECT_EQ(call.handle, REPORT);
         EXPECT_EQ(call.bytes, std::string(1, message[i]));
     }
 }

@@ -5,7 +5,7 @@
 set -u
 source "$(dirname "$0")/windows_common.sh"
 
-write_file "$work/in" $'0\r\n'
+write_file "$work/in" $'12\r\n'
 launch --console detached --stdin "$work/in" --stdout "$work/out" --stderr "$work/err"
 expect_code "detached run" $? 0
 expect_file_text "$work/out" "$HEADER$COMPLETION"

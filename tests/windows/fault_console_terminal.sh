@@ -61,7 +61,11 @@ type_keys 0.5 '3\r' '2\r' '5\r' '\x1a\r' |
   on_terminal "$(printf %q "$program") 2> $(printf %q "$work/err")"
 [ -f "$work/code" ] || fail "the run on the console did not end"
 expect_code "batch typed at the console" "$(cat "$work/code")" 0
-[ ! -s "$work/err" ] || fail "standard error is not empty: $(head -c 200 "$work/err")"
+# Nothing of the banner on standard error. wine's console hands Ctrl-Z
+# Enter over as an empty line before the end of the data, which the
+# diagnostics tell there: no other line may be on it.
+grep -qv '^stervolr: line 4: the line is empty, so the batch ends here' "$work/err" &&
+  fail "standard error holds more than a diagnostic: $(head -c 200 "$work/err")"
 console_lines > "$work/terminal.lines"
 grep -q "$BANNER_TITLE" "$work/terminal.lines" || fail "the banner did not reach the console"
 [ "$(grep -c -- "$BANNER_RULE" "$work/terminal.lines")" = 2 ] || fail "the console did not show both banner rules"

@@ -16,27 +16,29 @@ launch() {
 }
 
 # A word that marks this script's program among every other process: the
-# program is given it as its one argument, which it passes over as it does
-# every argument but --help and --version.
+# program runs from a copy of stervolr.exe named after it, so that its
+# command line holds it (an argument would be taken for the batch's FILE).
 marker=stervolr-test-$script_name-$$-$RANDOM
 
-# launch_marked OPTION... : stervolr.exe started by launch.exe in the
-# background, given the marker; the launcher's process id in launcher_pid.
+# launch_marked OPTION... : the marked copy started by launch.exe in the
+# background; the launcher's process id in launcher_pid.
 launch_marked() {
-  "$launcher" "$@" "$exe" "$marker" &
+  cp "$exe" "$work/$marker.exe"
+  "$launcher" "$@" "$work/$marker.exe" &
   launcher_pid=$!
   started+=("$launcher_pid")
 }
 
 # marked_pid: the program's process under wine, the one whose command line
 # holds the marker, once it is running and has written the six banner
-# lines to $work/err (it writes them before its first read); or fail.
+# lines to $work/err (it writes them before its first read; a diagnostic
+# may follow them); or fail.
 marked_pid() {
   local pid args deadline=$((SECONDS + RUN_LIMIT))
   while [ "$SECONDS" -lt "$deadline" ]; do
     while read -r pid args; do
       if [[ $args == *"$marker"* && $args != *launch.exe* ]] &&
-        [ "$(tr -cd '\n' < "$work/err" 2> /dev/null | wc -c)" = 6 ]; then
+        [ "$(tr -cd '\n' < "$work/err" 2> /dev/null | wc -c)" -ge 6 ]; then
         started+=("$pid")
         echo "$pid"
         return 0

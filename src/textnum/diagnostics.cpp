@@ -1,0 +1,423 @@
+#include "textnum/diagnostics.hpp"
+
+#include "host/host.hpp"
+#include "textnum/run_time_errors.hpp"
+#include "textnum/streams.hpp"
+#include "textnum/termination.hpp"
+
+namespace textnum {
+
+namespace {
+
+constexpr std::string_view PROGRAM_NAME = "stervolr";
+#if defined(_WIN32)
+constexpr std::string_view MANUAL = "stervolr.txt";
+#else
+constexpr std::string_view MANUAL = "stervolr(1)";
+#endif
+
+constexpr std::uint8_t LF = 0x0A;
+constexpr std::uint8_t BLANK = 0x20;
+constexpr std::uint8_t TAB = 0x09;
+constexpr std::uint8_t DELETE = 0x7F;
+constexpr std::uint8_t BYTE_ORDER_MARK[] = {0xEF, 0xBB, 0xBF};
+
+// A text of the input is shown by its first 40 bytes at most.
+constexpr std::size_t SHOWN_TEXT_BYTES = 40;
+// A path is shown whole up to here: the line has room for it.
+constexpr std::size_t SHOWN_PATH_BYTES = 512;
+
+// ---------------------------------------------------------------------------
+// The run's notes.
+
+bool quiet = false;
+bool strict = false;
+bool mistake_seen = false;
+
+struct CommandInProgress {
+    bool active;
+    CommandCode code;
+    std::string_view name;
+    std::uint8_t measurements;
+    std::uint8_t missing;
+    std::uint32_t line;  // of its command line
+};
+CommandInProgress command{};
+std::uint32_t last_command_line = 0;  // 0: no command line read yet
+
+// The cause of the pending error, when it is one of those noted here.
+enum class Cause : std::uint8_t { None, MalformedNumber, StreamRefusal };
+struct PendingCause {
+    Cause cause;
+    std::uint32_t line;  // 0: before any input line
+    std::uint8_t token[SHOWN_TEXT_BYTES];
+    std::uint8_t token_length;
+    bool token_cut;
+    const TextStream* stream;
+    StreamCall call;
+    int system_error;
+};
+PendingCause pending{};
+
+// ---------------------------------------------------------------------------
+// One line, built in a buffer of its own and written with one call, so that
+// the lines of runs sharing a standard error do not mix.
+
+class Line {
+public:
+    // "stervolr: " first, but for a line that goes on from the one before.
+    explicit Line(bool prefixed = true) {
+        if (prefixed) add(PROGRAM_NAME).add(": ");
+    }
+
+    Line& add(std::string_view text) {
+        for (char c : text) put(c);
+        return *this;
+    }
+
+    Line& number(std::uint32_t value) {
+        char digits[10];
+        std::size_t count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        while (count > 0) put(digits[--count]);
+        return *this;
+    }
+
+    Line& signed_number(std::int32_t value) {
+        if (value < 0) put('-');
+        return number(value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value));
+    }
+
+    // "line N: ", for a line of the input.
+    Line& at_line(std::uint32_t line) {
+        if (line != 0) add("line ").number(line).add(": ");
+        return *this;
+    }
+
+    // Bytes shown safely: a control byte, DEL and every byte from 80h as
+    // \xNN (an LF as \n, a CR as \r), a backslash as \\; cut at `limit`
+    // bytes, with "..." after a cut. A name the user gave (a path, an
+    // argument) and the system's words keep their bytes from 80h: they are
+    // characters of the user's own language.
+    Line& shown(const std::uint8_t* bytes, std::size_t length, std::size_t limit, bool cut = false,
+                bool keep_upper_half = false) {
+        if (length > limit) {
+            length = limit;
+            cut = true;
+        }
+        for (std::size_t i = 0; i < length; ++i) {
+            const std::uint8_t byte = bytes[i];
+            if (byte == '\\') {
+                add("\\\\");
+            } else if (byte == LF) {
+                add("\\n");
+            } else if (byte == '\r') {
+                add("\\r");
+            } else if (byte < BLANK || byte == DELETE || (byte > DELETE && !keep_upper_half)) {
+                put('\\'), put('x'), put(HEX[byte >> 4]), put(HEX[byte & 0xF]);
+            } else {
+                put(static_cast<char>(byte));
+            }
+        }
+        if (cut) add("...");
+        return *this;
+    }
+
+    Line& quoted(const std::uint8_t* bytes, std::size_t length, bool cut = false) {
+        put('\'');
+        shown(bytes, length, SHOWN_TEXT_BYTES, cut);
+        put('\'');
+        return *this;
+    }
+
+    // Ends the line and writes it on standard error, unless --quiet said
+    // nothing (`always` for the command line's own errors). A refused write
+    // is ignored; one cut short by the user interrupt is that interrupt.
+    void write(bool always = false) {
+        for (char c : host::NATIVE_LINE_END) buffer_[length_++] = c;
+        if (quiet && !always) return;
+        const host::Transfer written =
+            host::write(host::STANDARD_ERROR, reinterpret_cast<const std::uint8_t*>(buffer_), length_);
+        // The refusal is nobody's cause: a later failure must not be given it.
+        (void)host::take_system_error();
+        if (written.interrupted) take_user_interrupt();
+    }
+
+private:
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    // Room for a shown path and the words around it; the line end always fits.
+    static constexpr std::size_t CAPACITY = 4 * SHOWN_PATH_BYTES + 256;
+
+    void put(char c) {
+        if (length_ < CAPACITY - host::NATIVE_LINE_END.size()) buffer_[length_++] = c;
+    }
+
+    char buffer_[CAPACITY];
+    std::size_t length_ = 0;
+};
+
+Line& shown_name(Line& line, std::string_view name) {
+    return line.shown(reinterpret_cast<const std::uint8_t*>(name.data()), name.size(), SHOWN_PATH_BYTES, false, true);
+}
+
+// A mistake of the batch: said (unless --quiet) and counted for --strict.
+void write_mistake(Line& line) {
+    mistake_seen = true;
+    line.write();
+}
+
+// ---------------------------------------------------------------------------
+// The words.
+
+// Why a text that is no integer may have been meant as one. The hint for
+// LF line ends names the manual, where the line ends are told.
+struct Hint {
+    std::string_view text;
+    bool see_manual;
+};
+
+Hint hint_for(const LineText& text) {
+    const std::uint8_t* bytes = text.bytes;
+    const std::size_t length = text.length;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (bytes[i] == LF) return {"the batch has LF line ends; it needs CR LF: see ", true};
+    }
+    if (length >= 3 && bytes[0] == BYTE_ORDER_MARK[0] && bytes[1] == BYTE_ORDER_MARK[1] &&
+        bytes[2] == BYTE_ORDER_MARK[2]) {
+        return {"a UTF-8 byte-order mark stands before the code", false};
+    }
+    if (bytes[length - 1] == BLANK) return {"a blank follows the code", false};
+    for (std::size_t i = 0; i < length; ++i) {
+        if (bytes[i] == '.') return {"a command code has no decimal point", false};
+    }
+    std::size_t first = 0;
+    while (first < length && bytes[first] == BLANK) ++first;
+    if (first < length && bytes[first] == TAB) return {"a tab stands before the code; only blanks may", false};
+    return {{}, false};
+}
+
+// The program's own words for an error number, where the system gave none.
+std::string_view words_for(std::uint16_t number) {
+    static constexpr std::string_view DEVICE_CONDITIONS[] = {
+        "disk is write-protected", "unit not recognised",  "drive not ready", "command not recognised by the device",
+        "data error (CRC)",        "bad request length",   "seek error",      "media type not recognised",
+        "sector not found",        "printer out of paper", "write fault",     "read fault",
+        "general failure",
+    };
+    constexpr std::uint16_t FIRST_DEVICE_FAILURE = 150;
+    constexpr std::size_t DEVICE_CONDITION_COUNT = sizeof DEVICE_CONDITIONS / sizeof DEVICE_CONDITIONS[0];
+    if (number >= FIRST_DEVICE_FAILURE &&
+        static_cast<std::size_t>(number - FIRST_DEVICE_FAILURE) < DEVICE_CONDITION_COUNT) {
+        return DEVICE_CONDITIONS[number - FIRST_DEVICE_FAILURE];
+    }
+    switch (number) {
+        case ERROR_FILE_NOT_FOUND: return "file not found";
+        case ERROR_PATH_NOT_FOUND: return "path not found";
+        case ERROR_TOO_MANY_OPEN_FILES: return "no handle free";
+        case ERROR_ACCESS_DENIED: return "access denied";
+        case ERROR_INVALID_HANDLE: return "invalid handle";
+        case ERROR_DISK_FULL: return "the disk is full";
+        case ERROR_MALFORMED_NUMBER: return "a number is malformed";
+        case ERROR_ZERO_DIVIDE: return "division by zero";
+        case ERROR_OVERFLOW: return "overflow";
+        case ERROR_INVALID_OPERATION: return "invalid operation";
+        default: return "stream error";
+    }
+}
+
+// The system's words for its code, else the program's for the number.
+Line& cause_words(Line& line, int system_error, std::uint16_t number) {
+    char words[256];
+    const std::size_t length = host::describe_system_error(system_error, words, sizeof words);
+    if (length == 0) return line.add(words_for(number));
+    return shown_name(line, std::string_view(words, length));
+}
+
+// "cannot write the report", "cannot read the batch", ...
+std::string_view refused_call(const TextStream* stream, StreamCall call) {
+    if (stream == &input_stream) return call == StreamCall::Close ? "cannot close the batch" : "cannot read the batch";
+    if (stream == &report_stream)
+        return call == StreamCall::Close ? "cannot close the report" : "cannot write the report";
+    switch (call) {
+        case StreamCall::Open: return "cannot open the console";
+        case StreamCall::Close: return "cannot close the console";
+        default: return "cannot write to the console";
+    }
+}
+
+bool is_arithmetic_fault(std::uint16_t number) {
+    return number == ERROR_ZERO_DIVIDE || number == ERROR_OVERFLOW || number == ERROR_INVALID_OPERATION;
+}
+
+Line& command_words(Line& line, const CommandInProgress& which) {
+    return line.add("command ").signed_number(which.code).add(" (").add(which.name).add(")");
+}
+
+// "line 3: the input ends inside command 9 (cylinder, volume): 1 of its 2
+// measurements missing, taken as 0", at the line of the command's code.
+void write_missing_measurements() {
+    if (!command.active || command.missing == 0) return;
+    Line line;
+    line.at_line(command.line).add("the input ends inside ");
+    command_words(line, command).add(": ").number(command.missing).add(" of its ").number(command.measurements);
+    line.add(command.measurements == 1 ? " measurement" : " measurements").add(" missing, taken as 0");
+    command.missing = 0;
+    write_mistake(line);
+}
+
+// The cause of a run-time error, with the input line where it was found and
+// its number: "line 7: '2,5' is not a number (run-time error 106)".
+void write_run_time_error(std::uint16_t number) {
+    Line line;
+    if (is_arithmetic_fault(number)) {
+        if (command.active) {
+            line.at_line(command.line);
+            command_words(line, command).add(": ");
+        }
+        line.add(words_for(number));
+    } else if (pending.cause == Cause::MalformedNumber && number == ERROR_MALFORMED_NUMBER) {
+        line.at_line(pending.line)
+            .quoted(pending.token, pending.token_length, pending.token_cut)
+            .add(" is not a number");
+    } else if (pending.cause == Cause::StreamRefusal) {
+        line.at_line(pending.line).add(refused_call(pending.stream, pending.call)).add(": ");
+        cause_words(line, pending.system_error, number);
+    } else {
+        line.at_line(last_command_line).add(words_for(number));
+    }
+    line.add(" (run-time error ").number(number).add(")");
+    line.write();
+}
+
+}  // namespace
+
+void set_diagnostics(bool quiet_run, bool strict_run) {
+    quiet = quiet_run;
+    strict = strict_run;
+}
+
+void diagnose_command_line(const LineText& text, IntegerConversion converted) {
+    const std::uint32_t line_number = line_of_last_text();
+    last_command_line = line_number;
+    if (converted.error_position != 0) {
+        if (text.length == 0) {
+            // The end of the input reads as the empty text too: only a line
+            // that was ended is an empty line.
+            if (input_line() == line_number) return;
+            Line line;
+            line.at_line(line_number).add("the line is empty, so the batch ends here");
+            write_mistake(line);
+            return;
+        }
+        Line line;
+        line.at_line(line_number).quoted(text.bytes, text.length).add(" is not an integer, so the batch ends here");
+        const Hint hint = hint_for(text);
+        if (!hint.text.empty()) {
+            line.add(" (").add(hint.text);
+            if (hint.see_manual) line.add(MANUAL);
+            line.add(")");
+        }
+        write_mistake(line);
+        return;
+    }
+
+    // The value as written, before the reduction to 16 bits.
+    std::size_t position = 0;
+    while (position < text.length && text.bytes[position] == BLANK) ++position;
+    std::int32_t written = 0;
+    (void)scan_integer(text.bytes, text.length, &position, &written);
+    const bool wrapped = written != converted.value;
+    constexpr CommandCode END_OF_BATCH_CODE = 12;
+    constexpr CommandCode FIRST_CODE = 1;
+    constexpr CommandCode LAST_CODE = 16;
+    if (converted.value == END_OF_BATCH_CODE) {
+        if (!wrapped) return;
+        Line line;
+        line.at_line(line_number).quoted(text.bytes, text.length).add(" reads as code 12, so the batch ends here");
+        write_mistake(line);
+        return;
+    }
+    if (converted.value >= FIRST_CODE && converted.value <= LAST_CODE) return;
+    Line line;
+    line.at_line(line_number).add("code ").signed_number(converted.value);
+    if (wrapped) line.add(" (read from ").quoted(text.bytes, text.length).add(")");
+    line.add(" is outside 1 to 16: passed over; the next line is read as a command line");
+    write_mistake(line);
+}
+
+void begin_command(CommandCode code, std::string_view name, std::uint8_t measurements) {
+    command = CommandInProgress{true, code, name, measurements, 0, line_of_last_text()};
+}
+
+void end_command() {
+    write_missing_measurements();
+    command.active = false;
+}
+
+void note_missing_measurement() {
+    if (command.active) ++command.missing;
+}
+
+void note_malformed_number(const std::uint8_t* token, std::size_t length) {
+    if (pending_error() != 0) return;
+    pending.cause = Cause::MalformedNumber;
+    pending.line = input_line();
+    pending.token_cut = length > SHOWN_TEXT_BYTES;
+    pending.token_length = static_cast<std::uint8_t>(pending.token_cut ? SHOWN_TEXT_BYTES : length);
+    for (std::size_t i = 0; i < pending.token_length; ++i) pending.token[i] = token[i];
+}
+
+void note_stream_refusal(const TextStream& stream, StreamCall call) {
+    const int system_error = host::take_system_error();
+    if (pending_error() != 0) return;
+    pending.cause = Cause::StreamRefusal;
+    // A read is placed at the line it was reading; a write at the command
+    // whose lines were being written.
+    pending.line = &stream == &input_stream ? input_line() : last_command_line;
+    pending.stream = &stream;
+    pending.call = call;
+    pending.system_error = system_error;
+}
+
+std::uint16_t diagnose_ending(std::uint16_t exit_code, bool run_time_error) {
+    write_missing_measurements();
+    if (run_time_error) write_run_time_error(exit_code);
+    return strict && mistake_seen && exit_code == 0 ? EXIT_MISTAKE_SEEN : exit_code;
+}
+
+void diagnose_unopenable_file(std::string_view path, std::uint16_t error) {
+    Line line;
+    shown_name(line, path).add(": ");
+    cause_words(line, host::take_system_error(), error);
+    line.write(true);
+}
+
+void diagnose_usage(UsageMistake mistake, std::string_view argument) {
+    Line line;
+    switch (mistake) {
+        case UsageMistake::UnrecognizedOption: line.add("unrecognized option '"); break;
+        case UsageMistake::InvalidShortOption: line.add("invalid option -- '"); break;
+        case UsageMistake::OptionArgument: line.add("option '"); break;
+        case UsageMistake::ExtraOperand: line.add("extra operand '"); break;
+    }
+    shown_name(line, argument).add("'");
+    if (mistake == UsageMistake::OptionArgument) line.add(" doesn't allow an argument");
+    line.write(true);
+    Line hint(false);
+    hint.add("Try '").add(PROGRAM_NAME).add(" --help' for more information.");
+    hint.write(true);
+}
+
+void reset_diagnostics() {
+    quiet = false;
+    strict = false;
+    mistake_seen = false;
+    command = CommandInProgress{};
+    last_command_line = 0;
+    pending = PendingCause{};
+}
+
+}  // namespace textnum

@@ -1,0 +1,289 @@
+// The diagnostics as a table: the input bytes (and a failure of the host, if
+// any) give these lines on standard error; the report and the exit code are
+// those of the same batch run with --quiet, which says nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "arithmetic/ext_real.hpp"
+#include "calculator/commands.hpp"
+#include "fake_host.hpp"
+#include "host/host.hpp"
+
+namespace {
+
+constexpr int REPORT = 1;
+constexpr int STANDARD_ERROR = 2;
+
+#if defined(_WIN32)
+const std::string MANUAL = "stervolr.txt";
+#else
+const std::string MANUAL = "stervolr(1)";
+#endif
+
+struct DiagnosticRow {
+    const char* name;
+    std::string input;
+    std::vector<std::string> lines;  // on standard error, without their line end
+    int exit_code = 0;
+    bool report_device = false;
+    int fail_read_nth = 0;
+    int fail_write_nth = 0;  // counted over every handle: 1 to 6 are the banner's lines
+    int short_write_nth = 0;
+    std::uint16_t failure = 0;
+    std::uint16_t create_failure = 0;
+};
+
+void PrintTo(const DiagnosticRow& row, std::ostream* out) { *out << row.name; }
+
+const std::string PASSED_OVER = " is outside 1 to 16: passed over; the next line is read as a command line";
+const std::string ENDS_HERE = " is not an integer, so the batch ends here";
+
+const std::vector<DiagnosticRow>& rows() {
+    static const std::vector<DiagnosticRow> table = [] {
+        std::vector<DiagnosticRow> t;
+        auto add = [&t](DiagnosticRow row) { t.push_back(std::move(row)); };
+
+        // The batch ends at a text that is no integer, with the hint that fits.
+        add({.name = "lf_line_ends",
+             .input = "6\n2\n12\n",
+             .lines = {"stervolr: line 1: '6\\n2\\n12\\n'" + ENDS_HERE +
+                       " (the batch has LF line ends; it needs CR LF: see " + MANUAL + ")"}});
+        add({.name = "trailing_blank",
+             .input = "6 \r\n2\r\n",
+             .lines = {"stervolr: line 1: '6 '" + ENDS_HERE + " (a blank follows the code)"}});
+        add({.name = "decimal_point",
+             .input = "6\r\n2\r\n3.0\r\n",
+             .lines = {"stervolr: line 3: '3.0'" + ENDS_HERE + " (a command code has no decimal point)"}});
+        add({.name = "byte_order_mark",
+             .input = "\xEF\xBB\xBF"
+                      "6\r\n2\r\n",
+             .lines = {"stervolr: line 1: '\\xEF\\xBB\\xBF6'" + ENDS_HERE +
+                       " (a UTF-8 byte-order mark stands before the code)"}});
+        add({.name = "tab_before_code",
+             .input = "\t7\r\n",
+             .lines = {"stervolr: line 1: '\\x097'" + ENDS_HERE + " (a tab stands before the code; only blanks may)"}});
+        add({.name = "word_without_hint",
+             .input = "end\\now\r\n",
+             .lines = {"stervolr: line 1: 'end\\\\now'" + ENDS_HERE}});
+        // Shown by its first 40 bytes; the line's other bytes and its line
+        // end are skipped, and the lines are counted on.
+        add({.name = "long_line_cut",
+             .input = std::string(300, 'x') + "\r\n",
+             .lines = {"stervolr: line 1: '" + std::string(40, 'x') + "...'" + ENDS_HERE}});
+        // CR LF LF: the second LF begins the next line.
+        add({.name = "cr_lf_lf",
+             .input = "6\r\n2\r\n\n6\r\n2\r\n",
+             .lines = {"stervolr: line 3: '\\n6'" + ENDS_HERE + " (the batch has LF line ends; it needs CR LF: see " +
+                       MANUAL + ")"}});
+
+        // An empty line ends the batch; the end of the input (the empty text
+        // too, but no line) and the end mark 1Ah are no mistake.
+        add({.name = "empty_line_first",
+             .input = "\r\n6\r\n2\r\n",
+             .lines = {"stervolr: line 1: the line is empty, so the batch ends here"}});
+        add({.name = "empty_line_after_command",
+             .input = "6\r\n2\r\n\r\n",
+             .lines = {"stervolr: line 3: the line is empty, so the batch ends here"}});
+        add({.name = "end_of_input", .input = "6\r\n2\r\n", .lines = {}});
+        add({.name = "last_line_without_end", .input = "6\r\n2\r\n12", .lines = {}});
+        add({.name = "end_mark",
+             .input = "6\r\n2\r\n\x1A"
+                      "61\r\n",
+             .lines = {}});
+        add({.name = "empty_input", .input = "", .lines = {}});
+
+        // Codes outside 1 to 16 are passed over, and what follows is read as
+        // command lines: the typo 61 shifts the batch by one line.
+        add({.name = "typo_shifts_the_batch",
+             .input = "61\r\n2\r\n9\r\n2\r\n",
+             .lines = {"stervolr: line 1: code 61" + PASSED_OVER,
+                       "stervolr: line 2: the input ends inside command 2 (rectangular prism, surface area): 1 of its "
+                       "3 measurements missing, taken as 0"}});
+        add({.name = "code_zero_and_negative",
+             .input = "0\r\n-1\r\n",
+             .lines = {"stervolr: line 1: code 0" + PASSED_OVER, "stervolr: line 2: code -1" + PASSED_OVER}});
+        add({.name = "code_that_wraps",
+             .input = "99999\r\n",
+             .lines = {"stervolr: line 1: code -31073 (read from '99999')" + PASSED_OVER}});
+        add({.name = "code_that_wraps_to_12",
+             .input = "65548\r\n6\r\n2\r\n",
+             .lines = {"stervolr: line 1: '65548' reads as code 12, so the batch ends here"}});
+        add({.name = "written_12_ends_quietly", .input = " +0012\r\n6\r\n", .lines = {}});
+        // CR alone ends a line as CR LF does.
+        add({.name = "cr_only_lines",
+             .input = "0\r6\r2\r17\r",
+             .lines = {"stervolr: line 1: code 0" + PASSED_OVER, "stervolr: line 4: code 17" + PASSED_OVER}});
+
+        // The input ends inside a command: at the line of its code.
+        add({.name = "cut_short",
+             .input = "6\r\n2\r\n9\r\n2",
+             .lines = {"stervolr: line 3: the input ends inside command 9 (cylinder, volume): 1 of its 2 measurements "
+                       "missing, taken as 0"}});
+        add({.name = "cut_short_at_once",
+             .input = "11\r\n",
+             .lines = {"stervolr: line 1: the input ends inside command 11 (sphere, volume): 1 of its 1 measurement "
+                       "missing, taken as 0"}});
+
+        // Run-time errors: the cause in words, at the line where it was found.
+        add({.name = "malformed_number",
+             .input = "6\r\n2\r\n6\r\n2,5\r\n",
+             .lines = {"stervolr: line 4: '2,5' is not a number (run-time error 106)"},
+             .exit_code = 106});
+        add({.name = "malformed_number_after_empty_lines",
+             .input = "6\r\n\r\n\r\nx" + std::string(60, 'y') + "\r\n",
+             .lines = {"stervolr: line 4: 'x" + std::string(39, 'y') + "...' is not a number (run-time error 106)"},
+             .exit_code = 106});
+        add({.name = "zero_divide",
+             .input = "6\r\n2\r\n13\r\n1\r\n0\r\n1\r\n",
+             .lines = {"stervolr: line 3: command 13 (regular pyramid, surface area): division by zero (run-time error "
+                       "200)"},
+             .exit_code = 200});
+        add({.name = "overflow",
+             .input = "6\r\n1e4000\r\n",
+             .lines = {"stervolr: line 1: command 6 (sphere, surface area): overflow (run-time error 205)"},
+             .exit_code = 205});
+        // The missing measurements are said before the fault they lead to.
+        add({.name = "cut_short_then_fault",
+             .input = "13\r\n1\r\n",
+             .lines = {"stervolr: line 1: the input ends inside command 13 (regular pyramid, surface area): 2 of its "
+                       "3 measurements missing, taken as 0",
+                       "stervolr: line 1: command 13 (regular pyramid, surface area): division by zero (run-time error "
+                       "200)"},
+             .exit_code = 200});
+
+        // Streams the host refused: the fake gives no words of a system, so
+        // the program's own stand in.
+        add({.name = "read_refused",
+             .input = "6\r\n2\r\n",
+             .lines = {"stervolr: line 1: cannot read the batch: invalid handle (run-time error 6)"},
+             .exit_code = 6,
+             .fail_read_nth = 1,
+             .failure = 6});
+        add({.name = "report_refused_at_header",
+             .input = "6\r\n2\r\n",
+             .lines = {"stervolr: cannot write the report: write fault (run-time error 160)"},
+             .exit_code = 160,
+             .report_device = true,
+             .fail_write_nth = 7,
+             .failure = 160});
+        // The first block of a file fills within the sphere's report.
+        add({.name = "report_disk_full",
+             .input = "0\r\n6\r\n2\r\n",
+             .lines = {"stervolr: line 1: code 0" + PASSED_OVER,
+                       "stervolr: line 2: cannot write the report: the disk is full (run-time error 101)"},
+             .exit_code = 101,
+             .short_write_nth = 8});
+        add({.name = "console_refused",
+             .input = "6\r\n2\r\n",
+             .lines = {"stervolr: cannot open the console: no handle free (run-time error 4)"},
+             .exit_code = 4,
+             .create_failure = 4});
+        // A standard error that refuses its line changes nothing.
+        add({.name = "standard_error_refused",
+             .input = "0\r\n6\r\n2\r\n",
+             .lines = {"stervolr: line 1: code 0" + PASSED_OVER},
+             .fail_write_nth = 7,
+             .failure = 160});
+        return t;
+    }();
+    return table;
+}
+
+struct Outcome {
+    int exit_code;
+    std::string report;
+    std::string standard_error;
+};
+
+template <void (*Body)()>
+Outcome run_row(const DiagnosticRow& row) {
+    const std::uint16_t saved_control_word = textnum::arithmetic_control_word();
+    fake_host::reset();
+    fake_host::set_input(row.input);
+    fake_host::set_device(REPORT, row.report_device);
+    fake_host::set_device(fake_host::CONSOLE_HANDLE, true);
+    if (row.fail_read_nth != 0) fake_host::fail_read(row.fail_read_nth, row.failure);
+    if (row.fail_write_nth != 0) fake_host::fail_write(row.fail_write_nth, row.failure);
+    if (row.short_write_nth != 0) fake_host::shorten_write(row.short_write_nth, 0);
+    if (row.create_failure != 0) fake_host::fail_create(row.create_failure);
+    Outcome outcome;
+    outcome.exit_code = fake_host::run(Body);
+    outcome.report = fake_host::written(REPORT);
+    outcome.standard_error = fake_host::written(STANDARD_ERROR);
+    textnum::clear_arithmetic_flags();
+    textnum::load_arithmetic_control_word(saved_control_word);
+    return outcome;
+}
+
+void batch() { calculator::run_batch(); }
+void quiet_batch() { calculator::run_batch(calculator::BatchOptions{.file = nullptr, .quiet = true, .strict = false}); }
+void strict_batch() {
+    calculator::run_batch(calculator::BatchOptions{.file = nullptr, .quiet = false, .strict = true});
+}
+
+class DiagnosticRows : public testing::TestWithParam<DiagnosticRow> {};
+
+TEST_P(DiagnosticRows, SaysTheseLinesAndChangesNothingElse) {
+    const DiagnosticRow& row = GetParam();
+    const Outcome told = run_row<batch>(row);
+    std::string expected;
+    for (const std::string& line : row.lines) expected += line + std::string(textnum::host::NATIVE_LINE_END);
+    // The refused line was offered all the same.
+    EXPECT_EQ(told.standard_error, expected);
+    EXPECT_EQ(told.exit_code, row.exit_code);
+
+    // The console's block is one write fewer in a quiet run: the failures
+    // counted over every handle are left out of the comparison there.
+    if (row.fail_write_nth != 0 || row.short_write_nth != 0 || row.create_failure != 0) return;
+    const Outcome quiet = run_row<quiet_batch>(row);
+    EXPECT_EQ(quiet.standard_error, "");
+    EXPECT_EQ(quiet.report, told.report);
+    EXPECT_EQ(quiet.exit_code, told.exit_code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DiagnosticRows, testing::ValuesIn(rows()),
+                         [](const testing::TestParamInfo<DiagnosticRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// --strict: a batch that ended well after a diagnostic ends with 1; a clean
+// batch and every other exit code stay.
+TEST(Strict, TurnsOnlyAnEndWithZeroAfterAMistakeIntoOne) {
+    const struct {
+        const char* input;
+        int exit_code;
+    } cases[] = {
+        {"0\r\n6\r\n2\r\n", 1}, {"6\r\n2\r\n", 0}, {"6\r\n2\r\n12\r\n", 0}, {"0\r\n6\r\n2,5\r\n", 106}, {"9\r\n2", 1},
+    };
+    for (const auto& c : cases) {
+        DiagnosticRow row{.name = "strict", .input = c.input, .lines = {}};
+        const Outcome plain = run_row<batch>(row);
+        const Outcome strict = run_row<strict_batch>(row);
+        EXPECT_EQ(strict.exit_code, c.exit_code) << c.input;
+        EXPECT_EQ(strict.report, plain.report) << c.input;
+        EXPECT_EQ(strict.standard_error, plain.standard_error) << c.input;
+    }
+}
+
+// The user interrupt that cuts a diagnostic's write short is taken there, as
+// in any write: the run ends with 255, and the report so far is kept.
+TEST(DiagnosticWrite, CutShortByTheInterruptEndsTheRun) {
+    const std::uint16_t saved_control_word = textnum::arithmetic_control_word();
+    fake_host::reset();
+    fake_host::set_input("6\r\n2\r\n0\r\n6\r\n2\r\n");
+    fake_host::set_device(fake_host::CONSOLE_HANDLE, true);
+    // 1 to 6 the banner, 7 the report's first block (in the sphere's lines),
+    // 8 the diagnostic of code 0.
+    fake_host::interrupt_write(8);
+    EXPECT_EQ(fake_host::run(batch), 255);
+    const std::string report = fake_host::written(REPORT);
+    EXPECT_NE(report.find("Sphere"), std::string::npos);
+    EXPECT_EQ(report.find("Sphere", report.find("Sphere") + 1), std::string::npos);
+    EXPECT_EQ(report.find("Batch completed"), std::string::npos);
+    textnum::clear_arithmetic_flags();
+    textnum::load_arithmetic_control_word(saved_control_word);
+}
+
+}  // namespace
