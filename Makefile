@@ -73,10 +73,17 @@ windows-differential: windows-build
 	bash tests/differential/batch_differential.sh $(BUILD_DIR)/stervolr \
 	  $(WINDOWS_BUILD_DIR)/tests/stervolr-emulated $(BUILD_DIR)/tests/generate_batch $(DIFF_BATCHES) $(DIFF_COMMANDS) 1000
 
+# The operand sets; then the batches: the x87 build with the rounded
+# tangent against the mpfr build, not one byte of difference; and the x87
+# build with the hardware tangent against the mpfr build, every difference
+# counted (per 10^6 commands of each mix) and each shown to vanish under
+# the rounded tangent.
 differential: build
 	$(BUILD_DIR)/tests/differential/operand_differential --count $(OPERAND_SETS) --seed 7
-	bash tests/differential/batch_differential.sh $(BUILD_DIR)/stervolr $(BUILD_DIR)/stervolr-mpfr \
+	bash tests/differential/batch_differential.sh $(BUILD_DIR)/stervolr-x87-rounded $(BUILD_DIR)/stervolr-mpfr \
 	  $(BUILD_DIR)/tests/generate_batch $(DIFF_BATCHES) $(DIFF_COMMANDS) 1000
+	EXPLAINED_BY=$(BUILD_DIR)/stervolr-x87-rounded bash tests/differential/batch_differential.sh \
+	  $(BUILD_DIR)/stervolr $(BUILD_DIR)/stervolr-mpfr $(BUILD_DIR)/tests/generate_batch $(DIFF_BATCHES) $(DIFF_COMMANDS) 1000
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps-test
