@@ -139,23 +139,23 @@ struct CommandShape {
 };
 
 inline constexpr std::array<CommandShape, 17> COMMAND_SHAPES = {{
-    {0, -1, "", ""},                        // 0: passed over
-    {4, -1, "01", "01 12 02 32"},           // 1: triangular prism SA: b, t, H, c
-    {3, -1, "01", "01 02 21"},              // 2: rectangular prism SA: h, w, l
-    {2, -1, "00", "00 0 01"},               // 3: cylinder SA: r, h
-    {2, -1, "00", "00 0 01"},               // 4: cone SA by slant height: r, s
-    {2, -1, "00", "00 0 11 01"},            // 5: cone SA by height: r, h
-    {1, -1, "00", "00"},                    // 6: sphere SA: r
-    {3, -1, "01", "01 012"},                // 7: triangular prism volume: b, t, H
-    {3, -1, "01", "01 201"},                // 8: rectangular prism volume: l, w, h
-    {2, -1, "00", "00 100"},                // 9: cylinder volume: r, h
-    {2, -1, "00", "00 100"},                // 10: cone volume: r, h
-    {1, -1, "00", "00 000"},                // 11: sphere volume: r
-    {0, -1, "", ""},                        // 12: end of the batch
-    {3, 1, "00", "1 0 00 001 20 201"},      // 13: regular pyramid SA: R, n, f
-    {3, 1, "00", "1 0 00 001 20 201"},      // 14: regular prism SA: R, n, f
-    {3, 1, "00", "00 001 0012"},            // 15: regular pyramid volume: R, n, h
-    {3, 1, "00", "00 001 0012"},            // 16: regular prism volume: R, n, h
+    {0, -1, "", ""},                    // 0: passed over
+    {4, -1, "01", "01 12 02 32"},       // 1: triangular prism SA: b, t, H, c
+    {3, -1, "01", "01 02 21"},          // 2: rectangular prism SA: h, w, l
+    {2, -1, "00", "00 0 01"},           // 3: cylinder SA: r, h
+    {2, -1, "00", "00 0 01"},           // 4: cone SA by slant height: r, s
+    {2, -1, "00", "00 0 11 01"},        // 5: cone SA by height: r, h
+    {1, -1, "00", "00"},                // 6: sphere SA: r
+    {3, -1, "01", "01 012"},            // 7: triangular prism volume: b, t, H
+    {3, -1, "01", "01 201"},            // 8: rectangular prism volume: l, w, h
+    {2, -1, "00", "00 100"},            // 9: cylinder volume: r, h
+    {2, -1, "00", "00 100"},            // 10: cone volume: r, h
+    {1, -1, "00", "00 000"},            // 11: sphere volume: r
+    {0, -1, "", ""},                    // 12: end of the batch
+    {3, 1, "00", "1 0 00 001 20 201"},  // 13: regular pyramid SA: R, n, f
+    {3, 1, "00", "1 0 00 001 20 201"},  // 14: regular prism SA: R, n, f
+    {3, 1, "00", "00 001 0012"},        // 15: regular pyramid volume: R, n, h
+    {3, 1, "00", "00 001 0012"},        // 16: regular prism volume: R, n, h
 }};
 
 // ---------------------------------------------------------------------------
@@ -173,12 +173,19 @@ inline void append_user_measurement(std::string& text, Rng& rng) {
     std::uint64_t high = 10 * scale - 1;
     switch (draw_below(rng, 3)) {
         case 0: break;
-        case 1: low = 10 * scale; high = 100 * scale - 1; break;
-        default: low = 100 * scale; high = 1000 * scale; break;
+        case 1:
+            low = 10 * scale;
+            high = 100 * scale - 1;
+            break;
+        default:
+            low = 100 * scale;
+            high = 1000 * scale;
+            break;
     }
-    append_fixed(text, static_cast<std::uint64_t>(draw_between(rng, static_cast<std::int64_t>(low),
-                                                                static_cast<std::int64_t>(high))),
-                 decimals);
+    append_fixed(
+        text,
+        static_cast<std::uint64_t>(draw_between(rng, static_cast<std::int64_t>(low), static_cast<std::int64_t>(high))),
+        decimals);
 }
 
 inline void append_user_sides(std::string& text, Rng& rng) {

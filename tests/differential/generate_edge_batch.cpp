@@ -42,6 +42,7 @@
 // Exit codes: 0 written, 1 the batch could not be written, 2 a wrong
 // argument, 3 a table of this program that fails its own check at start-up.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -209,16 +210,13 @@ TokenReading read_token(std::string_view token) {
 
 // The one token from 10^4932 up that reads as a finite value: the largest
 // ExtReal itself.
-constexpr std::array<std::string_view, 2> LARGEST_FINITE_TOKENS = {
-    "1.189731495357231765e4932", "-1.189731495357231765e4932"};
+constexpr std::array<std::string_view, 2> LARGEST_FINITE_TOKENS = {"1.189731495357231765e4932",
+                                                                   "-1.189731495357231765e4932"};
 
 bool reads_finite(std::string_view token, const TokenReading& reading) {
     if (!reading.is_number) return false;
     if (reading.is_zero || reading.magnitude <= LARGEST_SAFE_MAGNITUDE) return true;
-    for (const std::string_view largest : LARGEST_FINITE_TOKENS) {
-        if (token == largest) return true;
-    }
-    return false;
+    return std::ranges::any_of(LARGEST_FINITE_TOKENS, [token](std::string_view largest) { return token == largest; });
 }
 
 // Not a number, or a value of 1.19e4932 or more, which no rounding of the
@@ -256,26 +254,32 @@ std::string_view unsafe_term(const CommandShape& shape, const Readings& readings
 
 // Command lines that are passed over: no measurement follows them.
 constexpr std::array<std::string_view, 20> IGNORED_CODE_LINES = {
-    "0",     "17",         "-3",        "-1",    "18",  "99", "32767", "-32768", "99999", "$FFFF",
-    "$11",   "-0",         "$0",        "65536", "-16", "  0", "+17",  "65535",  "2147483647",
-    "$FFFFFFFF"};
+    "0",   "17", "-3", "-1",    "18",  "99",  "32767", "-32768", "99999",      "$FFFF",
+    "$11", "-0", "$0", "65536", "-16", "  0", "+17",   "65535",  "2147483647", "$FFFFFFFF"};
 
 // Command lines that end the batch: code 12 in every spelling, and lines
 // that are not an integer.
 constexpr std::array<std::string_view, 24> ENDING_LINES = {
-    "12",   "$C",  "$c",   "65548",      "+12",         "0012",       " 12",  "-65524",
-    "$1000C", "",  "12 ",  "7 ",         "3.0",         "\t7",        "1x",   "2147483648",
-    "-2147483648", "$100000000", "+", "-$", "$G",       "1e3",        "twelve", "7\t"};
+    "12",  "$C",  "$c", "65548",      "+12",         "0012",       " 12", "-65524", "$1000C", "",    "12 ",    "7 ",
+    "3.0", "\t7", "1x", "2147483648", "-2147483648", "$100000000", "+",   "-$",     "$G",     "1e3", "twelve", "7\t"};
 
 // Tokens that are not numbers: error 106.
 constexpr std::array<std::string_view, 24> MALFORMED_TOKENS = {
-    "2,5",  "1e",   "-",   "2.5cm", "e5",  "$10", "1.2.3", "--1", "1e+", "+-2", "0x1A", "1e2.5",
-    "five", "3/4",  "1e-", "1e$",   "1e$G", "..5", "1e5x", "1,000", "+",  "-e1", "1ee2", "NaN"};
+    "2,5",  "1e",  "-",   "2.5cm", "e5",   "$10", "1.2.3", "--1",   "1e+", "+-2", "0x1A", "1e2.5",
+    "five", "3/4", "1e-", "1e$",   "1e$G", "..5", "1e5x",  "1,000", "+",   "-e1", "1ee2", "NaN"};
 
 // Numbers that overflow when read, or whose exponent is out of range: 106.
-constexpr std::array<std::string_view, 11> OVERFLOWING_TOKENS = {
-    "1e4940", "1.19e4932", "1e4999",  "-1e5000", "1e-4999", "9e4932",
-    "2e4932", "1e4933", "-7.5e4935", "1e$1387", "12345678901234567890e4920"};
+constexpr std::array<std::string_view, 11> OVERFLOWING_TOKENS = {"1e4940",
+                                                                 "1.19e4932",
+                                                                 "1e4999",
+                                                                 "-1e5000",
+                                                                 "1e-4999",
+                                                                 "9e4932",
+                                                                 "2e4932",
+                                                                 "1e4933",
+                                                                 "-7.5e4935",
+                                                                 "1e$1387",
+                                                                 "12345678901234567890e4920"};
 // Just above the largest ExtReal: the reading overflows, although the
 // rule above cannot tell it.
 constexpr std::string_view JUST_ABOVE_LARGEST_TOKEN = "1.18973149535723177e4932";
@@ -283,14 +287,15 @@ constexpr std::string_view JUST_ABOVE_LARGEST_TOKEN = "1.18973149535723177e4932"
 // Polygon sides that fault: zero (200), so close to zero that 360 / (n x 2)
 // or pi / n overflows (205), or that the sine's argument reaches 2^63 (207).
 constexpr std::array<std::string_view, 13> FAULTING_SIDES = {
-    "0", "-0", "0.0", ".", "1e-19", "-1e-19", "3.3e-19", "2e-19", "1e-100", "1e-4931", "1e-4940",
-    "-1e-4000", "0e5"};
+    "0", "-0", "0.0", ".", "1e-19", "-1e-19", "3.3e-19", "2e-19", "1e-100", "1e-4931", "1e-4940", "-1e-4000", "0e5"};
 
 // Polygon sides that complete although they are no polygon: the sine's
 // argument stays below 2^63 down to about 3.406e-19.
 constexpr std::array<std::string_view, 21> ODD_SIDES = {
-    "1",    "2",    "-6",  "-3",     "-4",    "-12",  "1e-18", "-1e-18", "5e-19", "3.5e-19", "1.0e-18",
-    "2.5",  "3.5",  "0.5", "6.000001", "4.99995", "1000000", "1e300", "1e4000", "123456789012345678901234567890",
+    "1",       "2",       "-6",     "-3",     "-4",
+    "-12",     "1e-18",   "-1e-18", "5e-19",  "3.5e-19",
+    "1.0e-18", "2.5",     "3.5",    "0.5",    "6.000001",
+    "4.99995", "1000000", "1e300",  "1e4000", "123456789012345678901234567890",
     "1e4931"};
 
 // Other spellings of a whole number of sides.
@@ -298,25 +303,42 @@ constexpr std::array<std::string_view, 8> SIDES_SPELLINGS = {"+4", "4.", "4.0", 
 
 // Where reading and number writing change their course: the bottom of the
 // ExtReal range, ...
-constexpr std::array<std::string_view, 12> TINY_TOKENS = {
-    "3.6451995318824746025e-4951", "3.3621031431120935063e-4932", "3.3621031431120935062e-4932",
-    "1e-4950", "1e-4940", "1e-4951", "2e-4951", "1e-4931", "1e-4932", "1e-4998", "5e-4951",
-    "1.8225997659412373012e-4951"};
+constexpr std::array<std::string_view, 12> TINY_TOKENS = {"3.6451995318824746025e-4951",
+                                                          "3.3621031431120935063e-4932",
+                                                          "3.3621031431120935062e-4932",
+                                                          "1e-4950",
+                                                          "1e-4940",
+                                                          "1e-4951",
+                                                          "2e-4951",
+                                                          "1e-4931",
+                                                          "1e-4932",
+                                                          "1e-4998",
+                                                          "5e-4951",
+                                                          "1.8225997659412373012e-4951"};
 
 // ... the switch of the field to the scientific form at 10^36, and values
 // whose 18-digit string decides the last places.
-constexpr std::array<std::string_view, 14> REPORT_BOUNDARY_TOKENS = {
-    "1000000000000000000",  "10000000000000000000", "999999999999999999",
-    "999999999999999999000000000000000000", "999999999999999999900000000000000000", "1e36",
-    "1000000000000000000000000000000000000", "1234567890123456.7891", "12345678.9", "1.5e30", "2e40",
-    "999.99995", "99999999999999999999.99995", "0.03125"};
+constexpr std::array<std::string_view, 14> REPORT_BOUNDARY_TOKENS = {"1000000000000000000",
+                                                                     "10000000000000000000",
+                                                                     "999999999999999999",
+                                                                     "999999999999999999000000000000000000",
+                                                                     "999999999999999999900000000000000000",
+                                                                     "1e36",
+                                                                     "1000000000000000000000000000000000000",
+                                                                     "1234567890123456.7891",
+                                                                     "12345678.9",
+                                                                     "1.5e30",
+                                                                     "2e40",
+                                                                     "999.99995",
+                                                                     "99999999999999999999.99995",
+                                                                     "0.03125"};
 
-constexpr std::array<std::string_view, 12> ZERO_TOKENS = {
-    "0", "-0", "0.0", "-0.0", ".", "-.", "+0", "0e0", "0e4998", "-0e-4998", "000", "0.0000"};
+constexpr std::array<std::string_view, 12> ZERO_TOKENS = {"0",  "-0",  "0.0",    "-0.0",     ".",   "-.",
+                                                          "+0", "0e0", "0e4998", "-0e-4998", "000", "0.0000"};
 
 // Text after a blank behind a measurement, which the calculator skips.
-constexpr std::array<std::string_view, 8> TRAILING_TEXTS = {
-    " cm", "\tmm", "  2,5", " m^2", " (estimated)", " \t-", " 12", "    x"};
+constexpr std::array<std::string_view, 8> TRAILING_TEXTS = {" cm",          "\tmm", "  2,5", " m^2",
+                                                            " (estimated)", " \t-", " 12",   "    x"};
 
 // A user's value in a spelling that reads the same: ".75", "5.", "007.5".
 void append_plain_measurement(std::string& text, Rng& rng) {
@@ -416,7 +438,8 @@ void append_tie(std::string& text, Rng& rng) {
             append_unsigned(text, whole);
             text.push_back('.');
             append_random_digits(text, rng, 4);
-            constexpr std::array<std::string_view, 4> NEIGHBOURS = {"49999", "50001", "4999999999999999", "5000000000000001"};
+            constexpr std::array<std::string_view, 4> NEIGHBOURS = {"49999", "50001", "4999999999999999",
+                                                                    "5000000000000001"};
             text += draw_entry(rng, NEIGHBOURS);
             break;
         }
@@ -433,8 +456,8 @@ void append_tie(std::string& text, Rng& rng) {
             break;
         }
         default: {
-            constexpr std::array<std::string_view, 8> LISTED = {
-                "0.00005", "0.000049999", "0.00015", "9.99995", "99.99995", "999.99995", "1.03125", "-123.45675"};
+            constexpr std::array<std::string_view, 8> LISTED = {"0.00005",  "0.000049999", "0.00015", "9.99995",
+                                                                "99.99995", "999.99995",   "1.03125", "-123.45675"};
             text += draw_entry(rng, LISTED);
             break;
         }
@@ -471,7 +494,17 @@ void append_overlong(std::string& text, Rng& rng) {
     text += digits;
 }
 
-enum class EdgeKind : std::uint8_t { plain, long_digits, exponent, tiny, tie, near_power_of_two, report_boundary, zero, overlong };
+enum class EdgeKind : std::uint8_t {
+    plain,
+    long_digits,
+    exponent,
+    tiny,
+    tie,
+    near_power_of_two,
+    report_boundary,
+    zero,
+    overlong
+};
 constexpr std::array<std::uint32_t, 9> EDGE_KIND_WEIGHTS = {30, 10, 18, 6, 12, 6, 6, 6, 2};
 
 // One measurement of the edge mix, the token alone.
@@ -499,7 +532,8 @@ std::string edge_measurement(Rng& rng) {
         case EdgeKind::zero: break;
     }
     // A listed token may carry its own sign: one sign only.
-    if (token.size() > 1 && (token[0] == '-' || token[0] == '+') && (token[1] == '-' || token[1] == '+')) token.erase(0, 1);
+    if (token.size() > 1 && (token[0] == '-' || token[0] == '+') && (token[1] == '-' || token[1] == '+'))
+        token.erase(0, 1);
     return token;
 }
 
@@ -582,20 +616,45 @@ std::string served_code_line(Rng& rng, std::int16_t code, bool other_spelling) {
         return line;
     }
     switch (draw_below(rng, 12)) {
-        case 0: line = " "; append_unsigned(line, value); break;
-        case 1: line = "   "; append_unsigned(line, value); break;
-        case 2: line = "+"; append_unsigned(line, value); break;
-        case 3: line = "0"; append_unsigned(line, value); break;
-        case 4: line = "000"; append_unsigned(line, value); break;
-        case 5: line = "$"; append_hex(line, value, true); break;
-        case 6: line = "$"; append_hex(line, value, false); break;
-        case 7: line = "$000"; append_hex(line, value, true); break;
+        case 0:
+            line = " ";
+            append_unsigned(line, value);
+            break;
+        case 1:
+            line = "   ";
+            append_unsigned(line, value);
+            break;
+        case 2:
+            line = "+";
+            append_unsigned(line, value);
+            break;
+        case 3:
+            line = "0";
+            append_unsigned(line, value);
+            break;
+        case 4:
+            line = "000";
+            append_unsigned(line, value);
+            break;
+        case 5:
+            line = "$";
+            append_hex(line, value, true);
+            break;
+        case 6:
+            line = "$";
+            append_hex(line, value, false);
+            break;
+        case 7:
+            line = "$000";
+            append_hex(line, value, true);
+            break;
         case 8: append_unsigned(line, value + 65536); break;
         case 9: append_signed(line, static_cast<std::int64_t>(value) - 65536); break;
-        case 10: line = "-$"; append_hex(line, 65536 - value, true); break;
-        default:
-            append_unsigned(line, value + 65536 * static_cast<std::uint64_t>(draw_between(rng, 1, 32767)));
+        case 10:
+            line = "-$";
+            append_hex(line, 65536 - value, true);
             break;
+        default: append_unsigned(line, value + 65536 * static_cast<std::uint64_t>(draw_between(rng, 1, 32767))); break;
     }
     return line;
 }
@@ -625,9 +684,9 @@ struct Batch {
     Tally tally;
 };
 
-constexpr std::array<std::string_view, 5> STOP_NAMES = {
-    "a command line that ends the batch", "a malformed measurement", "a measurement that overflows when read",
-    "a product that overflows", "polygon sides that fault"};
+constexpr std::array<std::string_view, 5> STOP_NAMES = {"a command line that ends the batch", "a malformed measurement",
+                                                        "a measurement that overflows when read",
+                                                        "a product that overflows", "polygon sides that fault"};
 
 void write_line(Batch& batch, std::string_view line) { batch_writing::write_line(batch.text, line); }
 
@@ -706,9 +765,7 @@ void write_stopping_command(Batch& batch) {
         tokens[i] = static_cast<int>(i) == shape.sides_position ? user_sides(rng) : user_measurement(rng);
     }
     switch (stop) {
-        case Stop::malformed:
-            tokens[draw_below(rng, shape.measurements)] = draw_entry(rng, MALFORMED_TOKENS);
-            break;
+        case Stop::malformed: tokens[draw_below(rng, shape.measurements)] = draw_entry(rng, MALFORMED_TOKENS); break;
         case Stop::overflowing:
             tokens[draw_below(rng, shape.measurements)] =
                 draw_chance(rng, 100000) ? JUST_ABOVE_LARGEST_TOKEN : draw_entry(rng, OVERFLOWING_TOKENS);
@@ -718,7 +775,8 @@ void write_stopping_command(Batch& batch) {
             const auto first = static_cast<std::size_t>(shape.overflow_pair[0] - '0');
             const auto second = static_cast<std::size_t>(shape.overflow_pair[1] - '0');
             if (first == second) {
-                tokens[first] = token_of_magnitude(rng, draw_between(rng, (SURE_OVERFLOW_MAGNITUDE + 1) / 2, LARGEST_SAFE_MAGNITUDE));
+                tokens[first] = token_of_magnitude(
+                    rng, draw_between(rng, (SURE_OVERFLOW_MAGNITUDE + 1) / 2, LARGEST_SAFE_MAGNITUDE));
             } else {
                 const std::int64_t left = draw_between(rng, 3, LARGEST_SAFE_MAGNITUDE);
                 const std::int64_t right_low = SURE_OVERFLOW_MAGNITUDE - left > 3 ? SURE_OVERFLOW_MAGNITUDE - left : 3;
@@ -728,7 +786,7 @@ void write_stopping_command(Batch& batch) {
             break;
         }
         case Stop::faulting_sides:
-            tokens[static_cast<std::size_t>(shape.sides_position)] = draw_entry(rng, FAULTING_SIDES);
+            tokens[static_cast<std::size_t>(static_cast<int>(shape.sides_position))] = draw_entry(rng, FAULTING_SIDES);
             break;
         case Stop::ending_line: break;
     }
@@ -756,7 +814,6 @@ void write_edge_command(Batch& batch) {
     draw_completing_measurements(rng, shape, wide, tokens);
     for (std::size_t i = 0; i < shape.measurements; ++i) write_edge_measurement_line(batch, tokens[i]);
 }
-
 
 // ---------------------------------------------------------------------------
 // The tables checked against the reading rules they stand for: a table that
@@ -796,7 +853,7 @@ bool check_tables() {
     }
     for (const std::string_view token : LARGEST_FINITE_TOKENS) check_finite("LARGEST_FINITE_TOKENS", token);
     // Every other spelling of every served code reads as that code.
-    Rng rng(0);
+    Rng rng(0);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same spellings on every run
     for (std::int16_t code = 1; code <= 16; ++code) {
         if (!is_served(code)) continue;
         for (int i = 0; i < 200; ++i) {
@@ -898,8 +955,9 @@ int main(int argc, char** argv) {
     flush(batch.text);
     if (options.summary) {
         const Tally& tally = batch.tally;
-        std::fprintf(stderr, "served %llu, passed over %llu, stopping %llu", static_cast<unsigned long long>(tally.served),
-                     static_cast<unsigned long long>(tally.passed_over), static_cast<unsigned long long>(tally.stops));
+        std::fprintf(stderr, "served %llu, passed over %llu, stopping %llu",
+                     static_cast<unsigned long long>(tally.served), static_cast<unsigned long long>(tally.passed_over),
+                     static_cast<unsigned long long>(tally.stops));
         if (tally.first_stop != 0) {
             std::fprintf(stderr, ", the first at command %llu, after %llu served: %.*s",
                          static_cast<unsigned long long>(tally.first_stop),

@@ -51,8 +51,8 @@ protected:
         textnum::load_arithmetic_control_word(saved_control_word_);
     }
 
-    const CommandShape& shape() const { return COMMAND_SHAPES[static_cast<std::size_t>(GetParam())]; }
-    bool is_sides(std::size_t i) const { return static_cast<int>(i) == shape().sides_position; }
+    static const CommandShape& shape() { return COMMAND_SHAPES[static_cast<std::size_t>(GetParam())]; }
+    static bool is_sides(std::size_t i) { return static_cast<int>(i) == shape().sides_position; }
 
     // The command with these measurement lines, then a line that ends the
     // batch if it is read as a command line: the exit code.
@@ -66,14 +66,14 @@ protected:
 
     // Each measurement's line: `value(i)`.
     template <class Value>
-    std::string lines(Value value) const {
+    static std::string lines(Value value) {
         std::string text;
         for (std::size_t i = 0; i < shape().measurements; ++i) text += std::string(value(i)) + "\r\n";
         return text;
     }
 
     // The first of the longest products of the shape.
-    std::string_view longest_term() const {
+    static std::string_view longest_term() {
         std::string_view longest;
         std::string_view terms = shape().terms;
         while (!terms.empty()) {
@@ -141,7 +141,9 @@ TEST_P(CommandShapes, OverflowsWhenTheLongestProductDoes) {
     // A lone factor is one a constant above 1 multiplies.
     const std::string huge =
         factors == 1 ? std::string(LARGEST_FINITE) : "1e" + std::to_string(SURE_OVERFLOW_EXPONENT / factors + 1);
-    const auto in_term = [term](std::size_t i) { return term.find(static_cast<char>('0' + i)) != std::string_view::npos; };
+    const auto in_term = [term](std::size_t i) {
+        return term.find(static_cast<char>('0' + i)) != std::string_view::npos;
+    };
     const int code = exit_code_of(lines([&](std::size_t i) {
         if (is_sides(i)) return "7";
         return in_term(i) ? huge.c_str() : "1";
@@ -150,6 +152,8 @@ TEST_P(CommandShapes, OverflowsWhenTheLongestProductDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ServedCodes, CommandShapes, ::testing::ValuesIn(served_codes()),
-                         [](const ::testing::TestParamInfo<int>& info) { return "code_" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "code_" + std::to_string(info.param);
+                         });
 
 }  // namespace
