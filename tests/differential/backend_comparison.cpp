@@ -676,6 +676,13 @@ TEST_P(RoundedTangent, IsMpfrsWithFptansFlags) {
     EXPECT_EQ(rounded_flags & ~textnum::SW_DENORMAL, mpfr_flags);
     EXPECT_EQ(rounded.status & textnum::SW_EXCEPTIONS, rounded_flags);
 
+    // Once more, from the tangent kept for the operand: the same bits and
+    // flags, although the flags were cleared in between.
+    textnum::x87::clear_flags();
+    const textnum::x87::Tangent again = textnum::x87::rounded_partial_tangent(held);
+    EXPECT_EQ(differential::bits_text(X87::bits_of(again.y)), differential::bits_text(X87::bits_of(rounded.y)));
+    EXPECT_EQ(textnum::x87::status_word() & textnum::SW_EXCEPTIONS, rounded_flags);
+
     if (!x87_reduces_tangent(a)) {
         textnum::x87::clear_flags();
         const textnum::x87::Tangent hardware = textnum::x87::partial_tangent(held);

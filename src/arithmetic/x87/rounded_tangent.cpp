@@ -43,8 +43,8 @@ bool is_denormal_operand(ExtBits bits) {
 }
 
 // The tangents computed so far, by their operand's bits: a batch's polygon
-// commands hand the tangent few distinct reduced angles (each number of
-// sides gives two), and MPFR's tangent costs some hundred times an x87
+// commands hand the tangent few distinct reduced angles (a number of sides
+// gives at most two), and MPFR's tangent costs some hundred times an x87
 // instruction. An entry holds everything the operand gives, so a hit gives
 // exactly what MPFR would. Direct-mapped, 256 entries; a static table, set
 // up by the first use of each entry.
