@@ -22,7 +22,8 @@
 #
 # EXPLAINED_BY=PROGRAM_C: a batch on which A and B differ is run through C
 # too; when C gives B's report and exit code, the difference is counted (the
-# commands whose report lines differ) and the run goes on. So A is the x87
+# commands whose report lines differ), the seed is named, and the run goes
+# on. So A is the x87
 # build with the hardware tangent, B the mpfr build and C the x87 build with
 # the rounded tangent: every difference that vanishes under C is the
 # tangent's. The totals then give, for each mix, the count per 10^6 of the
@@ -197,6 +198,8 @@ for ((k = 0; k < batches; k++)); do
       differing=$(differing_commands "$work/a.out" "$work/b.out")
       explained_commands[$mix]=$((explained_commands[$mix] + differing))
       explained_batches[$mix]=$((explained_batches[$mix] + 1))
+      if [ "$differing" = 1 ]; then noun="command differs"; else noun="commands differ"; fi
+      echo "seed $seed ($mix mix): $differing $noun, each gone under C"
       # B's exit code stands for the batch, A's report for its bytes.
       code_a=$code_b
       cp "$work/b.out" "$work/a.out"
@@ -230,7 +233,7 @@ if [ "${#program_c[@]}" -gt 0 ]; then
     mix_commands=${run_commands[$counted_mix]}
     awk -v mix="$counted_mix" -v n="${explained_commands[$counted_mix]}" -v b="${explained_batches[$counted_mix]}" \
         -v total="$mix_commands" 'BEGIN {
-      printf "  %s: %d of %d commands run differ (in %d batches): %.1f per 10^6 commands\n",
+      printf "  %s: %d of %d commands run differ, in %d of the batches: %.1f per 10^6 commands\n",
              mix, n, total, b, (total > 0 ? n * 1e6 / total : 0) }'
   done
 fi
