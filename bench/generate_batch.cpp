@@ -85,7 +85,9 @@ bool parse_options(int argc, char** argv, Options& options) {
             if (!parse_count(argv[++i], options.commands)) return false;
             have_commands = true;
         } else if (argument == "--mix" && has_value) {
-            if (std::string_view(argv[++i]) != "realistic") return false;
+            const std::string_view mix = argv[++i];
+            if (mix == "edge") std::fputs("generate_batch: edge batches come from generate_edge_batch\n", stderr);
+            if (mix != "realistic") return false;
         } else if (argument == "--no-end") {
             options.end_line = false;
         } else {
