@@ -5,6 +5,7 @@ SHELL := bash
 
 BUILD_DIR ?= build
 MPFR_BUILD_DIR ?= build-mpfr
+ROUNDED_BUILD_DIR ?= build-rounded
 CROSS_BUILD_DIR ?= build-aarch64
 WINDOWS_BUILD_DIR ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -15,7 +16,7 @@ OPERAND_SETS ?= 10000000
 DIFF_BATCHES ?= 1000
 DIFF_COMMANDS ?= 100
 
-.PHONY: all build demo test test-mpfr cross-test windows-test windows-differential differential sanitize lint install \
+.PHONY: all build demo test test-mpfr test-rounded cross-test windows-test windows-differential differential sanitize lint install \
   package package-arm64 package-windows windows-build clean deps-demo deps-test deps-ci deps-windows
 
 all: build
@@ -45,6 +46,13 @@ test-mpfr: deps-test
 	cmake --build $(MPFR_BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(MPFR_BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# The same suite over the x87 backend with the rounded tangent, which gives
+# the mpfr backend's report bytes on every batch.
+test-rounded: deps-test
+	cmake -S . -B $(ROUNDED_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSTERVOLR_TANGENT=rounded
+	cmake --build $(ROUNDED_BUILD_DIR) -j $(JOBS)
+	ctest --test-dir $(ROUNDED_BUILD_DIR) --output-on-failure -j $(JOBS)
+
 # The ARM64 build (Debian's g++-aarch64-linux-gnu and libmpfr-dev:arm64),
 # its tests run under qemu-aarch64.
 cross-test: deps-ci
@@ -73,10 +81,17 @@ windows-differential: windows-build
 	bash tests/differential/batch_differential.sh $(BUILD_DIR)/stervolr \
 	  $(WINDOWS_BUILD_DIR)/tests/stervolr-emulated $(BUILD_DIR)/tests/generate_batch $(DIFF_BATCHES) $(DIFF_COMMANDS) 1000
 
+# The operand sets; then the batches: the x87 build with the rounded
+# tangent against the mpfr build, not one byte of difference; and the x87
+# build with the hardware tangent against the mpfr build, every difference
+# counted (per 10^6 commands of each mix) and each shown to vanish under
+# the rounded tangent.
 differential: build
 	$(BUILD_DIR)/tests/differential/operand_differential --count $(OPERAND_SETS) --seed 7
-	bash tests/differential/batch_differential.sh $(BUILD_DIR)/stervolr $(BUILD_DIR)/stervolr-mpfr \
+	bash tests/differential/batch_differential.sh $(BUILD_DIR)/stervolr-x87-rounded $(BUILD_DIR)/stervolr-mpfr \
 	  $(BUILD_DIR)/tests/generate_batch $(DIFF_BATCHES) $(DIFF_COMMANDS) 1000
+	EXPLAINED_BY=$(BUILD_DIR)/stervolr-x87-rounded bash tests/differential/batch_differential.sh \
+	  $(BUILD_DIR)/stervolr $(BUILD_DIR)/stervolr-mpfr $(BUILD_DIR)/tests/generate_batch $(DIFF_BATCHES) $(DIFF_COMMANDS) 1000
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps-test
@@ -114,6 +129,7 @@ package-arm64: deps-ci
 
 clean:
 	rm -rf $(BUILD_DIR) $(MPFR_BUILD_DIR) $(CROSS_BUILD_DIR) $(WINDOWS_BUILD_DIR)
+	rm -rf $(ROUNDED_BUILD_DIR)
 
 # The benchmarks, in a release build of their own: the program against the
 # floor of its stream hand-over at 10^3, 2 x 10^5 and 10^6 commands, the

@@ -647,3 +647,52 @@ TEST_F(Environment, FlagsAreSticky) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The x87 backend's rounded tangent (x87/rounded_tangent.cpp), on every edge
+// operand: Y, X and the completion are the mpfr backend's, bit for bit, and
+// so are the flags, but for the denormal operand that only the x87 reports.
+// Wherever FPTAN takes the operand without a reduction step of its own, the
+// flags, the denormal operand among them, are FPTAN's: the sine and cosine
+// see the same faults under either tangent.
+
+namespace {
+
+using RoundedTangent = BothBackends<OperandRow>;
+
+TEST_P(RoundedTangent, IsMpfrsWithFptansFlags) {
+    const ExtBits a = GetParam().bits;
+    const textnum::x87::Held held = textnum::x87::held_from_bits(a);
+    textnum::x87::clear_flags();
+    const textnum::x87::Tangent rounded = textnum::x87::rounded_partial_tangent(held);
+    const auto rounded_flags = static_cast<std::uint16_t>(textnum::x87::status_word() & textnum::SW_EXCEPTIONS);
+    textnum::mpfr::clear_flags();
+    const textnum::mpfr::Tangent reference = textnum::mpfr::partial_tangent(textnum::mpfr::held_from_bits(a));
+    const auto mpfr_flags = static_cast<std::uint16_t>(textnum::mpfr::status_word() & textnum::SW_EXCEPTIONS);
+
+    EXPECT_EQ(differential::bits_text(X87::bits_of(rounded.y)), differential::bits_text(Mpfr::bits_of(reference.y)));
+    EXPECT_EQ(differential::bits_text(X87::bits_of(rounded.x)), differential::bits_text(Mpfr::bits_of(reference.x)));
+    EXPECT_EQ(rounded.incomplete, reference.incomplete);
+    EXPECT_EQ(rounded_flags & ~textnum::SW_DENORMAL, mpfr_flags);
+    EXPECT_EQ(rounded.status & textnum::SW_EXCEPTIONS, rounded_flags);
+
+    // Once more, from the tangent kept for the operand: the same bits and
+    // flags, although the flags were cleared in between.
+    textnum::x87::clear_flags();
+    const textnum::x87::Tangent again = textnum::x87::rounded_partial_tangent(held);
+    EXPECT_EQ(differential::bits_text(X87::bits_of(again.y)), differential::bits_text(X87::bits_of(rounded.y)));
+    EXPECT_EQ(textnum::x87::status_word() & textnum::SW_EXCEPTIONS, rounded_flags);
+
+    if (!x87_reduces_tangent(a)) {
+        textnum::x87::clear_flags();
+        const textnum::x87::Tangent hardware = textnum::x87::partial_tangent(held);
+        EXPECT_EQ(textnum::x87::status_word() & textnum::SW_EXCEPTIONS, rounded_flags);
+        EXPECT_EQ(hardware.incomplete, rounded.incomplete);
+        EXPECT_EQ(differential::bits_text(X87::bits_of(hardware.x)), differential::bits_text(X87::bits_of(rounded.x)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgeOperands, RoundedTangent, ::testing::ValuesIn(OPERANDS),
+                         [](const ::testing::TestParamInfo<OperandRow>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -4,9 +4,12 @@
 #
 #   batch_differential.sh PROGRAM_A PROGRAM_B GENERATOR BATCHES COMMANDS [SEED]
 #
-# Batch k (k = 0 .. BATCHES-1) is made by GENERATOR (generate_batch) with the
-# seed SEED + k (SEED is 1 if not given) and COMMANDS commands, in the
-# realistic mix for even k and the edge mix for odd k. Both programs read it
+# Batch k (k = 0 .. BATCHES-1) is made with the seed SEED + k (SEED is 1 if
+# not given) and COMMANDS commands: by GENERATOR (generate_batch, the
+# realistic mix) for even k, and for odd k by the edge generator,
+# generate_edge_batch beside GENERATOR (or EDGE_GENERATOR, also split into
+# words, such as "build/tests/generate_edge_batch --stops-per-million 500").
+# Both programs read it
 # on standard input with the variable "87" removed from the environment, so
 # each probes for its coprocessor as it would on a bare machine, and in a
 # session of their own, so the banner goes to standard error and never to
@@ -15,10 +18,16 @@
 # PROGRAM_A, PROGRAM_B and GENERATOR are each split into words, so that a
 # program can be given with the emulator that runs it:
 #   "qemu-aarch64 -L /usr/aarch64-linux-gnu build-aarch64/stervolr"
-# and the generator with options of its own, such as
-#   "build/generate_batch --stops-per-million 500"
-# for edge batches that more often run to their end (no quoting inside
-# them: a word is whatever lies between blanks).
+# (no quoting inside them: a word is whatever lies between blanks).
+#
+# EXPLAINED_BY=PROGRAM_C: a batch on which A and B differ is run through C
+# too; when C gives B's report and exit code, the difference is counted (the
+# commands whose report lines differ), the seed is named, and the run goes
+# on. So A is the x87
+# build with the hardware tangent, B the mpfr build and C the x87 build with
+# the rounded tangent: every difference that vanishes under C is the
+# tangent's. The totals then give, for each mix, the count per 10^6 of the
+# commands that ran (an edge batch may stop before its end).
 #
 # At the first batch whose reports or exit codes differ, the batch, both
 # reports, both standard errors and a note of the seed are kept in a folder
@@ -48,7 +57,16 @@ done
 if [ "${#program_a[@]}" -eq 0 ] || [ "${#program_b[@]}" -eq 0 ] || [ "${#generator[@]}" -eq 0 ]; then
   usage
 fi
-for tool in "${program_a[0]}" "${program_b[0]}" "${generator[0]}"; do
+if [ -n "${EDGE_GENERATOR:-}" ]; then
+  read -r -a edge_generator <<< "$EDGE_GENERATOR"
+else
+  edge_generator=("$(dirname -- "${generator[0]}")/generate_edge_batch")
+fi
+program_c=()
+if [ -n "${EXPLAINED_BY:-}" ]; then
+  read -r -a program_c <<< "$EXPLAINED_BY"
+fi
+for tool in "${program_a[0]}" "${program_b[0]}" "${generator[0]}" "${edge_generator[0]}" ${program_c[0]:+"${program_c[0]}"}; do
   command -v "$tool" > /dev/null || { echo "$0: $tool is not a program that can be run" >&2; exit 2; }
 done
 run_limit=${RUN_LIMIT:-300}
@@ -89,6 +107,29 @@ show_line() {
   fi
 }
 
+# commands_run FILE: how many commands a report shows, by their title lines.
+commands_run() {
+  LC_ALL=C awk '/^[A-Z][^>]*[(]/ { n++ } END { print n + 0 }' "$1"
+}
+
+# differing_commands FILE-A FILE-B: how many commands' reports differ. A
+# command's report begins with its title line ("Cone (SA by slant height)",
+# "Prism (Vol.):"), the one kind of line that starts with a capital, holds
+# an opening parenthesis and no ">"; lines past the end of the shorter
+# report count for the last command.
+differing_commands() {
+  LC_ALL=C awk -v other="$2" '
+    {
+      if ((getline line_b < other) <= 0) line_b = "\001(ended)"
+      if ($0 ~ /^[A-Z][^>]*[(]/) command++
+      if ($0 != line_b && !(command in differing)) { differing[command] = 1; count++ }
+    }
+    END {
+      if ((getline line_b < other) > 0 && !(command in differing)) count++
+      print count + 0
+    }' "$1"
+}
+
 # report_difference SEED MIX CODE-A CODE-B: keeps the evidence and tells.
 report_difference() {
   local seed=$1 mix=$2 code_a=$3 code_b=$4 kept offset line
@@ -100,7 +141,7 @@ report_difference() {
   cp "$work/b.err" "$kept/b.err"
   {
     echo "seed $seed, mix $mix, $commands commands"
-    echo "generator: ${generator[*]} --seed $seed --commands $commands --mix $mix"
+    echo "generator: ${make_batch[*]}"
     echo "A: ${program_a[*]}: exit code $code_a"
     echo "B: ${program_b[*]}: exit code $code_b"
   } > "$kept/note.txt"
@@ -117,7 +158,13 @@ report_difference() {
   echo "batch, reports and standard errors kept in $kept"
 }
 
-declare -A exit_codes=()
+declare -A exit_codes=() explained_commands=() explained_batches=() run_commands=()
+explained_commands[realistic]=0
+explained_commands[edge]=0
+explained_batches[realistic]=0
+explained_batches[edge]=0
+run_commands[realistic]=0
+run_commands[edge]=0
 batch_bytes=0
 report_bytes=0
 realistic_batches=0
@@ -131,7 +178,12 @@ for ((k = 0; k < batches; k++)); do
     mix=edge
     edge_batches=$((edge_batches + 1))
   fi
-  if ! "${generator[@]}" --seed "$seed" --commands "$commands" --mix "$mix" > "$work/batch.in"; then
+  if [ "$mix" = realistic ]; then
+    make_batch=("${generator[@]}" --seed "$seed" --commands "$commands" --mix realistic)
+  else
+    make_batch=("${edge_generator[@]}" --seed "$seed" --commands "$commands")
+  fi
+  if ! "${make_batch[@]}" > "$work/batch.in"; then
     echo "$0: the generator failed at seed $seed" >&2
     exit 2
   fi
@@ -139,12 +191,31 @@ for ((k = 0; k < batches; k++)); do
   code_a=$?
   run_program program_b "$work/b"
   code_b=$?
+  if [ "${#program_c[@]}" -gt 0 ] && { [ "$code_a" != "$code_b" ] || ! cmp -s "$work/a.out" "$work/b.out"; }; then
+    run_program program_c "$work/c"
+    code_c=$?
+    if [ "$code_c" = "$code_b" ] && cmp -s "$work/c.out" "$work/b.out"; then
+      differing=$(differing_commands "$work/a.out" "$work/b.out")
+      explained_commands[$mix]=$((explained_commands[$mix] + differing))
+      explained_batches[$mix]=$((explained_batches[$mix] + 1))
+      if [ "$differing" = 1 ]; then noun="command differs"; else noun="commands differ"; fi
+      echo "seed $seed ($mix mix): $differing $noun, each gone under C"
+      # B's exit code stands for the batch, A's report for its bytes.
+      code_a=$code_b
+      cp "$work/b.out" "$work/a.out"
+    else
+      echo "C (${program_c[*]}) does not give B's bytes: the difference is not the tangent's"
+    fi
+  fi
   if [ "$code_a" != "$code_b" ] || ! cmp -s "$work/a.out" "$work/b.out"; then
     report_difference "$seed" "$mix" "$code_a" "$code_b"
     echo "differential: $k passed, 1 failed"
     exit 1
   fi
   exit_codes[$code_a]=$((${exit_codes[$code_a]:-0} + 1))
+  if [ "${#program_c[@]}" -gt 0 ]; then
+    run_commands[$mix]=$((run_commands[$mix] + $(commands_run "$work/b.out")))
+  fi
   batch_bytes=$((batch_bytes + $(stat -c %s "$work/batch.in")))
   report_bytes=$((report_bytes + $(stat -c %s "$work/a.out")))
 done
@@ -156,4 +227,14 @@ done
 echo "batches: $batches ($realistic_batches realistic, $edge_batches edge), seeds $first_seed to $((first_seed + batches - 1))"
 echo "commands: $((batches * commands)), batch bytes: $batch_bytes, report bytes compared: $report_bytes"
 echo "exit codes, each the same from both programs:${codes_seen:- none}"
+if [ "${#program_c[@]}" -gt 0 ]; then
+  echo "differences of A and B, each gone under C (${program_c[*]}):"
+  for counted_mix in realistic edge; do
+    mix_commands=${run_commands[$counted_mix]}
+    awk -v mix="$counted_mix" -v n="${explained_commands[$counted_mix]}" -v b="${explained_batches[$counted_mix]}" \
+        -v total="$mix_commands" 'BEGIN {
+      printf "  %s: %d of %d commands run differ, in %d of the batches: %.1f per 10^6 commands\n",
+             mix, n, total, b, (total > 0 ? n * 1e6 / total : 0) }'
+  done
+fi
 echo "differential: $batches passed, 0 failed"

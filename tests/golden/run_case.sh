@@ -3,9 +3,24 @@
 # byte for byte with CASE.out and the exit code with CASE.code. CASE.env, if
 # present, holds NAME=value lines for the environment (the variable "87" is
 # removed otherwise, so the machine's own setting plays no part).
+#
+#   run_case.sh PROGRAM CASE [TANGENT]
+#
+# A case whose report depends on the partial tangent the program was built
+# with has one expected report per choice, CASE.hardware.out and
+# CASE.rounded.out, and TANGENT names the one to compare with.
 set -u
 program=$1
 case_path=$2
+tangent=${3:-}
+expected=$case_path.out
+if [ -n "$tangent" ] && [ -f "$case_path.$tangent.out" ]; then
+  expected=$case_path.$tangent.out
+fi
+if [ ! -f "$expected" ]; then
+  echo "no expected report: $expected${tangent:+ (tangent $tangent)}" >&2
+  exit 1
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -28,10 +43,10 @@ env -u 87 "${assignments[@]}" "$program" < "$case_path.in" > "$work/out" 2> "$wo
 code=$?
 expected_code=$(tr -d '[:space:]' < "$case_path.code")
 status=0
-if ! cmp -s "$work/out" "$case_path.out"; then
-  echo "report differs from $case_path.out:" >&2
-  cmp "$work/out" "$case_path.out" >&2
-  diff <(od -c "$case_path.out") <(od -c "$work/out") | head -40 >&2
+if ! cmp -s "$work/out" "$expected"; then
+  echo "report differs from $expected:" >&2
+  cmp "$work/out" "$expected" >&2
+  diff <(od -c "$expected") <(od -c "$work/out") | head -40 >&2
   status=1
 fi
 if [ "$code" != "$expected_code" ]; then

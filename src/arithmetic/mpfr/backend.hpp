@@ -8,7 +8,8 @@
 // calculator never tests the last two; no denormal-operand flag).
 //
 // The same interface as the x87 backend (arithmetic/x87/backend.hpp); nothing but
-// arithmetic/ext_real.hpp and the backend comparison include it.
+// arithmetic/ext_real.hpp, the backend comparison and the x87 backend's
+// rounded tangent (x87/rounded_tangent.cpp) include it.
 #pragma once
 
 #include <cstddef>

@@ -6,8 +6,8 @@
 // masked: a faulting instruction delivers its default result, and the
 // caller's test of the status word behind it decides what happens.
 //
-// This header and x87/backend.cpp are the only places with x87
-// instructions; nothing but arithmetic/ext_real.hpp includes it.
+// This header, x87/backend.cpp and x87/rounded_tangent.cpp are the only
+// places with x87 instructions; nothing but arithmetic/ext_real.hpp includes it.
 #pragma once
 
 #include <bit>
@@ -209,14 +209,22 @@ struct Tangent {
     std::uint16_t status;
 };
 
+// The same partial tangent with Y correctly rounded to 64 bits (MPFR's),
+// raising the flags FPTAN raises (x87/rounded_tangent.cpp).
+Tangent rounded_partial_tangent(Held a);
+
 inline Tangent partial_tangent(Held a) {
     if ((bits_of(a).sign_exponent & EXT_EXPONENT_FIELD) >= FIRST_UNREDUCED_TANGENT_FIELD)
         return Tangent{a, held_from_bits(ExtBits{EXT_INTEGER_BIT, EXT_EXPONENT_BIAS}), true, status_word()};
+#if defined(STERVOLR_TANGENT_ROUNDED)
+    return rounded_partial_tangent(a);
+#else
     Held x;
     Held y;
     std::uint16_t sw;
     asm volatile("fptan\n\tfnstsw %%ax" : "=t"(x), "=u"(y), "=a"(sw) : "0"(a));
     return Tangent{y, x, false, sw};
+#endif
 }
 
 }  // namespace textnum::x87
