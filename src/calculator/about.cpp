@@ -7,6 +7,7 @@
 
 #include "calculator/commands.hpp"
 #include "calculator/error_sites.hpp"
+#include "calculator/version.hpp"
 #include "textnum/streams.hpp"
 #include "textnum/termination.hpp"
 
@@ -39,7 +40,7 @@ constexpr std::string_view HELP_TEXT[] = {
 };
 
 constexpr std::string_view VERSION_TEXT[] = {
-    "StervolR 1.1",
+    NAME_AND_VERSION,
     "MIT licence: free software with ABSOLUTELY NO WARRANTY; see LICENSE.",
 };
 

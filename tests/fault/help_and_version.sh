@@ -34,7 +34,7 @@ HELP=$(crlf_lines \
   echo x)
 HELP=${HELP%x}  # keeps the last line end, which $( ) would cut
 VERSION=$(crlf_lines \
-  'StervolR 1.1' \
+  "StervolR ${STERVOLR_VERSION:?the version of project(), which CTest gives}" \
   'MIT licence: free software with ABSOLUTELY NO WARRANTY; see LICENSE.'
   echo x)
 VERSION=${VERSION%x}
