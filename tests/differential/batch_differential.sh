@@ -18,7 +18,8 @@
 # and the generator with options of its own, such as
 #   "build/generate_batch --stops-per-million 500"
 # for edge batches that more often run to their end (no quoting inside
-# them: a word is whatever lies between blanks).
+# them: a word is whatever lies between blanks). An argument that names a
+# program file as it stands is that one word, blanks in its path and all.
 #
 # At the first batch whose reports or exit codes differ, the batch, both
 # reports, both standard errors and a note of the seed are kept in a folder
@@ -36,9 +37,18 @@ usage() {
 }
 
 [ "$#" -eq 5 ] || [ "$#" -eq 6 ] || usage
-read -r -a program_a <<< "$1"
-read -r -a program_b <<< "$2"
-read -r -a generator <<< "$3"
+# words_of NAME-OF-WORD-LIST ARGUMENT
+words_of() {
+  local -n list=$1
+  if [ -f "$2" ] && [ -x "$2" ]; then
+    list=("$2")
+  else
+    read -r -a list <<< "$2"
+  fi
+}
+words_of program_a "$1"
+words_of program_b "$2"
+words_of generator "$3"
 batches=$4
 commands=$5
 first_seed=${6:-1}
