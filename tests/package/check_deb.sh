@@ -4,7 +4,7 @@
 # (gzip -9n: best compression, no name, no time stamp), the copyright file
 # against LICENSE, and the extracted program on a whole batch, byte for byte.
 #
-#   bash tests/package/check_deb.sh build/stervolr_1.1-1_amd64.deb
+#   bash tests/package/check_deb.sh "$(cat build/package_path.txt)"
 #
 # A package for another processor is run through STERVOLR_EMULATOR, for
 # example "qemu-aarch64 -L /usr/aarch64-linux-gnu".

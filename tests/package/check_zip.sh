@@ -3,9 +3,10 @@
 # program a stripped 64-bit Windows console program that needs no DLL but
 # the system's own, the three texts with CR LF line ends and no control
 # bytes (the manual free of overstrikes and escape sequences), and, where
-# wine is at hand, the extracted program on a whole batch, byte for byte.
+# wine is at hand, the extracted program on a whole batch, byte for byte,
+# and its --version against the version in the zip's name.
 #
-#   bash tests/package/check_zip.sh build-windows/stervolr-1.1-win64.zip
+#   bash tests/package/check_zip.sh "$(cat build-windows/package_path.txt)"
 #
 # STERVOLR_WINE names wine's program if it is not /usr/lib/wine/wine64.
 set -u
@@ -14,7 +15,8 @@ zip=${1:?usage: $0 PACKAGE.zip}
 source "$(dirname "$0")/common.sh"
 require_file "$zip"
 folder=$(basename "$zip" .zip)
-[[ $folder =~ ^stervolr-[0-9][0-9.]*-win64$ ]] || fail "file name $(basename "$zip") is not stervolr-VERSION-win64.zip"
+[[ $folder =~ ^stervolr-([0-9][0-9.]*)-win64$ ]] || fail "file name $(basename "$zip") is not stervolr-VERSION-win64.zip"
+version=${BASH_REMATCH[1]:-}
 
 # --- The files -------------------------------------------------------------
 
@@ -65,6 +67,9 @@ if [ -f "$exe" ] && [ -x "$wine" ]; then
   code=$?
   [ "$code" = "$(tr -d '[:space:]' < "$golden.code")" ] || fail "the extracted program ended with $code"
   cmp -s "$work/report" "$golden.out" || fail "the extracted program's report differs from $golden.out"
+  env -u 87 timeout -k 5 120 "$wine" "$exe" --version > "$work/version" 2> "$work/err"
+  head -n 1 "$work/version" | grep -qxF "StervolR $version"$'\r' ||
+    fail "--version says '$(head -n 1 "$work/version" | tr -d '\r')', the zip is $version"
   # The prefix's server and what it still runs end with the check.
   timeout -k 5 60 "$(dirname "$wine")/wineserver" -k 2> /dev/null
 else
