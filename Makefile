@@ -102,7 +102,8 @@ LINT_FILES = $(filter-out bench/generate_batch.cpp,$(wildcard src/*.cpp src/*/*.
 lint:
 	cmake -S . -B "$(LINT_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release -DSTERVOLR_BENCH=ON > /dev/null
 	clang-format --dry-run --Werror $(LINT_FILES)
-	root=$$(sed 's/[][\.*^$$()+?{}|]/\\&/g' <<< "$(CURDIR)"); \
+	@echo "run-clang-tidy over the sources of LINT_FILES that $(LINT_BUILD_DIR) compiles: $(LINT_BUILD_DIR)/clang-tidy.log"
+	@root=$$(sed 's/[][\.*^$$()+?{}|]/\\&/g' <<< "$(CURDIR)"); \
 	run-clang-tidy -p "$(LINT_BUILD_DIR)" -quiet -j $(JOBS) -header-filter="^$$root/(src|tests|bench)/" \
 	  $(patsubst %,"^$$root/%$$",$(filter %.cpp,$(LINT_FILES))) > "$(LINT_BUILD_DIR)/clang-tidy.log" 2>&1 \
 	  || { grep -E '(warning|error):' "$(LINT_BUILD_DIR)/clang-tidy.log"; exit 1; }
