@@ -9,6 +9,13 @@ ROUNDED_BUILD_DIR ?= build-rounded
 CROSS_BUILD_DIR ?= build-aarch64
 WINDOWS_BUILD_DIR ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# The build folders of the lint (configured only, with the benchmarks) and
+# of the sanitizers (CMakePresets.json names it).
+LINT_BUILD_DIR ?= build-lint
+SANITIZE_BUILD_DIR := build-sanitize
+# $(BUILD_DIR) as an absolute path, for what reads it from another folder:
+# as given if it starts with /, else under this checkout.
+BUILD_PATH = $(if $(filter /%,$(firstword $(BUILD_DIR))),$(BUILD_DIR),$(CURDIR)/$(BUILD_DIR))
 PREFIX ?= /usr/local
 # The long differential runs: operand sets through both backends, and
 # batches of commands through both programs.
@@ -17,7 +24,7 @@ DIFF_BATCHES ?= 1000
 DIFF_COMMANDS ?= 100
 
 .PHONY: all build demo test test-mpfr test-rounded cross-test windows-test windows-differential differential sanitize lint install \
-  package package-arm64 package-windows windows-build clean deps-demo deps-test deps-ci deps-windows
+  package packages package-arm64 package-windows windows-build clean deps-demo deps-test deps-ci deps-windows
 
 all: build
 
@@ -27,59 +34,59 @@ deps-demo deps-test deps-ci deps-windows:
 	bash scripts/install-dependencies.sh $(@:deps-%=%)
 
 build:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cmake -S . -B "$(BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
+	cmake --build "$(BUILD_DIR)" -j $(JOBS)
 
 # The report is CP437 with CR LF line ends; shown here converted for a
 # UTF-8 terminal. The banner goes to the terminal (or standard error).
 demo: deps-demo
 	$(MAKE) build
-	$(BUILD_DIR)/stervolr < examples/batch.txt | iconv -f CP437 -t UTF-8 | tr -d '\r'
+	"$(BUILD_DIR)/stervolr" < examples/batch.txt | iconv -f CP437 -t UTF-8 | tr -d '\r'
 
 test: deps-test
 	$(MAKE) build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	ctest --test-dir "$(BUILD_DIR)" --output-on-failure -j $(JOBS)
 
 # The same suite over the mpfr backend, as hosts without an x87 build it.
 test-mpfr: deps-test
-	cmake -S . -B $(MPFR_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSTERVOLR_ARITHMETIC=mpfr
-	cmake --build $(MPFR_BUILD_DIR) -j $(JOBS)
-	ctest --test-dir $(MPFR_BUILD_DIR) --output-on-failure -j $(JOBS)
+	cmake -S . -B "$(MPFR_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release -DSTERVOLR_ARITHMETIC=mpfr
+	cmake --build "$(MPFR_BUILD_DIR)" -j $(JOBS)
+	ctest --test-dir "$(MPFR_BUILD_DIR)" --output-on-failure -j $(JOBS)
 
 # The same suite over the x87 backend with the rounded tangent, which gives
 # the mpfr backend's report bytes on every batch.
 test-rounded: deps-test
-	cmake -S . -B $(ROUNDED_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSTERVOLR_TANGENT=rounded
-	cmake --build $(ROUNDED_BUILD_DIR) -j $(JOBS)
-	ctest --test-dir $(ROUNDED_BUILD_DIR) --output-on-failure -j $(JOBS)
+	cmake -S . -B "$(ROUNDED_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release -DSTERVOLR_TANGENT=rounded
+	cmake --build "$(ROUNDED_BUILD_DIR)" -j $(JOBS)
+	ctest --test-dir "$(ROUNDED_BUILD_DIR)" --output-on-failure -j $(JOBS)
 
 # The ARM64 build (Debian's g++-aarch64-linux-gnu and libmpfr-dev:arm64),
 # its tests run under qemu-aarch64.
 cross-test: deps-ci
-	cmake -S . -B $(CROSS_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake
-	cmake --build $(CROSS_BUILD_DIR) -j $(JOBS)
-	ctest --test-dir $(CROSS_BUILD_DIR) --output-on-failure -j $(JOBS)
+	cmake -S . -B "$(CROSS_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/aarch64-linux-gnu.cmake"
+	cmake --build "$(CROSS_BUILD_DIR)" -j $(JOBS)
+	ctest --test-dir "$(CROSS_BUILD_DIR)" --output-on-failure -j $(JOBS)
 
 # The Windows build (Debian's g++-mingw-w64-x86-64-posix), its tests run
 # under wine (wine64): every golden case, the unit tests, the fault cases
 # that mean something on Windows, and a short differential round against
 # the Linux program of $(BUILD_DIR).
 windows-build: deps-windows
-	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/x86_64-w64-mingw32.cmake -DSTERVOLR_LINUX_BUILD=$(CURDIR)/$(BUILD_DIR)
-	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
+	cmake -S . -B "$(WINDOWS_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/x86_64-w64-mingw32.cmake" -DSTERVOLR_LINUX_BUILD="$(BUILD_PATH)"
+	cmake --build "$(WINDOWS_BUILD_DIR)" -j $(JOBS)
 
 windows-test: deps-windows
 	$(MAKE) build
 	$(MAKE) windows-build
-	ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure -j $(JOBS)
+	ctest --test-dir "$(WINDOWS_BUILD_DIR)" --output-on-failure -j $(JOBS)
 
 # A long differential round: random batches through the Linux program and
 # the Windows one under wine.
 windows-differential: windows-build
-	bash tests/differential/batch_differential.sh $(BUILD_DIR)/stervolr \
-	  $(WINDOWS_BUILD_DIR)/tests/stervolr-emulated $(BUILD_DIR)/tests/generate_batch $(DIFF_BATCHES) $(DIFF_COMMANDS) 1000
+	bash tests/differential/batch_differential.sh "$(BUILD_DIR)/stervolr" \
+	  "$(WINDOWS_BUILD_DIR)/tests/stervolr-emulated" "$(BUILD_DIR)/tests/generate_batch" $(DIFF_BATCHES) $(DIFF_COMMANDS) 1000
 
 # The operand sets; then the batches: the x87 build with the rounded
 # tangent against the mpfr build, not one byte of difference; and the x87
@@ -87,11 +94,11 @@ windows-differential: windows-build
 # counted (per 10^6 commands of each mix) and each shown to vanish under
 # the rounded tangent.
 differential: build
-	$(BUILD_DIR)/tests/differential/operand_differential --count $(OPERAND_SETS) --seed 7
-	bash tests/differential/batch_differential.sh $(BUILD_DIR)/stervolr-x87-rounded $(BUILD_DIR)/stervolr-mpfr \
-	  $(BUILD_DIR)/tests/generate_batch $(DIFF_BATCHES) $(DIFF_COMMANDS) 1000
-	EXPLAINED_BY=$(BUILD_DIR)/stervolr-x87-rounded bash tests/differential/batch_differential.sh \
-	  $(BUILD_DIR)/stervolr $(BUILD_DIR)/stervolr-mpfr $(BUILD_DIR)/tests/generate_batch $(DIFF_BATCHES) $(DIFF_COMMANDS) 1000
+	"$(BUILD_DIR)/tests/differential/operand_differential" --count $(OPERAND_SETS) --seed 7
+	bash tests/differential/batch_differential.sh "$(BUILD_DIR)/stervolr-x87-rounded" "$(BUILD_DIR)/stervolr-mpfr" \
+	  "$(BUILD_DIR)/tests/generate_batch" $(DIFF_BATCHES) $(DIFF_COMMANDS) 1000
+	EXPLAINED_BY="$(BUILD_DIR)/stervolr-x87-rounded" bash tests/differential/batch_differential.sh \
+	  "$(BUILD_DIR)/stervolr" "$(BUILD_DIR)/stervolr-mpfr" "$(BUILD_DIR)/tests/generate_batch" $(DIFF_BATCHES) $(DIFF_COMMANDS) 1000
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps-test
@@ -99,37 +106,51 @@ sanitize: deps-test
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
-# clang-format and clang-tidy over src/ and tests/ (.clang-format,
-# .clang-tidy): clean, or the goal fails.
-LINT_FILES = $(wildcard src/*.cpp src/*/*.cpp src/*/*.hpp src/*/*/*.cpp src/*/*/*.hpp tests/*/*.cpp tests/*/*.hpp)
-lint: build
+# clang-format and clang-tidy over src/, tests/ and bench/ (.clang-format,
+# .clang-tidy): clean, or the goal fails. clang-tidy reads the compile
+# commands of a build folder that is configured only, with the benchmarks,
+# and takes this checkout's files alone, anchored at its own path: nothing
+# in a build folder, nor a parent folder that happens to be named src.
+LINT_FILES = $(wildcard src/*.cpp src/*/*.cpp src/*/*.hpp src/*/*/*.cpp src/*/*/*.hpp tests/*/*.cpp tests/*/*.hpp \
+  bench/*.cpp bench/*.hpp)
+lint:
+	cmake -S . -B "$(LINT_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release -DSTERVOLR_BENCH=ON > /dev/null
 	clang-format --dry-run --Werror $(LINT_FILES)
-	run-clang-tidy -p $(BUILD_DIR) -quiet -j $(JOBS) '/(src|tests)/.*\.cpp$$' > $(BUILD_DIR)/clang-tidy.log 2>&1 \
-	  || { grep -E '(warning|error):' $(BUILD_DIR)/clang-tidy.log; exit 1; }
+	@echo "run-clang-tidy over the sources of LINT_FILES that $(LINT_BUILD_DIR) compiles: $(LINT_BUILD_DIR)/clang-tidy.log"
+	@root=$$(sed 's/[][\.*^$$()+?{}|]/\\&/g' <<< "$(CURDIR)"); \
+	run-clang-tidy -p "$(LINT_BUILD_DIR)" -quiet -j $(JOBS) -header-filter="^$$root/(src|tests|bench)/" \
+	  $(patsubst %,"^$$root/%$$",$(filter %.cpp,$(LINT_FILES))) > "$(LINT_BUILD_DIR)/clang-tidy.log" 2>&1 \
+	  || { grep -E '(warning|error):' "$(LINT_BUILD_DIR)/clang-tidy.log"; exit 1; }
 
 install: build
-	cmake --install $(BUILD_DIR)
+	cmake --install "$(BUILD_DIR)"
 
-# The Debian package $(BUILD_DIR)/stervolr_VERSION-REVISION_ARCH.deb, which
-# installs under /usr whatever PREFIX says (cmake/packaging.cmake), and the
-# Windows zip $(WINDOWS_BUILD_DIR)/stervolr-VERSION-win64.zip.
+# `make package`: the Debian package $(BUILD_DIR)/stervolr_VERSION-REVISION_ARCH.deb,
+# which installs under /usr whatever PREFIX says (cmake/packaging.cmake).
+# `make package-windows`: the Windows zip $(WINDOWS_BUILD_DIR)/stervolr-VERSION-win64.zip.
+# `make packages`: both. Each build folder names its package's whole path in
+# package_path.txt.
 package: build
-	cmake --build $(BUILD_DIR) --target package
-	$(MAKE) package-windows
+	cmake --build "$(BUILD_DIR)" --target package
 
 package-windows: windows-build
-	cmake --build $(WINDOWS_BUILD_DIR) --target package
+	cmake --build "$(WINDOWS_BUILD_DIR)" --target package
+
+packages: package package-windows
 
 # The arm64 package, from the cross build of `make cross-test`:
 # $(CROSS_BUILD_DIR)/stervolr_VERSION-REVISION_arm64.deb.
 package-arm64: deps-ci
-	cmake -S . -B $(CROSS_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake
-	cmake --build $(CROSS_BUILD_DIR) --target package -j $(JOBS)
+	cmake -S . -B "$(CROSS_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/aarch64-linux-gnu.cmake"
+	cmake --build "$(CROSS_BUILD_DIR)" --target package -j $(JOBS)
 
+# Every build folder of the goals here, wherever it was put, and any
+# build-* of this checkout (presets, other cross builds).
 clean:
-	rm -rf $(BUILD_DIR) $(MPFR_BUILD_DIR) $(CROSS_BUILD_DIR) $(WINDOWS_BUILD_DIR)
-	rm -rf $(ROUNDED_BUILD_DIR)
+	rm -rf -- "$(BUILD_DIR)" "$(MPFR_BUILD_DIR)" "$(CROSS_BUILD_DIR)" "$(WINDOWS_BUILD_DIR)" "$(LINT_BUILD_DIR)" \
+	  "$(SANITIZE_BUILD_DIR)" "$(BENCH_BUILD_DIR)" "$(FUZZ_BUILD_DIR)" \
+	  "$(ROUNDED_BUILD_DIR)" build-*/
 
 # The benchmarks, in a release build of their own: the program against the
 # floor of its stream hand-over at 10^3, 2 x 10^5 and 10^6 commands, the
@@ -137,9 +158,9 @@ clean:
 BENCH_BUILD_DIR ?= build-bench
 .PHONY: bench
 bench:
-	cmake -S . -B $(BENCH_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DSTERVOLR_BENCH=ON -DSTERVOLR_TESTS=OFF
-	cmake --build $(BENCH_BUILD_DIR) -j $(JOBS)
-	bash bench/run_bench.sh $(BENCH_BUILD_DIR)
+	cmake -S . -B "$(BENCH_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release -DSTERVOLR_BENCH=ON -DSTERVOLR_TESTS=OFF
+	cmake --build "$(BENCH_BUILD_DIR)" -j $(JOBS)
+	bash bench/run_bench.sh "$(BENCH_BUILD_DIR)"
 
 # Fuzzing with libFuzzer, in a clang build of its own: each target runs for
 # SECONDS seconds on a working copy of its committed corpus (the seeds in
@@ -153,22 +174,22 @@ SECONDS ?= 60
 FUZZ_FLAGS ?=
 .PHONY: fuzz
 fuzz:
-	cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B "$(FUZZ_BUILD_DIR)" -DCMAKE_CXX_COMPILER="$(FUZZ_CXX)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DSTERVOLR_FUZZ=ON -DSTERVOLR_TESTS=OFF
-	cmake --build $(FUZZ_BUILD_DIR) --target stervolr_fuzzers -j $(JOBS)
+	cmake --build "$(FUZZ_BUILD_DIR)" --target stervolr_fuzzers -j $(JOBS)
 	status=0; for target in $(FUZZ_TARGETS); do \
-	  mkdir -p $(FUZZ_BUILD_DIR)/corpus/$$target $(FUZZ_BUILD_DIR)/findings/$$target; \
-	  cp -n tests/fuzz/corpus/$$target/* $(FUZZ_BUILD_DIR)/corpus/$$target/; \
-	  $(FUZZ_BUILD_DIR)/tests/fuzz/$$target -max_total_time=$(SECONDS) -dict=tests/fuzz/batch.dict \
-	    -artifact_prefix=$(FUZZ_BUILD_DIR)/findings/$$target/ $(FUZZ_FLAGS) \
-	    $(FUZZ_BUILD_DIR)/corpus/$$target || status=1; \
+	  mkdir -p "$(FUZZ_BUILD_DIR)/corpus/$$target" "$(FUZZ_BUILD_DIR)/findings/$$target"; \
+	  cp -n tests/fuzz/corpus/$$target/* "$(FUZZ_BUILD_DIR)/corpus/$$target/"; \
+	  "$(FUZZ_BUILD_DIR)/tests/fuzz/$$target" -max_total_time=$(SECONDS) -dict=tests/fuzz/batch.dict \
+	    -artifact_prefix="$(FUZZ_BUILD_DIR)/findings/$$target/" $(FUZZ_FLAGS) \
+	    "$(FUZZ_BUILD_DIR)/corpus/$$target" || status=1; \
 	done; exit $$status
 
 # The committed corpora replayed once through each target under the
 # sanitizers: what CI runs.
 .PHONY: fuzz-replay
 fuzz-replay:
-	cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B "$(FUZZ_BUILD_DIR)" -DCMAKE_CXX_COMPILER="$(FUZZ_CXX)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DSTERVOLR_FUZZ=ON -DSTERVOLR_TESTS=OFF
-	cmake --build $(FUZZ_BUILD_DIR) --target stervolr_fuzzers -j $(JOBS)
-	bash tests/fuzz/replay.sh $(FUZZ_BUILD_DIR)
+	cmake --build "$(FUZZ_BUILD_DIR)" --target stervolr_fuzzers -j $(JOBS)
+	bash tests/fuzz/replay.sh "$(FUZZ_BUILD_DIR)"

@@ -39,10 +39,7 @@ constexpr long SYS_WAIT4 = 61;
 long system_call(long number, long a, long b, long c, long d) {
     register long r10 asm("r10") = d;
     long result;
-    asm volatile("syscall"
-                 : "=a"(result)
-                 : "a"(number), "D"(a), "S"(b), "d"(c), "r"(r10)
-                 : "rcx", "r11", "memory");
+    asm volatile("syscall" : "=a"(result) : "a"(number), "D"(a), "S"(b), "d"(c), "r"(r10) : "rcx", "r11", "memory");
     return result;
 }
 #elif defined(__aarch64__)

@@ -10,10 +10,10 @@
 // REPORT_BYTES is the size of the report a real run of the program wrote
 // for the same batch. Exit codes: 0 done, 2 a wrong argument, 3 a read or a
 // write that failed or took fewer bytes.
+#include <unistd.h>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <unistd.h>
 
 namespace {
 

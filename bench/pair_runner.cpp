@@ -34,6 +34,13 @@
 //
 // Exit codes: 0 done, 2 a wrong argument, 3 a run that could not be started
 // or did not end with exit code 0, or a floor report of the wrong size.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>  // environ too: g++ builds with _GNU_SOURCE
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -41,17 +48,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -71,7 +69,7 @@ struct Options {
     std::string rss_only;
     std::string trampoline;
     unsigned pairs = DEFAULT_PAIRS;
-    unsigned rss_runs = 0;  // 0: the default of the mode
+    unsigned rss_runs = 0;                       // 0: the default of the mode
     std::vector<std::string> extra_environment;  // NAME=VALUE entries added or replaced
 };
 
@@ -117,6 +115,7 @@ std::vector<std::string> child_environment(const std::vector<std::string>& extra
 
 std::vector<char*> pointers(std::vector<std::string>& texts) {
     std::vector<char*> p;
+    p.reserve(texts.size() + 1);
     for (std::string& t : texts) p.push_back(t.data());
     p.push_back(nullptr);
     return p;
@@ -141,8 +140,8 @@ bool measure(const Run& run, std::vector<std::string>& environment, Measurement&
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, run.input_path.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, run.output_path.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, run.output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     int handed_over[2] = {-1, -1};
     if (run.through_trampoline) {
@@ -245,6 +244,7 @@ Summary summarise(const std::vector<double>& v) {
 template <typename Field>
 std::vector<double> column(const std::vector<Measurement>& runs, Field field) {
     std::vector<double> c;
+    c.reserve(runs.size());
     for (const Measurement& m : runs) c.push_back(field(m));
     return c;
 }
@@ -265,8 +265,8 @@ Run through_trampoline(const Options& o, Run run) {
 }
 
 // The peak resident set of `runs` runs: the largest, and the median.
-bool measure_rss(const Options& o, const Run& run, std::vector<std::string>& environment, unsigned runs,
-                 long& peak, double& middle) {
+bool measure_rss(const Options& o, const Run& run, std::vector<std::string>& environment, unsigned runs, long& peak,
+                 double& middle) {
     const Run spawned = through_trampoline(o, run);
     std::vector<Measurement> measured;
     for (unsigned i = 0; i < runs; ++i) {
@@ -326,8 +326,10 @@ int run_pairs(const Options& o) {
     print_row("program", program_runs);
     print_row("floor", floor_runs);
     std::printf("  program/floor, median of the pairs: wall %.3f", median(wall_ratios));
-    if (!cpu_ratios.empty()) std::printf("  cpu %.3f", median(cpu_ratios));
-    else std::printf("  cpu n/a (floor below the clock tick)");
+    if (!cpu_ratios.empty())
+        std::printf("  cpu %.3f", median(cpu_ratios));
+    else
+        std::printf("  cpu n/a (floor below the clock tick)");
     std::printf("\n");
 
     if (o.trampoline.empty()) {
@@ -377,13 +379,20 @@ bool parse_options(int argc, char** argv, Options& o) {
         const std::string a = argv[i];
         if (i + 1 >= argc) return false;
         const char* v = argv[++i];
-        if (a == "--program") o.program = v;
-        else if (a == "--floor") o.floor = v;
-        else if (a == "--input") o.input = v;
-        else if (a == "--work") o.work = v;
-        else if (a == "--label") o.label = v;
-        else if (a == "--rss-only") o.rss_only = v;
-        else if (a == "--trampoline") o.trampoline = v;
+        if (a == "--program")
+            o.program = v;
+        else if (a == "--floor")
+            o.floor = v;
+        else if (a == "--input")
+            o.input = v;
+        else if (a == "--work")
+            o.work = v;
+        else if (a == "--label")
+            o.label = v;
+        else if (a == "--rss-only")
+            o.rss_only = v;
+        else if (a == "--trampoline")
+            o.trampoline = v;
         else if (a == "--pairs") {
             if (!parse_unsigned(v, o.pairs)) return false;
         } else if (a == "--runs") {
@@ -405,11 +414,12 @@ bool parse_options(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
     Options o;
     if (!parse_options(argc, argv, o)) {
-        std::fputs("usage: pair_runner --program PATH --floor PATH --input BATCH --work DIR\n"
-                   "                   [--pairs N] [--runs N] [--trampoline PATH] [--label TEXT]\n"
-                   "                   [--env NAME=VALUE]...\n"
-                   "       pair_runner --rss-only PATH --trampoline PATH [--runs N] [--env NAME=VALUE]...\n",
-                   stderr);
+        std::fputs(
+            "usage: pair_runner --program PATH --floor PATH --input BATCH --work DIR\n"
+            "                   [--pairs N] [--runs N] [--trampoline PATH] [--label TEXT]\n"
+            "                   [--env NAME=VALUE]...\n"
+            "       pair_runner --rss-only PATH --trampoline PATH [--runs N] [--env NAME=VALUE]...\n",
+            stderr);
         return EXIT_WRONG_ARGUMENT;
     }
     return o.rss_only.empty() ? run_pairs(o) : run_rss_only(o);

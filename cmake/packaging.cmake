@@ -3,6 +3,18 @@
 # holds stervolr.exe (stripped), README.txt (for Windows users), LICENSE.txt,
 # the manual as plain text, stervolr.txt, and the sample batch
 # examples/batch.txt (cmake/windows/text_files.cmake).
+#
+# Either package's whole path, VERSION that of project(), is the one line of
+# BUILD/package_path.txt, written when the build folder is configured: what
+# the package checks and CI take instead of a name typed out.
+
+# Both packages hold the manual, whose header names the version it tells.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/stervolr.1)
+file(STRINGS ${PROJECT_SOURCE_DIR}/docs/stervolr.1 manual_title REGEX "^\\.TH " LIMIT_COUNT 1)
+if(NOT manual_title MATCHES "\"${PROJECT_NAME} ${PROJECT_VERSION}\"")
+  message(FATAL_ERROR "docs/stervolr.1: '${manual_title}' names no \"${PROJECT_NAME} ${PROJECT_VERSION}\"")
+endif()
+
 if(WIN32)
   find_program(STERVOLR_GROFF groff REQUIRED)
   set(windows_text_dir ${CMAKE_CURRENT_BINARY_DIR}/windows-text)
@@ -25,6 +37,7 @@ if(WIN32)
   set(CPACK_PACKAGE_VENDOR "StervolR project developers")
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_PACKAGE_FILE_NAME stervolr-${PROJECT_VERSION}-win64)
+  file(WRITE ${CMAKE_BINARY_DIR}/package_path.txt "${CMAKE_BINARY_DIR}/${CPACK_PACKAGE_FILE_NAME}.zip\n")
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
   set(CPACK_STRIP_FILES ON)
   include(CPack)
@@ -156,7 +169,10 @@ code page 437 with CR LF line ends.")
 
 set(CPACK_DEBIAN_PACKAGE_NAME stervolr)
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${debian_revision})
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The name dpkg gives it, NAME_VERSION-REVISION_ARCH.deb, written out so that
+# package_path.txt can tell it before it is built.
+set(CPACK_DEBIAN_FILE_NAME stervolr_${PROJECT_VERSION}-${debian_revision}_${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}.deb)
+file(WRITE ${CMAKE_BINARY_DIR}/package_path.txt "${CMAKE_BINARY_DIR}/${CPACK_DEBIAN_FILE_NAME}\n")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${STERVOLR_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -10,6 +10,7 @@
 
 #include "calculator/commands.hpp"
 #include "calculator/error_sites.hpp"
+#include "calculator/version.hpp"
 #include "textnum/diagnostics.hpp"
 #include "textnum/run_time_errors.hpp"
 #include "textnum/streams.hpp"
@@ -18,9 +19,6 @@
 namespace calculator {
 
 namespace {
-
-// The one place of the version in the texts of the command line.
-constexpr std::string_view PROGRAM_VERSION = "1.1";
 
 #if defined(_WIN32)
 constexpr std::string_view MANUAL_LINE = "The manual: stervolr.txt, in the folder of stervolr.exe.";

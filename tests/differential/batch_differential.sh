@@ -18,7 +18,9 @@
 # PROGRAM_A, PROGRAM_B and GENERATOR are each split into words, so that a
 # program can be given with the emulator that runs it:
 #   "qemu-aarch64 -L /usr/aarch64-linux-gnu build-aarch64/stervolr"
-# (no quoting inside them: a word is whatever lies between blanks).
+# (no quoting inside them: a word is whatever lies between blanks). An
+# argument that names a program file as it stands is that one word, blanks
+# in its path and all.
 #
 # EXPLAINED_BY=PROGRAM_C: a batch on which A and B differ is run through C
 # too; when C gives B's report and exit code, the difference is counted (the
@@ -45,9 +47,18 @@ usage() {
 }
 
 [ "$#" -eq 5 ] || [ "$#" -eq 6 ] || usage
-read -r -a program_a <<< "$1"
-read -r -a program_b <<< "$2"
-read -r -a generator <<< "$3"
+# words_of NAME-OF-WORD-LIST ARGUMENT
+words_of() {
+  local -n list=$1
+  if [ -f "$2" ] && [ -x "$2" ]; then
+    list=("$2")
+  else
+    read -r -a list <<< "$2"
+  fi
+}
+words_of program_a "$1"
+words_of program_b "$2"
+words_of generator "$3"
 batches=$4
 commands=$5
 first_seed=${6:-1}

@@ -20,7 +20,7 @@ cd "$work" || fail "no work folder"
 
 TRY="Try 'stervolr --help' for more information."
 USAGE='Usage: stervolr [OPTION]... [FILE]'
-VERSION_LINE='stervolr (StervolR) 1.1'
+VERSION_LINE="stervolr (StervolR) ${STERVOLR_VERSION:?the version of project()}"
 # The banner's first line, as it reaches standard error: CR LF, as on the
 # console. The lines of the program's own errors end in LF alone.
 BANNER=$BANNER_RULE$'\r'

@@ -6,7 +6,7 @@
 # LICENSE, and the extracted program on a whole batch, byte for byte, and on
 # the sample batch it installs.
 #
-#   bash tests/package/check_deb.sh build/stervolr_1.1-1_amd64.deb
+#   bash tests/package/check_deb.sh "$(cat build/package_path.txt)"
 #
 # A package for another processor is run through STERVOLR_EMULATOR, for
 # example "qemu-aarch64 -L /usr/aarch64-linux-gnu".

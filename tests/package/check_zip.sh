@@ -5,9 +5,10 @@
 # bytes (the manual free of overstrikes and escape sequences), the README
 # one for Windows users (no make, apt or sh), the sample batch with CR LF
 # line ends, and, where wine is at hand, the extracted program on a whole
-# batch, byte for byte, and on the sample batch.
+# batch, byte for byte, and on the sample batch, and its --version against
+# the version in the zip's name.
 #
-#   bash tests/package/check_zip.sh build-windows/stervolr-1.1-win64.zip
+#   bash tests/package/check_zip.sh "$(cat build-windows/package_path.txt)"
 #
 # STERVOLR_WINE names wine's program if it is not /usr/lib/wine/wine64.
 set -u
@@ -16,7 +17,8 @@ zip=${1:?usage: $0 PACKAGE.zip}
 source "$(dirname "$0")/common.sh"
 require_file "$zip"
 folder=$(basename "$zip" .zip)
-[[ $folder =~ ^stervolr-[0-9][0-9.]*-win64$ ]] || fail "file name $(basename "$zip") is not stervolr-VERSION-win64.zip"
+[[ $folder =~ ^stervolr-([0-9][0-9.]*)-win64$ ]] || fail "file name $(basename "$zip") is not stervolr-VERSION-win64.zip"
+version=${BASH_REMATCH[1]:-}
 
 # --- The files -------------------------------------------------------------
 
@@ -81,6 +83,9 @@ if [ -f "$exe" ] && [ -x "$wine" ]; then
   [ "$code" = 0 ] || fail "the extracted program ended the sample batch with $code"
   tail -c 100 "$work/example_report" | grep -aq '\*\* Batch completed\. \*\*' ||
     fail "the report of the sample batch does not end with the completion lines"
+  env -u 87 timeout -k 5 120 "$wine" "$exe" --version > "$work/version" 2> "$work/err"
+  head -n 1 "$work/version" | grep -qxF "stervolr (StervolR) $version"$'\r' ||
+    fail "--version says '$(head -n 1 "$work/version" | tr -d '\r')', the zip is $version"
   # The prefix's server and what it still runs end with the check.
   timeout -k 5 60 "$(dirname "$wine")/wineserver" -k 2> /dev/null
 else

@@ -35,7 +35,7 @@ expect_code "--help" $? 0
 grep -qx $'The manual: stervolr.txt, in the folder of stervolr.exe.\r' out || fail "--help does not name stervolr.txt"
 run_bounded "$program" --version < empty > out 2> err
 expect_code "--version" $? 0
-[ "$(head -n 1 out)" = "stervolr (StervolR) 1.1"$'\r' ] || fail "--version begins '$(head -n 1 out)'"
+[ "$(head -n 1 out)" = "stervolr (StervolR) ${STERVOLR_VERSION:?the version of project()}"$'\r' ] || fail "--version begins '$(head -n 1 out)'"
 
 # FILE and standard input: the same report.
 run_bounded "$program" < batch.txt > reference 2> err
