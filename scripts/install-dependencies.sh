@@ -4,6 +4,10 @@
 #   test  every test of `make test` and `make test-mpfr`
 #   windows  the Windows build and its tests under wine (make windows-test,
 #            make package-windows)
+#   web   the WebAssembly build (emscripten, and GMP's and MPFR's Debian
+#         sources for wasm32, so a deb-src entry for the archive the machine
+#         already uses), Node.js to run it, and the page's tests in Debian's
+#         headless Chromium (make web, make web-test, make package-web)
 #   ci    all of that, the ARM64 cross build and its emulator, the package
 #         checks and the fuzzing replay
 # As root it runs apt-get itself, through sudo where that needs no password;
@@ -29,7 +33,7 @@ case $goal in
     # Without an x87 the program computes with MPFR.
     [ "$(uname -m)" = x86_64 ] || need libmpfr-dev file_exists /usr/include/mpfr.h
     ;;
-  windows) ;;
+  windows | web) ;;
   test | ci)
     need libgtest-dev file_exists /usr/include/gtest/gtest.h
     need libmpfr-dev file_exists /usr/include/mpfr.h
@@ -38,7 +42,7 @@ case $goal in
     need util-linux have setsid
     ;;
   *)
-    echo "usage: $0 demo|test|windows|ci" >&2
+    echo "usage: $0 demo|test|windows|web|ci" >&2
     exit 2
     ;;
 esac
@@ -56,6 +60,27 @@ if [ "$goal" = windows ] || [ "$goal" = ci ]; then
   need file have file
   need procps have ps
 fi
+# The wasm build: emscripten (Debian's runs under Node.js), m4 and
+# dpkg-source for GMP's and MPFR's sources, python3 for the page's static
+# server, Chromium and its WebDriver with Selenium for the page's tests, zip
+# for the site's archive. Debian's GMP and MPFR sources come by apt-get
+# source, which needs a deb-src entry (added below).
+deb_src=false
+if [ "$goal" = web ] || [ "$goal" = ci ]; then
+  need libgtest-dev file_exists /usr/include/gtest/gtest.h
+  need libmpfr-dev file_exists /usr/include/mpfr.h
+  need emscripten have emcc
+  need nodejs have node
+  need m4 have m4
+  need dpkg-dev have dpkg-source
+  need python3 have python3
+  need chromium have chromium
+  need chromium-driver have chromedriver
+  need python3-selenium python3 -c 'import selenium'
+  need zip have zip
+  need unzip have unzip
+  apt-get indextargets --format '$(IDENTIFIER)' 2> /dev/null | grep -qx Sources || deb_src=true
+fi
 arm64=()
 if [ "$goal" = ci ]; then
   need g++-aarch64-linux-gnu have aarch64-linux-gnu-g++
@@ -69,7 +94,7 @@ if [ "$goal" = ci ]; then
   [ -e /usr/lib/aarch64-linux-gnu/libgtest.a ] || arm64+=(libgtest-dev:arm64)
 fi
 
-[ "${#packages[@]}" -gt 0 ] || [ "${#arm64[@]}" -gt 0 ] || exit 0
+[ "${#packages[@]}" -gt 0 ] || [ "${#arm64[@]}" -gt 0 ] || $deb_src || exit 0
 
 if [ "$(id -u)" = 0 ]; then
   as_root=()
@@ -78,6 +103,7 @@ elif command -v sudo > /dev/null 2>&1 && sudo -n true 2> /dev/null; then
 else
   echo "missing for 'make $goal': ${packages[*]} ${arm64[*]}" >&2
   [ "${#arm64[@]}" -eq 0 ] || echo "run: sudo dpkg --add-architecture arm64" >&2
+  ! $deb_src || echo "add a deb-src entry for the Debian archive to the apt sources" >&2
   echo "run: sudo apt-get update && sudo apt-get install --no-install-recommends ${packages[*]} ${arm64[*]}" >&2
   exit 1
 fi
@@ -87,6 +113,20 @@ if [ "${#arm64[@]}" -gt 0 ] && ! dpkg --print-foreign-architectures | grep -qx a
   echo "adding the arm64 architecture to dpkg"
   "${as_root[@]}" dpkg --add-architecture arm64
 fi
+# The source entries mirror the machine's own Debian entries (deb822
+# stanzas of debian.sources, or the "deb" lines of sources.list), so the
+# sources come from the archive and release the binaries come from.
+if $deb_src; then
+  echo "adding deb-src entries for the Debian archive"
+  if [ -e /etc/apt/sources.list.d/debian.sources ]; then
+    sed -n 's/^Types:.*/Types: deb-src/; /^#/!p' /etc/apt/sources.list.d/debian.sources \
+      | "${as_root[@]}" tee /etc/apt/sources.list.d/stervolr-deb-src.sources > /dev/null
+  else
+    sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list \
+      | "${as_root[@]}" tee /etc/apt/sources.list.d/stervolr-deb-src.list > /dev/null
+  fi
+fi
 echo "installing: ${packages[*]} ${arm64[*]}"
 "${as_root[@]}" apt-get update -qq
+[ "${#packages[@]}" -eq 0 ] && [ "${#arm64[@]}" -eq 0 ] && exit 0
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${packages[@]}" "${arm64[@]}"
