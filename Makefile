@@ -156,3 +156,33 @@ fuzz-replay:
 	  -DSTERVOLR_FUZZ=ON -DSTERVOLR_TESTS=OFF
 	cmake --build $(FUZZ_BUILD_DIR) --target stervolr_fuzzers -j $(JOBS)
 	bash tests/fuzz/replay.sh $(FUZZ_BUILD_DIR)
+
+# The WebAssembly build (Debian's emscripten) in a folder of its own: GMP
+# and MPFR for wasm32, built once from Debian's sources into
+# $(WEB_BUILD_DIR)/wasm-libraries (some 5 minutes on 2 cores, then kept);
+# the program as $(WEB_BUILD_DIR)/stervolr.js, which Node.js runs as the
+# native program runs; and the page's site in $(WEB_BUILD_DIR)/site.
+WEB_BUILD_DIR ?= build-web
+.PHONY: web web-test package-web deps-web
+deps-web:
+	bash scripts/install-dependencies.sh web
+
+web: deps-web
+	bash scripts/build-wasm-libraries.sh $(WEB_BUILD_DIR)/wasm-libraries $(JOBS)
+	cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/wasm32-emscripten.cmake \
+	  -DSTERVOLR_WASM_LIBRARIES=$(CURDIR)/$(WEB_BUILD_DIR)/wasm-libraries \
+	  -DSTERVOLR_LINUX_BUILD=$(CURDIR)/$(BUILD_DIR)
+	cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+
+# Every golden case and the fault cases that mean something there under
+# Node.js, a short differential round against the Linux program of
+# $(BUILD_DIR), and the page in headless Chromium (tests/web).
+web-test: deps-web
+	$(MAKE) build
+	$(MAKE) web
+	ctest --test-dir $(WEB_BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The site as $(WEB_BUILD_DIR)/stervolr-VERSION-web.zip.
+package-web: web
+	cmake --build $(WEB_BUILD_DIR) --target package
