@@ -4,7 +4,8 @@
 #   test  every test of `make test` and `make test-mpfr`
 #   windows  the Windows build and its tests under wine (make windows-test,
 #            make package-windows)
-#   ci    all of that, the ARM64 cross build and its emulator, the package
+#   ci    all of that, the ARM64 and 32-bit ARM cross builds and their
+#         emulators, the package
 #         checks and the fuzzing replay
 # As root it runs apt-get itself, through sudo where that needs no password;
 # otherwise it prints the one command to run and stops with exit code 1.
@@ -57,6 +58,7 @@ if [ "$goal" = windows ] || [ "$goal" = ci ]; then
   need procps have ps
 fi
 arm64=()
+armhf=()
 if [ "$goal" = ci ]; then
   need g++-aarch64-linux-gnu have aarch64-linux-gnu-g++
   need qemu-user have qemu-aarch64
@@ -67,18 +69,22 @@ if [ "$goal" = ci ]; then
   need libclang-rt-14-dev file_exists /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
   [ -e /usr/lib/aarch64-linux-gnu/libmpfr.so ] || arm64+=(libmpfr-dev:arm64)
   [ -e /usr/lib/aarch64-linux-gnu/libgtest.a ] || arm64+=(libgtest-dev:arm64)
+  need g++-arm-linux-gnueabihf have arm-linux-gnueabihf-g++
+  [ -e /usr/lib/arm-linux-gnueabihf/libmpfr.so ] || armhf+=(libmpfr-dev:armhf)
+  [ -e /usr/lib/arm-linux-gnueabihf/libgtest.a ] || armhf+=(libgtest-dev:armhf)
 fi
 
-[ "${#packages[@]}" -gt 0 ] || [ "${#arm64[@]}" -gt 0 ] || exit 0
+[ "${#packages[@]}" -gt 0 ] || [ "${#arm64[@]}" -gt 0 ] || [ "${#armhf[@]}" -gt 0 ] || exit 0
 
 if [ "$(id -u)" = 0 ]; then
   as_root=()
 elif command -v sudo > /dev/null 2>&1 && sudo -n true 2> /dev/null; then
   as_root=(sudo)
 else
-  echo "missing for 'make $goal': ${packages[*]} ${arm64[*]}" >&2
+  echo "missing for 'make $goal': ${packages[*]} ${arm64[*]} ${armhf[*]}" >&2
   [ "${#arm64[@]}" -eq 0 ] || echo "run: sudo dpkg --add-architecture arm64" >&2
-  echo "run: sudo apt-get update && sudo apt-get install --no-install-recommends ${packages[*]} ${arm64[*]}" >&2
+  [ "${#armhf[@]}" -eq 0 ] || echo "run: sudo dpkg --add-architecture armhf" >&2
+  echo "run: sudo apt-get update && sudo apt-get install --no-install-recommends ${packages[*]} ${arm64[*]} ${armhf[*]}" >&2
   exit 1
 fi
 
@@ -87,6 +93,10 @@ if [ "${#arm64[@]}" -gt 0 ] && ! dpkg --print-foreign-architectures | grep -qx a
   echo "adding the arm64 architecture to dpkg"
   "${as_root[@]}" dpkg --add-architecture arm64
 fi
-echo "installing: ${packages[*]} ${arm64[*]}"
+if [ "${#armhf[@]}" -gt 0 ] && ! dpkg --print-foreign-architectures | grep -qx armhf; then
+  echo "adding the armhf architecture to dpkg"
+  "${as_root[@]}" dpkg --add-architecture armhf
+fi
+echo "installing: ${packages[*]} ${arm64[*]} ${armhf[*]}"
 "${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${packages[@]}" "${arm64[@]}"
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${packages[@]}" "${arm64[@]}" "${armhf[@]}"
