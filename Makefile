@@ -5,7 +5,13 @@ SHELL := bash
 
 BUILD_DIR ?= build
 MPFR_BUILD_DIR ?= build-mpfr
-CROSS_BUILD_DIR ?= build-aarch64
+# The cross build of `make cross-test`: ARCH=aarch64 (ARM64, the default) or
+# ARCH=armhf (32-bit ARM), each with its toolchain file in cmake/.
+ARCH ?= aarch64
+CROSS_TRIPLET_aarch64 := aarch64-linux-gnu
+CROSS_TRIPLET_armhf := arm-linux-gnueabihf
+CROSS_TRIPLET = $(CROSS_TRIPLET_$(ARCH))
+CROSS_BUILD_DIR ?= build-$(ARCH)
 WINDOWS_BUILD_DIR ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -46,10 +52,12 @@ test-mpfr: deps-test
 	ctest --test-dir $(MPFR_BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # The ARM64 build (Debian's g++-aarch64-linux-gnu and libmpfr-dev:arm64),
-# its tests run under qemu-aarch64.
+# its tests run under qemu-aarch64; with ARCH=armhf the 32-bit ARM build
+# (g++-arm-linux-gnueabihf, libmpfr-dev:armhf), under qemu-arm.
 cross-test: deps-ci
+	@[ -n "$(CROSS_TRIPLET)" ] || { echo "ARCH is aarch64 or armhf, not '$(ARCH)'" >&2; exit 2; }
 	cmake -S . -B $(CROSS_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(CROSS_TRIPLET).cmake
 	cmake --build $(CROSS_BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(CROSS_BUILD_DIR) --output-on-failure -j $(JOBS)
 
@@ -114,6 +122,7 @@ package-arm64: deps-ci
 
 clean:
 	rm -rf $(BUILD_DIR) $(MPFR_BUILD_DIR) $(CROSS_BUILD_DIR) $(WINDOWS_BUILD_DIR)
+	rm -rf build-armhf
 
 # The benchmarks, in a release build of their own: the program against the
 # floor of its stream hand-over at 10^3, 2 x 10^5 and 10^6 commands, the

@@ -8,7 +8,8 @@
 #         sources for wasm32, so a deb-src entry for the archive the machine
 #         already uses), Node.js to run it, and the page's tests in Debian's
 #         headless Chromium (make web, make web-test, make package-web)
-#   ci    all of that, the ARM64 cross build and its emulator, the package
+#   ci    all of that, the ARM64 and 32-bit ARM cross builds and their
+#         emulators, the package
 #         checks and the fuzzing replay
 # As root it runs apt-get itself, through sudo where that needs no password;
 # otherwise it prints the one command to run and stops with exit code 1.
@@ -76,12 +77,13 @@ if [ "$goal" = web ] || [ "$goal" = ci ]; then
   need python3 have python3
   need chromium have chromium
   need chromium-driver have chromedriver
-  need python3-selenium python3 -c 'import selenium'
+  need python3-selenium file_exists /usr/lib/python3/dist-packages/selenium
   need zip have zip
   need unzip have unzip
   apt-get indextargets --format '$(IDENTIFIER)' 2> /dev/null | grep -qx Sources || deb_src=true
 fi
 arm64=()
+armhf=()
 if [ "$goal" = ci ]; then
   need g++-aarch64-linux-gnu have aarch64-linux-gnu-g++
   need qemu-user have qemu-aarch64
@@ -92,19 +94,23 @@ if [ "$goal" = ci ]; then
   need libclang-rt-14-dev file_exists /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
   [ -e /usr/lib/aarch64-linux-gnu/libmpfr.so ] || arm64+=(libmpfr-dev:arm64)
   [ -e /usr/lib/aarch64-linux-gnu/libgtest.a ] || arm64+=(libgtest-dev:arm64)
+  need g++-arm-linux-gnueabihf have arm-linux-gnueabihf-g++
+  [ -e /usr/lib/arm-linux-gnueabihf/libmpfr.so ] || armhf+=(libmpfr-dev:armhf)
+  [ -e /usr/lib/arm-linux-gnueabihf/libgtest.a ] || armhf+=(libgtest-dev:armhf)
 fi
 
-[ "${#packages[@]}" -gt 0 ] || [ "${#arm64[@]}" -gt 0 ] || $deb_src || exit 0
+[ "${#packages[@]}" -gt 0 ] || [ "${#arm64[@]}" -gt 0 ] || [ "${#armhf[@]}" -gt 0 ] || $deb_src || exit 0
 
 if [ "$(id -u)" = 0 ]; then
   as_root=()
 elif command -v sudo > /dev/null 2>&1 && sudo -n true 2> /dev/null; then
   as_root=(sudo)
 else
-  echo "missing for 'make $goal': ${packages[*]} ${arm64[*]}" >&2
+  echo "missing for 'make $goal': ${packages[*]} ${arm64[*]} ${armhf[*]}" >&2
   [ "${#arm64[@]}" -eq 0 ] || echo "run: sudo dpkg --add-architecture arm64" >&2
+  [ "${#armhf[@]}" -eq 0 ] || echo "run: sudo dpkg --add-architecture armhf" >&2
   ! $deb_src || echo "add a deb-src entry for the Debian archive to the apt sources" >&2
-  echo "run: sudo apt-get update && sudo apt-get install --no-install-recommends ${packages[*]} ${arm64[*]}" >&2
+  echo "run: sudo apt-get update && sudo apt-get install --no-install-recommends ${packages[*]} ${arm64[*]} ${armhf[*]}" >&2
   exit 1
 fi
 
@@ -112,6 +118,10 @@ export DEBIAN_FRONTEND=noninteractive
 if [ "${#arm64[@]}" -gt 0 ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
   echo "adding the arm64 architecture to dpkg"
   "${as_root[@]}" dpkg --add-architecture arm64
+fi
+if [ "${#armhf[@]}" -gt 0 ] && ! dpkg --print-foreign-architectures | grep -qx armhf; then
+  echo "adding the armhf architecture to dpkg"
+  "${as_root[@]}" dpkg --add-architecture armhf
 fi
 # The source entries mirror the machine's own Debian entries (deb822
 # stanzas of debian.sources, or the "deb" lines of sources.list), so the
@@ -126,7 +136,7 @@ if $deb_src; then
       | "${as_root[@]}" tee /etc/apt/sources.list.d/stervolr-deb-src.list > /dev/null
   fi
 fi
-echo "installing: ${packages[*]} ${arm64[*]}"
+echo "installing: ${packages[*]} ${arm64[*]} ${armhf[*]}"
 "${as_root[@]}" apt-get update -qq
-[ "${#packages[@]}" -eq 0 ] && [ "${#arm64[@]}" -eq 0 ] && exit 0
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${packages[@]}" "${arm64[@]}"
+[ "${#packages[@]}" -eq 0 ] && [ "${#arm64[@]}" -eq 0 ] && [ "${#armhf[@]}" -eq 0 ] && exit 0
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${packages[@]}" "${arm64[@]}" "${armhf[@]}"
