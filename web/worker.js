@@ -59,18 +59,27 @@ function startRun(message) {
     stopAsked: false,
     lastPause: performance.now(),
     pieces: [],
-    pending: 0,
+    // The output not yet in a piece: bytes of one handle, gathered in place.
+    gathered: new Uint8Array(POST_SIZE),
+    gatheredCount: 0,
+    gatheredHandle: -1,
     posted: false,
     finished: false,
   };
   run = state;
 
+  function closePiece() {
+    if (state.gatheredCount === 0) return;
+    state.pieces.push({ handle: state.gatheredHandle, bytes: state.gathered.slice(0, state.gatheredCount) });
+    state.gatheredCount = 0;
+  }
+
   function post() {
+    closePiece();
     if (state.pieces.length === 0) return;
     var transfer = state.pieces.map(function (piece) { return piece.bytes.buffer; });
     self.postMessage({ type: 'output', pieces: state.pieces }, transfer);
     state.pieces = [];
-    state.pending = 0;
     state.posted = true;
   }
 
@@ -130,19 +139,19 @@ function startRun(message) {
     write: function (handle, bytes) {
       if (handle !== 1 && handle !== 2 && handle !== CONSOLE) return 'EBADF';
       if (interrupted()) return 'INTERRUPTED';
-      var last = state.pieces[state.pieces.length - 1];
-      if (last && last.handle === handle && last.bytes.length + bytes.length <= POST_SIZE) {
-        var joined = new Uint8Array(last.bytes.length + bytes.length);
-        joined.set(last.bytes);
-        joined.set(bytes, last.bytes.length);
-        last.bytes = joined;
-      } else {
-        state.pieces.push({ handle: handle, bytes: bytes.slice() });
+      if (handle !== state.gatheredHandle || state.gatheredCount + bytes.length > POST_SIZE) {
+        closePiece();
+        state.gatheredHandle = handle;
       }
-      state.pending += bytes.length;
+      if (bytes.length > POST_SIZE) {
+        state.pieces.push({ handle: handle, bytes: bytes.slice() });
+      } else {
+        state.gathered.set(bytes, state.gatheredCount);
+        state.gatheredCount += bytes.length;
+      }
       // The first output goes at once: the page shows the report's first
-      // lines while the rest is computed.
-      if (!state.posted || state.pending >= POST_SIZE || state.typed) post();
+      // lines while the rest is computed. Then a piece at a time.
+      if (!state.posted || state.pieces.length > 0 || state.typed) post();
       return bytes.length;
     },
     openConsole: function () { return CONSOLE; },

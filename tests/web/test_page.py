@@ -239,6 +239,24 @@ class Page(unittest.TestCase):
         with open(native_path, 'rb') as native:
             self.assertEqual(native.read(len(report)), report)
         self.assertLess(len(report), native_path.stat().st_size)
+        self.assertNotIn('did not answer', self.element('status').text)
+        # The next run starts afresh.
+        small = '\r\n'.join(CYLINDER_LINES + ['']).encode()
+        self.open_batch(small)
+        expected, code = native_report(small)
+        self.check_run(small, expected, code, 'after the Stop')
+
+    def test_readable_at_200_percent_zoom(self):
+        # 200% zoom of a 1200-pixel window: 600 CSS pixels at twice the
+        # density. Nothing but the report's own scrolling block is wider.
+        self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                    {'width': 600, 'height': 700, 'deviceScaleFactor': 2, 'mobile': False})
+        try:
+            width, room = self.driver.execute_script(
+                'return [document.documentElement.scrollWidth, window.innerWidth];')
+            self.assertLessEqual(width, room)
+        finally:
+            self.driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
 
     def test_zz_from_file_url_and_screenshot(self):
         # Last: the page as opened from the disk, with no server.
@@ -246,8 +264,6 @@ class Page(unittest.TestCase):
         self.open(pathlib.Path(ARGS.site).resolve().joinpath('index.html').as_uri())
         example = Select(self.element('examples'))
         example.select_by_index(1)
-        batch = self.work / 'example.txt'
-        expected, code = None, None
         examples_dir = pathlib.Path(__file__).resolve().parents[2] / 'examples'
         expected, code = native_report((examples_dir / example.first_selected_option.text).read_bytes())
         self.check_run(None, expected, code, 'example from file://')
