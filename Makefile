@@ -195,3 +195,13 @@ web-test: deps-web
 # The site as $(WEB_BUILD_DIR)/stervolr-VERSION-web.zip.
 package-web: web
 	cmake --build $(WEB_BUILD_DIR) --target package
+
+# The page's worker against the native mpfr program on a 2 x 10^5-command
+# batch (the ratio of medians), the time to the first report bytes on the
+# page for 10^6 commands, and the site's size: bench/web_page.py.
+.PHONY: web-bench
+web-bench: web
+	$(MAKE) build
+	/usr/bin/python3 bench/web_page.py --site $(WEB_BUILD_DIR)/site --native $(BUILD_DIR)/stervolr-mpfr \
+	  --generator $(BUILD_DIR)/tests/generate_batch --chromium "$$(command -v chromium)" \
+	  --chromedriver "$$(command -v chromedriver)"
