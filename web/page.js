@@ -397,8 +397,10 @@
     }
   });
 
-  function download(bytes, name, type) {
-    var url = URL.createObjectURL(new Blob([bytes], { type: type }));
+  // The report's pieces go into the Blob as they came: a long report is
+  // never copied into one more buffer.
+  function download(parts, name, type) {
+    var url = URL.createObjectURL(new Blob(parts, { type: type }));
     var link = document.createElement('a');
     link.href = url;
     link.download = name;
@@ -409,10 +411,14 @@
   }
 
   downloadReport.addEventListener('click', function () {
-    if (last) download(last.bytes(), 'report.txt', 'application/octet-stream');
+    if (last) download(last.chunks, 'report.txt', 'application/octet-stream');
   });
   downloadUtf8.addEventListener('click', function () {
-    if (last) download(new TextEncoder().encode(cp437Text(last.bytes())), 'report-utf8.txt', 'text/plain;charset=utf-8');
+    if (!last) return;
+    // One byte is one character in code page 437: each piece converts alone.
+    var encoder = new TextEncoder();
+    var parts = last.chunks.map(function (chunk) { return encoder.encode(cp437Text(chunk)); });
+    download(parts, 'report-utf8.txt', 'text/plain;charset=utf-8');
   });
   copyReport.addEventListener('click', function () {
     if (!last) return;
