@@ -220,6 +220,20 @@ class Page(unittest.TestCase):
         self.assertEqual(self.download('download-report', 'report.txt'), cylinder)
         self.assertIn('StervolR', self.element('console-screen').text)
 
+    def test_console_stop_while_the_program_waits(self):
+        self.element('console-start').click()
+        field = self.element('console-input')
+        WebDriverWait(self.driver, WAIT).until(lambda d: field.is_enabled())
+        for line in CYLINDER_LINES[:2]:
+            field.send_keys(line + Keys.ENTER)
+        WebDriverWait(self.driver, WAIT).until(lambda d: 'Waiting' in self.element('status').text)
+        self.element('console-stop').click()
+        self.assertEqual(self.wait_for_exit(), 255)
+        # The header, which had reached the screen; nothing of the cylinder.
+        cylinder, _ = native_report('\r\n'.join(CYLINDER_LINES + ['']).encode())
+        header = b''.join(line + b'\r\n' for line in cylinder.split(b'\r\n')[:2])
+        self.assertEqual(self.download('download-report', 'report.txt'), header)
+
     def test_stop_ends_a_long_batch_as_ctrl_c(self):
         batch = subprocess.run([ARGS.generator, '--seed', '1', '--commands', '1000000', '--mix', 'realistic'],
                                stdout=subprocess.PIPE, check=True, timeout=WAIT).stdout
