@@ -6,7 +6,14 @@ SHELL := bash
 BUILD_DIR ?= build
 MPFR_BUILD_DIR ?= build-mpfr
 ROUNDED_BUILD_DIR ?= build-rounded
-CROSS_BUILD_DIR ?= build-aarch64
+# The cross build of `make cross-test`: ARCH=aarch64 (ARM64, the default) or
+# ARCH=armhf (32-bit ARM), each with its toolchain file in cmake/.
+ARCH ?= aarch64
+CROSS_TRIPLET_aarch64 := aarch64-linux-gnu
+CROSS_TRIPLET_armhf := arm-linux-gnueabihf
+CROSS_TRIPLET = $(CROSS_TRIPLET_$(ARCH))
+CROSS_BUILD_DIR ?= build-$(ARCH)
+ARM64_BUILD_DIR ?= build-aarch64
 WINDOWS_BUILD_DIR ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # The build folders of the lint (configured only, with the benchmarks) and
@@ -61,10 +68,12 @@ test-rounded: deps-test
 	ctest --test-dir "$(ROUNDED_BUILD_DIR)" --output-on-failure -j $(JOBS)
 
 # The ARM64 build (Debian's g++-aarch64-linux-gnu and libmpfr-dev:arm64),
-# its tests run under qemu-aarch64.
+# its tests run under qemu-aarch64; with ARCH=armhf the 32-bit ARM build
+# (g++-arm-linux-gnueabihf, libmpfr-dev:armhf), under qemu-arm.
 cross-test: deps-ci
+	@[ -n "$(CROSS_TRIPLET)" ] || { echo "ARCH is aarch64 or armhf, not '$(ARCH)'" >&2; exit 2; }
 	cmake -S . -B "$(CROSS_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/aarch64-linux-gnu.cmake"
+	  -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/$(CROSS_TRIPLET).cmake"
 	cmake --build "$(CROSS_BUILD_DIR)" -j $(JOBS)
 	ctest --test-dir "$(CROSS_BUILD_DIR)" --output-on-failure -j $(JOBS)
 
@@ -136,21 +145,21 @@ package: build
 package-windows: windows-build
 	cmake --build "$(WINDOWS_BUILD_DIR)" --target package
 
-packages: package package-windows
+packages: package package-windows package-web
 
 # The arm64 package, from the cross build of `make cross-test`:
-# $(CROSS_BUILD_DIR)/stervolr_VERSION-REVISION_arm64.deb.
+# $(ARM64_BUILD_DIR)/stervolr_VERSION-REVISION_arm64.deb.
 package-arm64: deps-ci
-	cmake -S . -B "$(CROSS_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release \
+	cmake -S . -B "$(ARM64_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/aarch64-linux-gnu.cmake"
-	cmake --build "$(CROSS_BUILD_DIR)" --target package -j $(JOBS)
+	cmake --build "$(ARM64_BUILD_DIR)" --target package -j $(JOBS)
 
 # Every build folder of the goals here, wherever it was put, and any
 # build-* of this checkout (presets, other cross builds).
 clean:
 	rm -rf -- "$(BUILD_DIR)" "$(MPFR_BUILD_DIR)" "$(CROSS_BUILD_DIR)" "$(WINDOWS_BUILD_DIR)" "$(LINT_BUILD_DIR)" \
 	  "$(SANITIZE_BUILD_DIR)" "$(BENCH_BUILD_DIR)" "$(FUZZ_BUILD_DIR)" \
-	  "$(ROUNDED_BUILD_DIR)" build-*/
+	  "$(ROUNDED_BUILD_DIR)" "$(WEB_BUILD_DIR)" "$(ARM64_BUILD_DIR)" build-*/
 
 # The benchmarks, in a release build of their own: the program against the
 # floor of its stream hand-over at 10^3, 2 x 10^5 and 10^6 commands, the
@@ -193,3 +202,44 @@ fuzz-replay:
 	  -DSTERVOLR_FUZZ=ON -DSTERVOLR_TESTS=OFF
 	cmake --build "$(FUZZ_BUILD_DIR)" --target stervolr_fuzzers -j $(JOBS)
 	bash tests/fuzz/replay.sh "$(FUZZ_BUILD_DIR)"
+
+# The WebAssembly build (Debian's emscripten) in a folder of its own: GMP
+# and MPFR for wasm32, built once from Debian's sources into
+# $(WEB_BUILD_DIR)/wasm-libraries (some 5 minutes on 2 cores, then kept);
+# the program as $(WEB_BUILD_DIR)/stervolr.js, which Node.js runs as the
+# native program runs; and the page's site in $(WEB_BUILD_DIR)/site.
+WEB_BUILD_DIR ?= build-web
+WEB_BUILD_PATH = $(if $(filter /%,$(firstword $(WEB_BUILD_DIR))),$(WEB_BUILD_DIR),$(CURDIR)/$(WEB_BUILD_DIR))
+.PHONY: web web-test package-web deps-web
+deps-web:
+	bash scripts/install-dependencies.sh web
+
+web: deps-web
+	bash scripts/build-wasm-libraries.sh "$(WEB_BUILD_DIR)/wasm-libraries" $(JOBS)
+	cmake -S . -B "$(WEB_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/wasm32-emscripten.cmake" \
+	  -DSTERVOLR_WASM_LIBRARIES="$(WEB_BUILD_PATH)/wasm-libraries" \
+	  -DSTERVOLR_LINUX_BUILD="$(BUILD_PATH)"
+	cmake --build "$(WEB_BUILD_DIR)" -j $(JOBS)
+
+# Every golden case and the fault cases that mean something there under
+# Node.js, a short differential round against the Linux program of
+# $(BUILD_DIR), and the page in headless Chromium (tests/web).
+web-test: deps-web
+	$(MAKE) build
+	$(MAKE) web
+	ctest --test-dir "$(WEB_BUILD_DIR)" --output-on-failure -j $(JOBS)
+
+# The site as $(WEB_BUILD_DIR)/stervolr-VERSION-web.zip.
+package-web: web
+	cmake --build "$(WEB_BUILD_DIR)" --target package
+
+# The page's worker against the native mpfr program on a 2 x 10^5-command
+# batch (the ratio of medians), the time to the first report bytes on the
+# page for 10^6 commands, and the site's size: bench/web_page.py.
+.PHONY: web-bench
+web-bench: web
+	$(MAKE) build
+	/usr/bin/python3 bench/web_page.py --site "$(WEB_BUILD_DIR)/site" --native "$(BUILD_DIR)/stervolr-mpfr" \
+	  --generator "$(BUILD_DIR)/tests/generate_batch" --chromium "$$(command -v chromium)" \
+	  --chromedriver "$$(command -v chromedriver)"

@@ -89,6 +89,38 @@ inline ExtReal power_of_ten(std::uint32_t n) {
     return power_of_ten_by_products(n);
 }
 
+// The exact 128-bit product of two 64-bit integers, as its two halves.
+struct WideProduct {
+    std::uint64_t high;
+    std::uint64_t low;
+};
+
+// From four 32 x 32-bit products: what a host without a 64 x 64-bit
+// multiplication (32-bit ARM, wasm32) computes.
+constexpr WideProduct wide_product_of_halves(std::uint64_t a, std::uint64_t b) {
+    constexpr std::uint64_t HALF = 0xFFFFFFFF;
+    const std::uint64_t low_low = (a & HALF) * (b & HALF);
+    const std::uint64_t low_high = (a & HALF) * (b >> 32);
+    const std::uint64_t high_low = (a >> 32) * (b & HALF);
+    const std::uint64_t high_high = (a >> 32) * (b >> 32);
+    const std::uint64_t middle = (low_low >> 32) + (low_high & HALF) + (high_low & HALF);  // below 3 x 2^32
+    return WideProduct{high_high + (low_high >> 32) + (high_low >> 32) + (middle >> 32),
+                       (middle << 32) | (low_low & HALF)};
+}
+
+// One multiplication instruction where the compiler has a 128-bit integer
+// type (x86-64, ARM64): neither GCC nor clang makes one of the four
+// products above.
+constexpr WideProduct wide_product(std::uint64_t a, std::uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+    __extension__ typedef unsigned __int128 Wide;
+    const Wide product = static_cast<Wide>(a) * b;
+    return WideProduct{static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
+#else
+    return wide_product_of_halves(a, b);
+#endif
+}
+
 // What FISTP stores from scale_by_power_of_ten(magnitude, n), 0 <= n <= 27,
 // under the conversions' rounding: the one product rounded to the 64-bit
 // significand, then to an integer, both to nearest with ties to even, and
@@ -105,13 +137,12 @@ inline std::int64_t stored_integer_of_scaled_magnitude(ExtBits magnitude, std::u
         (magnitude.significand & EXT_INTEGER_BIT) == 0)
         return INDEFINITE;
     const ExtBits power = EXACT_POWERS_OF_TEN[n].bits();
-    __extension__ typedef unsigned __int128 Wide;
-    Wide product = static_cast<Wide>(magnitude.significand) * power.significand;  // 2^126 to 2^128
+    const WideProduct product = wide_product(magnitude.significand, power.significand);  // 2^126 to 2^128
     // Shifted so that its top bit is set: the significand is the upper half.
-    const auto top = static_cast<std::int32_t>(product >> 127);
-    product <<= 1 - top;
-    std::uint64_t significand = static_cast<std::uint64_t>(product >> 64);
-    const auto low = static_cast<std::uint64_t>(product);
+    const auto top = static_cast<std::int32_t>(product.high >> 63);
+    const auto shift_up = static_cast<std::uint64_t>(1 - top);
+    std::uint64_t significand = (product.high << shift_up) | ((product.low >> 63) & shift_up);
+    const std::uint64_t low = product.low << shift_up;
     // The rounded product is significand x 2^exponent. The roundings are
     // written without branches: their outcome is as good as random.
     std::int32_t exponent = field + power.sign_exponent - 2 * EXT_EXPONENT_BIAS - 63 + top;

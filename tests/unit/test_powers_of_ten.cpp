@@ -124,6 +124,46 @@ TEST(ScaleByPowerOfTenZero, ReturnsTheValueWithNoOperation) {
 }
 
 // ---------------------------------------------------------------------------
+// The exact 128-bit product, in both of its forms (on a host without a
+// 128-bit integer type both are the four-product one).
+
+struct WideRow {
+    std::uint64_t a;
+    std::uint64_t b;
+    std::uint64_t high;
+    std::uint64_t low;
+};
+
+constexpr WideRow WIDE_ROWS[] = {
+    {0, 0xFFFFFFFFFFFFFFFF, 0, 0},
+    {1, 0xFFFFFFFFFFFFFFFF, 0, 0xFFFFFFFFFFFFFFFF},
+    {0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFE, 0x0000000000000001},
+    {0x100000000, 0x100000000, 1, 0},
+    {0xFFFFFFFF00000001, 0x00000001FFFFFFFF, 0x00000001FFFFFFFD, 0x00000002FFFFFFFF},
+    // 5^27 times 10^19's significand.
+    {0x6765C793FA10079D, 0x8AC7230489E80000, 0x380D4BD8A8678C1B, 0xB542C80DEB480000},
+};
+
+TEST(WideProduct, IsTheExactProduct) {
+    for (const WideRow& row : WIDE_ROWS) {
+        for (const textnum::WideProduct p :
+             {textnum::wide_product(row.a, row.b), textnum::wide_product_of_halves(row.a, row.b)}) {
+            EXPECT_EQ(p.high, row.high) << std::hex << row.a << " x " << row.b;
+            EXPECT_EQ(p.low, row.low) << std::hex << row.a << " x " << row.b;
+        }
+    }
+    std::mt19937_64 random(1);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same cases every run
+    for (int i = 0; i < 100000; ++i) {
+        const std::uint64_t a = random() >> (random() % 64);
+        const std::uint64_t b = random() >> (random() % 64);
+        const textnum::WideProduct one = textnum::wide_product(a, b);
+        const textnum::WideProduct halves = textnum::wide_product_of_halves(a, b);
+        ASSERT_EQ(halves.low, a * b);
+        ASSERT_TRUE(one.high == halves.high && one.low == halves.low) << std::hex << a << " x " << b;
+    }
+}
+
+// ---------------------------------------------------------------------------
 // stored_integer_of_scaled_magnitude against what the backend's product and
 // store give, under the conversion mode.
 

@@ -40,17 +40,26 @@ void PrintTo(Bits b, std::ostream* os) {
 Bits negated(Bits b) { return Bits{static_cast<std::uint16_t>(b.sign_exponent ^ 0x8000), b.significand}; }
 
 // Units in the last place between two normal values of the same sign: the
-// bit pattern without the integer bit counts up with the magnitude.
-__extension__ typedef unsigned __int128 Ordinal;
-
+// bit pattern without the integer bit counts up with the magnitude, one
+// exponent step being 2^63 units. Values more than one step apart are
+// UINT64_MAX apart here.
 std::uint64_t ulps_apart(Bits a, Bits b) {
-    auto ordinal = [](Bits x) {
-        return (static_cast<Ordinal>(x.sign_exponent & 0x7FFF) << 63) | (x.significand & 0x7FFFFFFFFFFFFFFF);
-    };
     if ((a.sign_exponent ^ b.sign_exponent) & 0x8000) return UINT64_MAX;
-    const Ordinal oa = ordinal(a);
-    const Ordinal ob = ordinal(b);
-    return static_cast<std::uint64_t>(oa > ob ? oa - ob : ob - oa);
+    constexpr std::uint64_t FRACTION = 0x7FFFFFFFFFFFFFFF;
+    const int fa = a.sign_exponent & 0x7FFF;
+    const int fb = b.sign_exponent & 0x7FFF;
+    if (fa == fb) {
+        const std::uint64_t x = a.significand & FRACTION;
+        const std::uint64_t y = b.significand & FRACTION;
+        return x > y ? x - y : y - x;
+    }
+    const Bits& lower = fa < fb ? a : b;
+    const Bits& upper = fa < fb ? b : a;
+    if ((upper.sign_exponent & 0x7FFF) - (lower.sign_exponent & 0x7FFF) > 1) return UINT64_MAX;
+    // (2^63 - lower's fraction) + upper's fraction, without overflowing.
+    const std::uint64_t below = (FRACTION - (lower.significand & FRACTION)) + 1;
+    const std::uint64_t above = upper.significand & FRACTION;
+    return above > UINT64_MAX - below ? UINT64_MAX : below + above;
 }
 
 // Row names for the test list, searchable with --gtest_filter.

@@ -9,9 +9,10 @@
 // exception masked.
 //
 // No allocation and nothing at exit: the MPFR numbers are three static
-// variables whose one limb lives beside them (MPFR's custom interface),
-// set up once with the exponent range, never cleared; the few small GMP
-// integers MPFR's tangent works with come from a static pool of blocks.
+// variables whose limbs (one of 64 bits, or two of 32) live beside them
+// (MPFR's custom interface), set up once with the exponent range, never
+// cleared; the few small GMP integers MPFR's tangent works with come from a
+// static pool of blocks.
 // Like the one x87 of a thread, the state here (control word, flags,
 // exponent range, the pool) serves one thread.
 #include "arithmetic/mpfr/backend.hpp"
@@ -29,8 +30,11 @@ namespace textnum::mpfr {
 
 namespace {
 
-static_assert(GMP_NUMB_BITS == 64 && sizeof(mp_limb_t) == sizeof(std::uint64_t),
-              "a 64-bit significand must be exactly one GMP limb");
+// A 64-bit significand is one limb of a 64-bit host's GMP, two of a
+// 32-bit host's (32-bit ARM, wasm32), the low half first.
+static_assert(GMP_NAIL_BITS == 0 && (GMP_NUMB_BITS == 64 || GMP_NUMB_BITS == 32),
+              "a 64-bit significand must fill one or two whole GMP limbs");
+constexpr int SIGNIFICAND_LIMBS = 64 / GMP_NUMB_BITS;
 
 // ---------------------------------------------------------------------------
 // The extended format in the x87's terms.
@@ -155,12 +159,26 @@ constexpr mpfr_exp_t GREATEST_EXPONENT = 16384;
 constexpr mpfr_exp_t SMALLEST_NORMAL_EXPONENT = 1 - EXPONENT_OFFSET;  // 2^-16382 = 0.1b × 2^-16381
 constexpr mpfr_rnd_t TO_NEAREST_EVEN = MPFR_RNDN;
 
-// An MPFR number of 64 bits whose one limb lives beside it: set from an
-// ExtReal by writing the limb, without allocation, never cleared.
+// An MPFR number of 64 bits whose limbs live beside it: set from an
+// ExtReal by writing the limbs, without allocation, never cleared.
 struct Number {
     mpfr_t value;
-    mp_limb_t limb;
+    mp_limb_t limbs[SIGNIFICAND_LIMBS];
 };
+
+void set_significand(Number& n, std::uint64_t significand) {
+    if constexpr (SIGNIFICAND_LIMBS == 1) {
+        n.limbs[0] = static_cast<mp_limb_t>(significand);
+    } else {
+        n.limbs[0] = static_cast<mp_limb_t>(significand & 0xFFFFFFFF);
+        n.limbs[SIGNIFICAND_LIMBS - 1] = static_cast<mp_limb_t>(significand >> 32);
+    }
+}
+
+std::uint64_t significand_of(const Number& n) {
+    if constexpr (SIGNIFICAND_LIMBS == 1) return n.limbs[0];
+    return (static_cast<std::uint64_t>(n.limbs[SIGNIFICAND_LIMBS - 1]) << 32) | n.limbs[0];
+}
 
 Number first_operand;
 Number second_operand;
@@ -222,7 +240,7 @@ bool numbers_prepared = false;
     mp_set_memory_functions(allocate, reallocate, release);
     mpfr_set_emin(LEAST_EXPONENT);
     mpfr_set_emax(GREATEST_EXPONENT);
-    mpfr_custom_init_set(result_number.value, MPFR_ZERO_KIND, 0, PRECISION, &result_number.limb);
+    mpfr_custom_init_set(result_number.value, MPFR_ZERO_KIND, 0, PRECISION, result_number.limbs);
     numbers_prepared = true;
 }
 
@@ -231,39 +249,41 @@ void ensure_prepared() {
 }
 
 // A finite non-zero ExtReal into n, exactly: the significand shifted until
-// its leading one is the limb's top bit (a denormal's leading zeros come
-// off its exponent, and a pseudo-denormal counts as field 1).
+// its leading one is the top bit (a denormal's leading zeros come off its
+// exponent, and a pseudo-denormal counts as field 1).
 mpfr_srcptr loaded(Number& n, Held x) {
     ensure_prepared();
     const unsigned field = exponent_field(x);
     mpfr_exp_t e = static_cast<mpfr_exp_t>(field) - EXPONENT_OFFSET;
-    n.limb = x.significand;
+    std::uint64_t significand = x.significand;
     if (field == 0) {
         const int leading_zeros = std::countl_zero(x.significand);
         e = 1 - EXPONENT_OFFSET - leading_zeros;
-        n.limb = x.significand << leading_zeros;
+        significand <<= leading_zeros;
     }
+    set_significand(n, significand);
     // The kind a constant in each call: the macro's tests of it fold away.
     if (is_negative(x))
-        mpfr_custom_init_set(n.value, -MPFR_REGULAR_KIND, e, PRECISION, &n.limb);
+        mpfr_custom_init_set(n.value, -MPFR_REGULAR_KIND, e, PRECISION, n.limbs);
     else
-        mpfr_custom_init_set(n.value, MPFR_REGULAR_KIND, e, PRECISION, &n.limb);
+        mpfr_custom_init_set(n.value, MPFR_REGULAR_KIND, e, PRECISION, n.limbs);
     return n.value;
 }
 
 // The result of an operation on finite non-zero operands: a zero, an
 // infinity (MPFR's answer to an overflow under rounding to nearest, the
 // only way one arises here) or a finite value on the extended grid. A
-// denormal's significand is the limb shifted right by the difference to
-// field 1; subnormalization has left the bits shifted out zero.
+// denormal's significand is MPFR's shifted right by the difference to field
+// 1; subnormalization has left the bits shifted out zero.
 Held stored_result() {
     const mpfr_srcptr r = result_number.value;
     const std::uint16_t sign = mpfr_signbit(r) ? EXT_SIGN_BIT : std::uint16_t{0};
     if (mpfr_zero_p(r)) return zero_with_sign(sign);
     if (mpfr_inf_p(r)) return infinity_with_sign(sign);
     const mpfr_exp_t field = mpfr_get_exp(r) + EXPONENT_OFFSET;
-    if (field >= 1) return Held{result_number.limb, static_cast<std::uint16_t>(sign | field)};
-    return Held{result_number.limb >> (1 - field), sign};
+    const std::uint64_t significand = significand_of(result_number);
+    if (field >= 1) return Held{significand, static_cast<std::uint16_t>(sign | field)};
+    return Held{significand >> (1 - field), sign};
 }
 
 // The rounded result, given the ternary value of MPFR's rounding, with the

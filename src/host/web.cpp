@@ -1,0 +1,185 @@
+// The host layer of the WebAssembly build: the program runs inside a
+// JavaScript engine (the page's worker, or Node.js for stervolr.js), and
+// each of its calls into the system goes to the JavaScript that started it
+// (web_host.js, and behind it the driver: web/worker.js or web_node.js).
+//
+// The streams are bytes in memory on the driver's side: the batch, the
+// report, the console's banner, standard error. There are no signals: the
+// user interrupt is the page's Stop, which the driver answers in the next
+// read or write as a POSIX host answers Ctrl-C there. A read of typed input
+// may wait for the next line: the module is built with Asyncify, and the
+// read is the one call that can suspend it.
+#include "host/host.hpp"
+#include "textnum/run_time_errors.hpp"
+
+extern "C" {
+// The driver's answers: a count of bytes, and in *status 0, an error (the
+// C library's errno value, which error_number maps) or STATUS_INTERRUPTED.
+int stervolr_host_read(int handle, std::uint8_t* buffer, int size, int* status);
+int stervolr_host_write(int handle, const std::uint8_t* bytes, int size, int* status);
+// The console's handle, or -1 with the error in *status.
+int stervolr_host_open_console(int* status);
+// 0, or the error.
+int stervolr_host_close(int handle);
+// KIND_DEVICE and KIND_TERMINAL, or 0 for a file.
+int stervolr_host_kind(int handle);
+// "NAME=value" entries, each ended by a zero byte, then one more zero byte;
+// never more than `size` bytes in all.
+void stervolr_host_environment(char* text, int size);
+// Whether the driver hands the user interrupt to reads and writes.
+void stervolr_host_take_interrupts(int taken);
+[[noreturn]] void stervolr_host_exit(int code);
+}
+
+namespace textnum::host {
+namespace {
+
+constexpr int STATUS_INTERRUPTED = -1;
+constexpr int KIND_DEVICE = 1;
+constexpr int KIND_TERMINAL = 2;
+
+constexpr std::uint8_t CR = 0x0D;
+constexpr std::uint8_t LF = 0x0A;
+
+// What the host keeps of a handle between calls, as posix.cpp does.
+struct HandleState {
+    bool known;     // the driver was asked what the handle is
+    bool terminal;  // its reads hand an Enter over as CR LF
+    bool ended;     // a read returned the end of the data
+    bool after_cr;  // the last byte handed over was a CR
+    bool lf_owed;   // a CR stood for an LF that found no room after it
+};
+
+constexpr int REMEMBERED_HANDLES = 8;
+HandleState handle_states[REMEMBERED_HANDLES];
+HandleState unremembered;
+
+HandleState& state_of(Handle handle) {
+    const bool remembered = handle >= 0 && handle < REMEMBERED_HANDLES;
+    HandleState& state = remembered ? handle_states[handle] : unremembered;
+    if (!remembered) state = HandleState{};
+    if (!state.known) {
+        state.terminal = (stervolr_host_kind(handle) & KIND_TERMINAL) != 0;
+        state.known = true;
+    }
+    return state;
+}
+
+Transfer answer(int count, int status, Direction direction) {
+    if (status == STATUS_INTERRUPTED) return Transfer{static_cast<std::size_t>(count), 0, true};
+    const std::uint16_t error = status == 0 ? std::uint16_t{0} : error_number(status, direction);
+    return Transfer{static_cast<std::size_t>(count), error, false};
+}
+
+Transfer read_once(Handle handle, std::uint8_t* buffer, std::size_t size) {
+    int status = 0;
+    const int count = stervolr_host_read(handle, buffer, static_cast<int>(size), &status);
+    return answer(count, status, Direction::Reading);
+}
+
+// Typed input (a terminal under Node.js, the page's console panel) ends
+// each line with an LF; the DOS console handed the Enter key over as CR LF.
+// The same turn as posix.cpp's: an LF that does not follow a CR goes out as
+// CR LF, and half the room is asked for so the call stays within `size`.
+Transfer read_terminal(HandleState& state, Handle handle, std::uint8_t* buffer, std::size_t size) {
+    if (state.lf_owed) {
+        state.lf_owed = false;
+        state.after_cr = false;
+        buffer[0] = LF;
+        return Transfer{1, 0, false};
+    }
+    std::uint8_t raw[64];
+    std::size_t asked = size / 2 < sizeof raw ? size / 2 : sizeof raw;
+    if (asked == 0) asked = 1;
+    Transfer got = read_once(handle, raw, asked);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < got.count; ++i) {
+        if (raw[i] == LF && !state.after_cr) {
+            buffer[count++] = CR;
+            if (count == size) {
+                state.lf_owed = true;
+                break;
+            }
+        }
+        buffer[count++] = raw[i];
+        state.after_cr = raw[i] == CR;
+    }
+    got.count = count;
+    return got;
+}
+
+// The environment as the driver gives it: the entries' text and the table
+// of pointers into it, filled at the one call of environment().
+constexpr int ENVIRONMENT_TEXT_SIZE = 1024;
+constexpr int ENVIRONMENT_ENTRIES = 16;
+char environment_text[ENVIRONMENT_TEXT_SIZE];
+const char* environment_entries[ENVIRONMENT_ENTRIES + 1];
+
+}  // namespace
+
+void install_handlers() { stervolr_host_take_interrupts(1); }
+
+void remove_handlers() { stervolr_host_take_interrupts(0); }
+
+// The end of the data is kept, as on the DOS console: once a read returned
+// it (the page's end of batch, the end of the bytes), the handle is not
+// read again.
+Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size) {
+    if (size == 0) return Transfer{0, 0, false};
+    HandleState& state = state_of(handle);
+    if (state.ended) return Transfer{0, 0, false};
+    const Transfer got = state.terminal ? read_terminal(state, handle, buffer, size) : read_once(handle, buffer, size);
+    if (got.count == 0 && got.error == 0 && !got.interrupted) state.ended = true;
+    return got;
+}
+
+Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        int status = 0;
+        const int put = stervolr_host_write(handle, bytes + done, static_cast<int>(size - done), &status);
+        const Transfer got = answer(put, status, Direction::Writing);
+        done += got.count;
+        if (got.interrupted || got.error != 0) return Transfer{done, got.error, got.interrupted};
+        if (got.count == 0) break;  // the driver took nothing: the caller decides
+    }
+    return Transfer{done, 0, false};
+}
+
+// Only the console has a name here: the browser has no files, so any other
+// name is refused as a path that does not exist.
+Opened create(const char* name, std::size_t length) {
+    if (length == 3 && name[0] == 'c' && name[1] == 'o' && name[2] == 'n') {
+        int status = 0;
+        const int handle = stervolr_host_open_console(&status);
+        if (handle < 0) return Opened{-1, error_number(status, Direction::Writing)};
+        return Opened{handle, 0};
+    }
+    return Opened{-1, ERROR_PATH_NOT_FOUND};
+}
+
+std::uint16_t close(Handle handle) {
+    if (handle >= 0 && handle < REMEMBERED_HANDLES) handle_states[handle] = HandleState{};
+    const int status = stervolr_host_close(handle);
+    return status == 0 ? std::uint16_t{0} : error_number(status, Direction::Writing);
+}
+
+bool is_device(Handle handle) { return (stervolr_host_kind(handle) & KIND_DEVICE) != 0; }
+
+const char* const* environment() {
+    stervolr_host_environment(environment_text, ENVIRONMENT_TEXT_SIZE - 2);
+    environment_text[ENVIRONMENT_TEXT_SIZE - 2] = '\0';  // the table ends here whatever the driver wrote
+    environment_text[ENVIRONMENT_TEXT_SIZE - 1] = '\0';
+    int entries = 0;
+    for (int at = 0; at < ENVIRONMENT_TEXT_SIZE && environment_text[at] != '\0' && entries < ENVIRONMENT_ENTRIES;) {
+        environment_entries[entries++] = environment_text + at;
+        while (at < ENVIRONMENT_TEXT_SIZE && environment_text[at] != '\0') ++at;
+        ++at;
+    }
+    environment_entries[entries] = nullptr;
+    return environment_entries;
+}
+
+void exit_process(std::uint8_t code) { stervolr_host_exit(code); }
+
+}  // namespace textnum::host

@@ -1,0 +1,89 @@
+// stervolr.js started by Node.js is the program itself, as the native one
+// runs: `node stervolr.js < batch.txt > report.txt`. Standard input and
+// output are bytes, the console (the banner) is standard error, the
+// variable "87" comes from the environment, and the process ends with the
+// program's exit code. Loaded any other way (the page's worker, require()),
+// the file only defines createStervolr.
+//
+// Node.js keeps its own handling of signals: Ctrl-C ends it at once, with
+// no hand-over of the buffered report.
+if (typeof require === 'function' && typeof module === 'object' && require.main === module) {
+  (function () {
+    var fs = require('fs');
+    var path = require('path');
+    var tty = require('tty');
+
+    // The console: the handle the program opens by the name "con". With no
+    // DOS console to hand, standard error stands in, as it does for the
+    // native program without a terminal.
+    var CONSOLE = 5;
+    var descriptor = function (handle) { return handle === CONSOLE ? 2 : handle; };
+    // A short sleep while a descriptor set non-blocking has nothing ready.
+    var pause = new Int32Array(new SharedArrayBuffer(4));
+    var wait = function () { Atomics.wait(pause, 0, 0, 5); };
+
+    var host = {
+      read: function (handle, bytes) {
+        for (;;) {
+          try {
+            return fs.readSync(descriptor(handle), bytes, 0, bytes.length, null);
+          } catch (error) {
+            if (error.code === 'EAGAIN') wait();
+            else if (error.code === 'EOF') return 0;
+            else return error.code;
+          }
+        }
+      },
+      write: function (handle, bytes) {
+        for (;;) {
+          try {
+            return fs.writeSync(descriptor(handle), bytes, 0, bytes.length);
+          } catch (error) {
+            if (error.code === 'EAGAIN') wait();
+            else return error.code;
+          }
+        }
+      },
+      openConsole: function () {
+        try {
+          fs.fstatSync(2);
+          return CONSOLE;
+        } catch (error) {
+          return error.code;
+        }
+      },
+      close: function () { return 0; },
+      kind: function (handle) {
+        try {
+          return { device: fs.fstatSync(descriptor(handle)).isCharacterDevice(), terminal: tty.isatty(descriptor(handle)) };
+        } catch (error) {
+          return { device: false, terminal: false };
+        }
+      },
+      // Node.js hides a variable whose name is a number, such as "87",
+      // from process.env; Linux shows the process's environment, byte for
+      // byte, in /proc/self/environ.
+      environment: function () {
+        var entries;
+        try {
+          entries = fs.readFileSync('/proc/self/environ', 'latin1').split('\0');
+        } catch (error) {
+          entries = Object.keys(process.env).map(function (name) { return name + '=' + process.env[name]; });
+        }
+        return entries.filter(function (entry) { return entry.indexOf('87=') === 0; });
+      },
+      takeInterrupts: function () {},
+      // Every write went straight to its descriptor: nothing is left to
+      // hand over.
+      exit: function (code) { process.exit(code); },
+    };
+
+    // The .wasm beside this file, read here: emscripten's own loader would
+    // fetch() it, which takes no file path.
+    createStervolr({
+      stervolrHost: host,
+      wasmBinary: fs.readFileSync(path.join(__dirname, 'stervolr.wasm')),
+      arguments: process.argv.slice(2),
+    });
+  })();
+}

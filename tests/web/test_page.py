@@ -1,0 +1,299 @@
+#!/usr/bin/env python3
+"""The page in a real browser: Debian's headless Chromium, driven through
+chromedriver by Selenium.
+
+The site is served on 127.0.0.1 by a static server that this test starts
+and stops, and opened once from file:// as well. Each case gives the page a
+batch, runs it and compares what the page hands out (the downloaded
+report.txt, the exit code shown) with the golden case or with the native
+program's report of the same bytes. At the end the browser's log must show
+no request for anything but the site's own files, and a screenshot of the
+page is saved.
+
+    test_page.py --site DIR --native PROGRAM --generator GENERATOR
+                 --golden DIR --chromium PATH --chromedriver PATH
+                 [--screenshot FILE]
+"""
+import argparse
+import functools
+import http.server
+import json
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import Select, WebDriverWait
+
+ARGS = None
+# Generous: a hang fails, a slow machine does not.
+WAIT = 120
+
+# A cylinder (command 3: radius, height) and the end of the batch.
+CYLINDER_LINES = ['3', '2', '5']
+
+
+def native_report(batch, environment=None):
+    """The native program's report and exit code for these batch bytes."""
+    env = {k: v for k, v in os.environ.items() if k != '87'}
+    env.update(environment or {})
+    done = subprocess.run([ARGS.native], input=batch, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                          env=env, timeout=WAIT, start_new_session=True)
+    return done.stdout, done.returncode
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class Page(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = pathlib.Path(tempfile.mkdtemp(prefix='stervolr-page-'))
+        cls.downloads = cls.work / 'downloads'
+        cls.downloads.mkdir()
+        handler = functools.partial(QuietHandler, directory=ARGS.site)
+        cls.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        cls.base = 'http://127.0.0.1:%d/' % cls.server.server_address[1]
+
+        options = webdriver.ChromeOptions()
+        options.binary_location = ARGS.chromium
+        for flag in ('--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                     '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                     '--window-size=1200,1400', '--user-data-dir=%s' % (cls.work / 'profile')):
+            options.add_argument(flag)
+        if os.geteuid() == 0:
+            options.add_argument('--no-sandbox')  # Chromium's sandbox refuses to run as root
+        options.add_experimental_option('prefs', {
+            'download.default_directory': str(cls.downloads),
+            'download.prompt_for_download': False,
+        })
+        options.set_capability('goog:loggingPrefs', {'performance': 'ALL', 'browser': 'ALL'})
+        cls.driver = webdriver.Chrome(service=Service(ARGS.chromedriver), options=options)
+        cls.driver.execute_cdp_cmd('Browser.setDownloadBehavior',
+                                   {'behavior': 'allow', 'downloadPath': str(cls.downloads)})
+        # What the browser loaded for itself before the page (its start page)
+        # is left out.
+        cls.driver.get_log('performance')
+        cls.requests = []
+        cls.open(cls.base + 'index.html')
+
+    @classmethod
+    def tearDownClass(cls):
+        try:
+            cls.collect_requests()
+            allowed = (cls.base, pathlib.Path(ARGS.site).resolve().as_uri() + '/', 'blob:', 'data:')
+            foreign = [url for url in cls.requests if not url.startswith(allowed)]
+            if foreign:
+                raise AssertionError('requests beyond the site: %s' % foreign)
+        finally:
+            cls.driver.quit()
+            cls.server.shutdown()
+            cls.server.server_close()
+            shutil.rmtree(cls.work, ignore_errors=True)
+
+    @classmethod
+    def open(cls, url):
+        cls.driver.get(url)
+        WebDriverWait(cls.driver, WAIT).until(lambda d: d.execute_script('return document.readyState') == 'complete')
+
+    @classmethod
+    def collect_requests(cls):
+        for entry in cls.driver.get_log('performance'):
+            message = json.loads(entry['message'])['message']
+            if message['method'] == 'Network.requestWillBeSent':
+                cls.requests.append(message['params']['request']['url'])
+
+    def element(self, element_id):
+        return self.driver.find_element(By.ID, element_id)
+
+    def set_coprocessor(self, value):
+        """value: None for unset, or the variable's value."""
+        choice = Select(self.element('coprocessor'))
+        if value is None:
+            choice.select_by_value('unset')
+        elif value == 'Y':
+            choice.select_by_value('Y')
+        else:
+            choice.select_by_value('other')
+            field = self.element('coprocessor-value')
+            field.clear()
+            field.send_keys(value)
+
+    def open_batch(self, batch):
+        path = self.work / ('batch-%d.txt' % time.monotonic_ns())
+        path.write_bytes(batch)
+        field = self.element('batch-file')
+        self.driver.execute_script('arguments[0].value = "";', field)
+        field.send_keys(str(path))
+        WebDriverWait(self.driver, WAIT).until(
+            lambda d: path.name in self.element('batch-source').text)
+
+    def wait_for_exit(self):
+        WebDriverWait(self.driver, WAIT).until(lambda d: self.element('exit-code').text != '')
+        return int(self.element('exit-code').text)
+
+    def run_batch(self):
+        self.element('run').click()
+        return self.wait_for_exit()
+
+    def download(self, button_id, name):
+        for old in self.downloads.iterdir():
+            old.unlink()
+        self.element(button_id).click()
+        target = self.downloads / name
+        WebDriverWait(self.driver, WAIT).until(
+            lambda d: target.exists() and not any(p.suffix == '.crdownload' for p in self.downloads.iterdir()))
+        return target.read_bytes()
+
+    def check_run(self, batch, expected_report, expected_code, label):
+        code = self.run_batch()
+        self.assertEqual(code, expected_code, label)
+        self.assertEqual(self.download('download-report', 'report.txt'), expected_report, label)
+
+    def test_golden_cases_through_the_file_input(self):
+        # Every golden case in turn, in one page and one worker: a run that
+        # left anything behind would change the next one's report.
+        cases = sorted(pathlib.Path(ARGS.golden).glob('*.in'))
+        self.assertTrue(cases)
+        for case in cases:
+            stem = case.with_suffix('')
+            environment = {}
+            env_file = stem.with_suffix('.env')
+            if env_file.exists():
+                for line in env_file.read_text().splitlines():
+                    if line:
+                        name, _, value = line.partition('=')
+                        environment[name] = value
+            with self.subTest(case=stem.name):
+                self.set_coprocessor(environment.get('87'))
+                self.open_batch(case.read_bytes())
+                expected = stem.with_suffix('.out').read_bytes()
+                self.check_run(case.read_bytes(), expected, int(stem.with_suffix('.code').read_text()), stem.name)
+        self.set_coprocessor(None)
+
+    def test_report_shown_in_code_page_437_and_as_utf8(self):
+        batch = '\r\n'.join(CYLINDER_LINES + ['12', '']).encode()
+        expected, _ = native_report(batch)
+        self.assertIn(b'\xe3', expected)  # the cylinder's report has its π lines
+        self.open_batch(batch)
+        self.assertEqual(self.run_batch(), 0)
+        shown = self.element('report').text
+        self.assertIn('π', shown)
+        self.assertEqual(self.download('download-utf8', 'report-utf8.txt'),
+                         expected.decode('cp437').encode('utf-8'))
+
+    def test_pasted_text_with_lf_line_ends_runs_as_cr_lf(self):
+        text = '\n'.join(CYLINDER_LINES + ['6', '3', '4', '5', '2', '12']) + '\n'
+        editor = self.element('batch-text')
+        editor.clear()
+        editor.send_keys(text)
+        self.assertIn('the text above', self.element('batch-source').text)
+        expected, code = native_report(text.replace('\n', '\r\n').encode())
+        self.check_run(None, expected, code, 'pasted text')
+
+    def test_console_shows_each_report_before_the_end_of_the_batch(self):
+        self.element('console-start').click()
+        field = self.element('console-input')
+        WebDriverWait(self.driver, WAIT).until(lambda d: field.is_enabled())
+        for line in CYLINDER_LINES:
+            field.send_keys(line + Keys.ENTER)
+        # The cylinder's report, its last line with it, while the batch is
+        # still open.
+        cylinder, _ = native_report('\r\n'.join(CYLINDER_LINES + ['']).encode())
+        last_line = cylinder.decode('cp437').split('\r\n')[-4]
+        WebDriverWait(self.driver, WAIT).until(lambda d: last_line in self.element('report').text)
+        self.assertEqual(self.element('exit-code').text, '')
+        self.element('end-batch').click()
+        self.assertEqual(self.wait_for_exit(), 0)
+        self.assertEqual(self.download('download-report', 'report.txt'), cylinder)
+        self.assertIn('StervolR', self.element('console-screen').text)
+
+    def test_console_stop_while_the_program_waits(self):
+        self.element('console-start').click()
+        field = self.element('console-input')
+        WebDriverWait(self.driver, WAIT).until(lambda d: field.is_enabled())
+        for line in CYLINDER_LINES[:2]:
+            field.send_keys(line + Keys.ENTER)
+        WebDriverWait(self.driver, WAIT).until(lambda d: 'Waiting' in self.element('status').text)
+        self.element('console-stop').click()
+        self.assertEqual(self.wait_for_exit(), 255)
+        # The header, which had reached the screen; nothing of the cylinder.
+        cylinder, _ = native_report('\r\n'.join(CYLINDER_LINES + ['']).encode())
+        header = b''.join(line + b'\r\n' for line in cylinder.split(b'\r\n')[:2])
+        self.assertEqual(self.download('download-report', 'report.txt'), header)
+
+    def test_stop_ends_a_long_batch_as_ctrl_c(self):
+        batch = subprocess.run([ARGS.generator, '--seed', '1', '--commands', '1000000', '--mix', 'realistic'],
+                               stdout=subprocess.PIPE, check=True, timeout=WAIT).stdout
+        self.open_batch(batch)
+        self.element('run').click()
+        WebDriverWait(self.driver, WAIT).until(
+            lambda d: float(self.element('progress').get_attribute('value') or 0) > 0)
+        self.element('stop').click()
+        self.assertEqual(self.wait_for_exit(), 255)
+        report = self.download('download-report', 'report.txt')
+        self.assertGreater(len(report), 0)
+        native_path = self.work / 'native-report.txt'
+        with open(native_path, 'wb') as out:
+            env = {k: v for k, v in os.environ.items() if k != '87'}
+            subprocess.run([ARGS.native], input=batch, stdout=out, stderr=subprocess.DEVNULL, env=env,
+                           check=True, timeout=WAIT, start_new_session=True)
+        with open(native_path, 'rb') as native:
+            self.assertEqual(native.read(len(report)), report)
+        self.assertLess(len(report), native_path.stat().st_size)
+        self.assertNotIn('did not answer', self.element('status').text)
+        # The next run starts afresh.
+        small = '\r\n'.join(CYLINDER_LINES + ['']).encode()
+        self.open_batch(small)
+        expected, code = native_report(small)
+        self.check_run(small, expected, code, 'after the Stop')
+
+    def test_readable_at_200_percent_zoom(self):
+        # 200% zoom of a 1200-pixel window: 600 CSS pixels at twice the
+        # density. Nothing but the report's own scrolling block is wider.
+        self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                    {'width': 600, 'height': 700, 'deviceScaleFactor': 2, 'mobile': False})
+        try:
+            width, room = self.driver.execute_script(
+                'return [document.documentElement.scrollWidth, window.innerWidth];')
+            self.assertLessEqual(width, room)
+        finally:
+            self.driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
+
+    def test_zz_from_file_url_and_screenshot(self):
+        # Last: the page as opened from the disk, with no server.
+        self.collect_requests()
+        self.open(pathlib.Path(ARGS.site).resolve().joinpath('index.html').as_uri())
+        example = Select(self.element('examples'))
+        example.select_by_index(1)
+        examples_dir = pathlib.Path(__file__).resolve().parents[2] / 'examples'
+        expected, code = native_report((examples_dir / example.first_selected_option.text).read_bytes())
+        self.check_run(None, expected, code, 'example from file://')
+        if ARGS.screenshot:
+            self.driver.save_screenshot(ARGS.screenshot)
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    for option in ('--site', '--native', '--generator', '--golden', '--chromium', '--chromedriver'):
+        parser.add_argument(option, required=True)
+    parser.add_argument('--screenshot')
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == '__main__':
+    main()
