@@ -19,6 +19,9 @@ int stervolr_host_read(int handle, std::uint8_t* buffer, int size, int* status);
 int stervolr_host_write(int handle, const std::uint8_t* bytes, int size, int* status);
 // The console's handle, or -1 with the error in *status.
 int stervolr_host_open_console(int* status);
+// The handle of an existing file opened for reading by its path, or -1 with
+// the error in *status.
+int stervolr_host_open_file(const char* path, int* status);
 // 0, or the error.
 int stervolr_host_close(int handle);
 // KIND_DEVICE and KIND_TERMINAL, or 0 for a file.
@@ -156,6 +159,15 @@ Opened create(const char* name, std::size_t length) {
         return Opened{handle, 0};
     }
     return Opened{-1, ERROR_PATH_NOT_FOUND};
+}
+
+// A path is opened by the driver where it has files (Node.js); the page
+// has none, and its driver refuses every path as one that does not exist.
+Opened open_existing(const char* path) {
+    int status = 0;
+    const int handle = stervolr_host_open_file(path, &status);
+    if (handle < 0) return Opened{-1, error_number(status, Direction::Reading)};
+    return Opened{handle, 0};
 }
 
 std::uint16_t close(Handle handle) {

@@ -10,6 +10,9 @@
 //          one of those (typed input, or a pause that lets the page's Stop
 //          in), and the program then waits for it
 //   openConsole()         -> a handle from 5 on, or an error code
+//   openFile(path)        the path's bytes as a Uint8Array -> a handle from
+//                         5 on, or an error code; a driver without files
+//                         leaves it out, and every path is ENOENT
 //   close(handle)         -> 0, or an error code
 //   kind(handle)          -> { device: bool, terminal: bool }
 //   environment()         -> [ 'NAME=value', ... ]
@@ -70,6 +73,16 @@ mergeInto(LibraryManager.library, {
   stervolr_host_open_console__deps: ['$stervolrStatus'],
   stervolr_host_open_console: function (status) {
     var answer = Module['stervolrHost'].openConsole();
+    var handle = stervolrStatus(answer, status);
+    return HEAP32[status >> 2] === 0 ? handle : -1;
+  },
+
+  stervolr_host_open_file__deps: ['$stervolrStatus'],
+  stervolr_host_open_file: function (path, status) {
+    var end = path;
+    while (HEAPU8[end] !== 0) end++;
+    var driver = Module['stervolrHost'];
+    var answer = driver.openFile ? driver.openFile(HEAPU8.slice(path, end)) : 'ENOENT';
     var handle = stervolrStatus(answer, status);
     return HEAP32[status >> 2] === 0 ? handle : -1;
   },

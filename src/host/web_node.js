@@ -17,7 +17,13 @@ if (typeof require === 'function' && typeof module === 'object' && require.main 
     // DOS console to hand, standard error stands in, as it does for the
     // native program without a terminal.
     var CONSOLE = 5;
-    var descriptor = function (handle) { return handle === CONSOLE ? 2 : handle; };
+    // The files opened by path (the FILE argument), by handle from 6 on.
+    var files = {};
+    var nextFile = CONSOLE + 1;
+    var descriptor = function (handle) {
+      if (handle === CONSOLE) return 2;
+      return handle in files ? files[handle] : handle;
+    };
     // A short sleep while a descriptor set non-blocking has nothing ready.
     var pause = new Int32Array(new SharedArrayBuffer(4));
     var wait = function () { Atomics.wait(pause, 0, 0, 5); };
@@ -52,7 +58,26 @@ if (typeof require === 'function' && typeof module === 'object' && require.main 
           return error.code;
         }
       },
-      close: function () { return 0; },
+      // The path's bytes as they are: Node.js takes a Buffer for a path.
+      openFile: function (bytes) {
+        try {
+          files[nextFile] = fs.openSync(Buffer.from(bytes), 'r');
+          return nextFile++;
+        } catch (error) {
+          return error.code;
+        }
+      },
+      close: function (handle) {
+        if (!(handle in files)) return 0;
+        try {
+          fs.closeSync(files[handle]);
+          return 0;
+        } catch (error) {
+          return error.code;
+        } finally {
+          delete files[handle];
+        }
+      },
       kind: function (handle) {
         try {
           return { device: fs.fstatSync(descriptor(handle)).isCharacterDevice(), terminal: tty.isatty(descriptor(handle)) };

@@ -179,7 +179,12 @@ class Page(unittest.TestCase):
             with self.subTest(case=stem.name):
                 self.set_coprocessor(environment.get('87'))
                 self.open_batch(case.read_bytes())
-                expected = stem.with_suffix('.out').read_bytes()
+                # The mpfr build's tangent is the rounded one: a case that
+                # differs by the tangent has its report for each.
+                expected_file = stem.with_suffix('.out')
+                if not expected_file.exists():
+                    expected_file = stem.with_suffix('.rounded.out')
+                expected = expected_file.read_bytes()
                 self.check_run(case.read_bytes(), expected, int(stem.with_suffix('.code').read_text()), stem.name)
         self.set_coprocessor(None)
 
