@@ -28,9 +28,10 @@ bool taking_interrupts = false;
 
 void record_interrupt(int /*signal_number*/) { interrupt_arrived = 1; }
 
-// Takes a recorded interrupt once: after it, termination still hands the
-// buffered report over.
-bool take_interrupt() {
+// True when an interrupt was recorded, and clears the record: each
+// interrupt cuts one call short, so termination, which it starts, still
+// hands the buffered report over.
+bool claim_interrupt() {
     if (interrupt_arrived == 0) return false;
     interrupt_arrived = 0;
     return true;
@@ -77,23 +78,23 @@ void forget(Handle handle) {
 // own (the null device) is ready at once and goes straight to its call. A
 // failing poll is left to the call, which then reports the handle's error.
 bool wait_ready(Handle handle, short events) {
-    if (!state_of(handle).can_wait) return !take_interrupt();
+    if (!state_of(handle).can_wait) return !claim_interrupt();
     if (taking_interrupts) sigprocmask(SIG_BLOCK, &interrupt_signals, nullptr);
-    bool interrupted = take_interrupt();
+    bool interrupted = claim_interrupt();
     if (!interrupted) {
         struct pollfd ready {};
         ready.fd = handle;
         ready.events = events;
         const sigset_t* mask = taking_interrupts ? &free_mask : nullptr;
         while (ppoll(&ready, 1, nullptr, mask) < 0 && errno == EINTR) {
-            interrupted = take_interrupt();
+            interrupted = claim_interrupt();
             if (interrupted) break;
         }
     }
     // A handle found ready at once leaves an interrupt that came meanwhile
     // pending: unblocked, it is recorded now.
     if (taking_interrupts) sigprocmask(SIG_UNBLOCK, &interrupt_signals, nullptr);
-    return !(interrupted || take_interrupt());
+    return !(interrupted || claim_interrupt());
 }
 
 constexpr Transfer interrupted_transfer(std::size_t count) { return Transfer{count, 0, true}; }
@@ -224,7 +225,7 @@ Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size) {
 Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
-        if (take_interrupt()) return interrupted_transfer(done);
+        if (claim_interrupt()) return interrupted_transfer(done);
         const ssize_t put = ::write(handle, bytes + done, size - done);
         if (put > 0) {
             done += static_cast<std::size_t>(put);

@@ -85,9 +85,10 @@ BOOL WINAPI record_interrupt(DWORD event) {
     return TRUE;
 }
 
-// Takes a recorded interrupt once: after it, termination still hands the
-// buffered report over.
-bool take_interrupt() {
+// True when an interrupt was recorded, and clears the record: each
+// interrupt cuts one call short, so termination, which it starts, still
+// hands the buffered report over.
+bool claim_interrupt() {
     if (InterlockedExchange(&interrupt_arrived, 0) == 0) return false;
     if (interrupt_event != nullptr) ResetEvent(interrupt_event);
     return true;
@@ -101,7 +102,7 @@ constexpr Transfer interrupted_transfer(std::size_t count) { return Transfer{cou
 // ignores Ctrl-C gets no record and reads again.
 bool console_read_interrupted() {
     if (interrupt_event != nullptr) WaitForSingleObject(interrupt_event, CONSOLE_INTERRUPT_WAIT_MS);
-    return take_interrupt();
+    return claim_interrupt();
 }
 
 // A pipe is waited on here, not inside ReadFile: until it holds data (or
@@ -112,7 +113,7 @@ constexpr DWORD PIPE_LOOK_MS = 10;
 
 bool wait_for_pipe_data(HANDLE pipe) {
     for (;;) {
-        if (take_interrupt()) return false;
+        if (claim_interrupt()) return false;
         DWORD available = 0;
         if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) || available > 0) return true;
         if (interrupt_event != nullptr) {
@@ -206,7 +207,7 @@ Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size) {
     if (state.ended) return Transfer{0, 0, false};
     const DWORD asked = size < MAXDWORD ? static_cast<DWORD>(size) : MAXDWORD;
     for (;;) {
-        if (take_interrupt()) return interrupted_transfer(0);
+        if (claim_interrupt()) return interrupted_transfer(0);
         if (state.pipe && !wait_for_pipe_data(system)) return interrupted_transfer(0);
         DWORD got = 0;
         SetLastError(ERROR_SUCCESS);
@@ -231,7 +232,7 @@ Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
     const HANDLE system = system_handle(handle);
     std::size_t done = 0;
     while (done < size) {
-        if (take_interrupt()) return interrupted_transfer(done);
+        if (claim_interrupt()) return interrupted_transfer(done);
         const std::size_t rest = size - done;
         const DWORD offered = rest < MAXDWORD ? static_cast<DWORD>(rest) : MAXDWORD;
         DWORD put = 0;
@@ -242,7 +243,7 @@ Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
         }
         const DWORD error = GetLastError();
         done += put;
-        if (error == ERROR_OPERATION_ABORTED && take_interrupt()) return interrupted_transfer(done);
+        if (error == ERROR_OPERATION_ABORTED && claim_interrupt()) return interrupted_transfer(done);
         return Transfer{done, error_number(static_cast<int>(error), Direction::Writing), false};
     }
     return Transfer{done, 0, false};

@@ -2,16 +2,26 @@
 
 #include <cstring>
 
+#include "host/error_numbers.hpp"
 #include "textnum/run_time_errors.hpp"
-#include "textnum/termination.hpp"
 
 namespace textnum {
+
+namespace detail {
+std::uint16_t pending_error_number = 0;
+}
 
 TextStream input_stream{};
 TextStream report_stream{};
 TextStream console_stream{};
 
 namespace {
+
+InterruptEnding interrupt_ending = nullptr;
+
+void end_for_interrupt() {
+    if (interrupt_ending != nullptr) interrupt_ending();
+}
 
 constexpr std::uint8_t CR = 0x0D;
 constexpr std::uint8_t LF = 0x0A;
@@ -26,7 +36,7 @@ void empty_buffer(TextStream& stream) {
 // cannot be opened at all.
 bool prepare_open(TextStream& stream) {
     if (!stream.name_assigned) {
-        leave_pending_error(ERROR_NAME_NOT_ASSIGNED);
+        record_failure(ERROR_NAME_NOT_ASSIGNED);
         return false;
     }
     if (stream.mode != StreamMode::Closed) close_stream(stream);
@@ -63,6 +73,12 @@ void put_text(TextStream& stream, std::string_view text) {
 
 }  // namespace
 
+void record_failure(std::uint16_t number) {
+    if (detail::pending_error_number == 0) detail::pending_error_number = number;
+}
+
+void set_interrupt_ending(InterruptEnding ending) { interrupt_ending = ending; }
+
 void open_standard_streams() {
     assign_name(input_stream, "");
     open_for_reading(input_stream);
@@ -83,7 +99,7 @@ void open_for_reading(TextStream& stream) {
     if (!prepare_open(stream)) return;
     // A named stream for reading is never opened: no such file for it.
     if (stream.name_length != 0) {
-        leave_pending_error(ERROR_FILE_NOT_FOUND);
+        record_failure(host::FILE_NOT_FOUND);
         return;
     }
     stream.handle = host::STANDARD_INPUT;
@@ -96,7 +112,7 @@ void open_for_writing(TextStream& stream) {
     if (stream.name_length != 0) {
         const host::Opened opened = host::create(stream.name, stream.name_length);
         if (opened.error != 0) {
-            leave_pending_error(opened.error);
+            record_failure(opened.error);
             return;
         }
         stream.handle = opened.handle;
@@ -110,13 +126,13 @@ void open_for_writing(TextStream& stream) {
 
 void close_stream(TextStream& stream) {
     switch (stream.mode) {
-        case StreamMode::Closed: leave_pending_error(ERROR_STREAM_NOT_OPEN); return;
+        case StreamMode::Closed: record_failure(ERROR_STREAM_NOT_OPEN); return;
         case StreamMode::Writing: hand_over(stream); break;
         case StreamMode::Reading: break;
     }
     if (stream.handle >= host::LOWEST_OWN_HANDLE) {
         const std::uint16_t error = host::close(stream.handle);
-        if (error != 0) leave_pending_error(error);
+        if (error != 0) record_failure(error);
     }
     stream.mode = StreamMode::Closed;
 }
@@ -124,7 +140,7 @@ void close_stream(TextStream& stream) {
 bool ready_for_writing(TextStream& stream) {
     if (pending_error() != 0) return false;
     if (stream.mode != StreamMode::Writing) {
-        leave_pending_error(ERROR_NOT_OPEN_FOR_WRITING);
+        record_failure(ERROR_NOT_OPEN_FOR_WRITING);
         return false;
     }
     return true;
@@ -133,7 +149,7 @@ bool ready_for_writing(TextStream& stream) {
 bool ready_for_reading(TextStream& stream) {
     if (pending_error() != 0) return false;
     if (stream.mode != StreamMode::Reading) {
-        leave_pending_error(ERROR_NOT_OPEN_FOR_READING);
+        record_failure(ERROR_NOT_OPEN_FOR_READING);
         return false;
     }
     return true;
@@ -151,13 +167,13 @@ void hand_over(TextStream& stream) {
     if (count == 0) return;
     const host::Transfer written = host::write(stream.handle, stream.buffer, count);
     if (written.interrupted) {
-        take_user_interrupt();
+        end_for_interrupt();
         return;
     }
     if (written.error != 0) {
-        leave_pending_error(written.error);
+        record_failure(written.error);
     } else if (!stream.is_device && written.count < count) {
-        leave_pending_error(ERROR_DISK_FULL);  // a device that takes fewer bytes is no error
+        record_failure(host::DISK_FULL);  // a device that takes fewer bytes is no error
     }
 }
 
@@ -184,17 +200,18 @@ void fill_buffer(TextStream& stream) {
     empty_buffer(stream);
     const host::Transfer got = host::read(stream.handle, stream.buffer, TEXT_BUFFER_SIZE);
     if (got.interrupted) {
-        take_user_interrupt();
+        end_for_interrupt();
         return;
     }
     if (got.error != 0) {
-        leave_pending_error(got.error);
+        record_failure(got.error);
         return;
     }
     stream.fill_count = static_cast<std::uint16_t>(got.count);
 }
 
 void reset_streams() {
+    detail::pending_error_number = 0;
     input_stream = TextStream{};
     report_stream = TextStream{};
     console_stream = TextStream{};

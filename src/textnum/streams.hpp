@@ -2,7 +2,9 @@
 //
 // Bytes pass through a 128-byte buffer unchanged. A failure never stops
 // anything here: it is left in `pending_error`, and while an error is
-// pending every read and write does nothing.
+// pending every read and write does nothing. The streams own the pending
+// error; termination, above them, reads it, and ends the program when a
+// call was left for the user interrupt (the ending it installs here).
 #pragma once
 
 #include <cstddef>
@@ -29,6 +31,25 @@ struct TextStream {
     std::uint16_t fill_count;  // valid bytes, when reading
     std::uint8_t buffer[TEXT_BUFFER_SIZE];
 };
+
+namespace detail {
+extern std::uint16_t pending_error_number;
+}
+
+// The pending stream error: 0 for none. Set by the first failing read, write,
+// open or close; never cleared. While it is set, reads and writes do nothing.
+inline std::uint16_t pending_error() { return detail::pending_error_number; }
+
+// The one writer of the pending error. Only the first failure is recorded,
+// since it is the one the next check reports; a later one changes nothing.
+void record_failure(std::uint16_t number);
+
+// What a read or write does when the user interrupt left its call: the
+// ending that termination installs at start-up, which ends the program (or,
+// inside termination itself, lets the block go and returns). Until one is
+// installed the interrupted block is simply lost.
+using InterruptEnding = void (*)();
+void set_interrupt_ending(InterruptEnding ending);
 
 extern TextStream input_stream;
 extern TextStream report_stream;
@@ -62,6 +83,8 @@ void end_line(TextStream& stream);
 // request of up to 128 bytes.
 void fill_buffer(TextStream& stream);
 
+// The three streams and the pending error back to their start-up values;
+// the installed ending stays.
 void reset_streams();
 
 }  // namespace textnum

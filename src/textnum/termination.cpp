@@ -6,10 +6,6 @@
 
 namespace textnum {
 
-namespace detail {
-std::uint16_t pending_error_number = 0;
-}
-
 namespace {
 
 bool terminating = false;
@@ -40,13 +36,21 @@ void write_run_time_error_message(std::uint16_t number, ErrorLocation where) {
     write_direct(std::string_view(text, length));
 }
 
-}  // namespace
-
-void leave_pending_error(std::uint16_t number) {
-    if (detail::pending_error_number == 0) detail::pending_error_number = number;
+// A read or write call was left for the user interrupt: the program ends as
+// by halt_program(255). Inside termination itself the interrupted block is
+// lost and termination goes on; a batch that would have ended well says so
+// by its exit code.
+void end_by_user_interrupt() {
+    if (!terminating) terminate_program(EXIT_INTERRUPTED, NO_LOCATION);
+    if (recorded_exit_code == 0) recorded_exit_code = EXIT_INTERRUPTED;
 }
 
-void start_termination() { host::install_handlers(); }
+}  // namespace
+
+void start_termination() {
+    host::install_handlers();
+    set_interrupt_ending(end_by_user_interrupt);
+}
 
 void raise_run_time_error(std::uint16_t number, ErrorLocation where) { terminate_program(number, where); }
 
@@ -80,19 +84,12 @@ void write_direct(std::string_view text) {
     }
 }
 
-void take_user_interrupt() {
-    if (!terminating) terminate_program(EXIT_INTERRUPTED, NO_LOCATION);
-    // Termination is already running: the interrupted block is lost, and a
-    // batch that would have ended well says so by its exit code.
-    if (recorded_exit_code == 0) recorded_exit_code = EXIT_INTERRUPTED;
-}
-
 void reset_run_state() {
-    detail::pending_error_number = 0;
     terminating = false;
     recorded_exit_code = 0;
     recorded_location = NO_LOCATION;
     reset_streams();
+    set_interrupt_ending(end_by_user_interrupt);
 }
 
 }  // namespace textnum

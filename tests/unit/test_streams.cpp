@@ -334,7 +334,7 @@ TEST_F(Streams, LongNameIsCutTo79) {
 TEST_F(Streams, OpeningAndClosingMakeNoPendingTest) {
     open_report();
     textnum::write_text(report_stream, "tail", 0);
-    textnum::leave_pending_error(106);
+    textnum::record_failure(106);
     textnum::close_stream(report_stream);
     EXPECT_EQ(fake_host::written(REPORT), "tail");
     EXPECT_EQ(report_stream.mode, StreamMode::Closed);
