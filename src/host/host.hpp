@@ -35,7 +35,13 @@ struct Opened {
 // read or write (they stay blocked but while one of them waits), and turns
 // SIGPIPE and SIGXFSZ into write errors.
 void install_handlers();
-// Gives the operating system its own handling back.
+// From here to the end the user interrupt cuts no call short and ends
+// nothing by its signal, so termination's last words reach the output
+// whole; only a write that waits for room (a reader that has stopped
+// reading) still leaves its wait for it.
+void hold_interrupt();
+// Gives the operating system its own handling back (a held interrupt
+// stays held).
 void remove_handlers();
 
 // One read request of up to `size` bytes. A count of 0 without an error is

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>  // environ too: g++ builds with _GNU_SOURCE
 #include <cerrno>
+#include <climits>
 #include <csignal>
 
 namespace textnum::host {
@@ -16,15 +17,18 @@ constexpr std::uint8_t LF = 0x0A;
 
 // The user interrupt (SIGINT, SIGQUIT): the handler records it, and a read
 // or write that it cuts short (EINTR, no SA_RESTART) or that finds it
-// recorded takes it. Between the look at the record and a read that waits
-// for input, the interrupt is held back: it is blocked there and let
-// through only inside ppoll, the wait itself. Elsewhere it stays free, so a
-// read or write that cannot wait costs no extra call.
+// recorded takes it. Between the look at the record and a read or write
+// that waits (for input, or for room), the interrupt is held back: it is
+// blocked there and let through only inside ppoll, the wait itself.
+// Elsewhere it stays free, so a call that cannot wait costs no extra call.
+// Once held (hold_interrupt) it stays blocked to the end, but for a write
+// that waits for room.
 constexpr int INTERRUPT_SIGNALS[] = {SIGINT, SIGQUIT};
 volatile std::sig_atomic_t interrupt_arrived = 0;
 sigset_t interrupt_signals;  // the ones the program took at start-up
 sigset_t free_mask;          // the start-up mask: lets those through
 bool taking_interrupts = false;
+bool interrupt_held = false;
 
 void record_interrupt(int /*signal_number*/) { interrupt_arrived = 1; }
 
@@ -92,9 +96,23 @@ bool wait_ready(Handle handle, short events) {
         }
     }
     // A handle found ready at once leaves an interrupt that came meanwhile
-    // pending: unblocked, it is recorded now.
-    if (taking_interrupts) sigprocmask(SIG_UNBLOCK, &interrupt_signals, nullptr);
+    // pending: unblocked, it is recorded now. Held, it stays pending.
+    if (taking_interrupts && !interrupt_held) sigprocmask(SIG_UNBLOCK, &interrupt_signals, nullptr);
     return !(interrupted || claim_interrupt());
+}
+
+// True when a write of up to PIPE_BUF bytes goes through without waiting,
+// or fails at once (a reader gone, a bad handle): a look with no wait, and
+// no change of the signal mask. After it an interrupt can still come, but
+// the write no longer waits for anything: the next call takes it.
+// -1 when a signal cut the look short.
+int room_to_write(Handle handle) {
+    struct pollfd ready {};
+    ready.fd = handle;
+    ready.events = POLLOUT;
+    const int looked = poll(&ready, 1, 0);
+    if (looked < 0) return errno == EINTR ? -1 : 1;  // a failing look is left to the write
+    return looked;
 }
 
 constexpr Transfer interrupted_transfer(std::size_t count) { return Transfer{count, 0, true}; }
@@ -198,6 +216,14 @@ void install_handlers() {
     set_disposition(SIGXFSZ, SIG_IGN);
 }
 
+void hold_interrupt() {
+    if (taking_interrupts) sigprocmask(SIG_BLOCK, &interrupt_signals, nullptr);
+    interrupt_held = true;
+    interrupt_arrived = 0;
+}
+
+// A held interrupt stays blocked: one that came meanwhile ends with the
+// process, never by its signal.
 void remove_handlers() {
     for (const int signal_number : INTERRUPT_SIGNALS) {
         if (sigismember(&interrupt_signals, signal_number) == 1) set_disposition(signal_number, SIG_DFL);
@@ -222,19 +248,31 @@ Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size) {
     return got;
 }
 
+// A write that would wait (a pipe, a terminal or a socket without room)
+// waits in ppoll instead, as a read does, so an interrupt that comes just
+// before it still ends the wait. Such a handle is given at most PIPE_BUF
+// bytes a call: once there is room, that much goes through without a wait.
 Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
+    const bool can_wait = state_of(handle).can_wait;
     std::size_t done = 0;
     while (done < size) {
-        if (claim_interrupt()) return interrupted_transfer(done);
-        const ssize_t put = ::write(handle, bytes + done, size - done);
+        if (!interrupt_held && claim_interrupt()) return interrupted_transfer(done);
+        if (can_wait) {
+            const int room = room_to_write(handle);
+            if (room < 0) continue;  // the interrupt, taken above
+            if (room == 0 && !wait_ready(handle, POLLOUT)) return interrupted_transfer(done);
+        }
+        std::size_t part = size - done;
+        if (can_wait && part > PIPE_BUF) part = PIPE_BUF;
+        const ssize_t put = ::write(handle, bytes + done, part);
         if (put > 0) {
             done += static_cast<std::size_t>(put);
             continue;
         }
         if (put == 0) break;  // the system took nothing: the caller decides
         if (errno == EINTR) continue;
-        // A handle set non-blocking that is full: waited for, the interrupt
-        // let through while it waits.
+        // A handle set non-blocking that another writer filled meanwhile:
+        // waited for, the interrupt let through while it waits.
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             if (!wait_ready(handle, POLLOUT)) return interrupted_transfer(done);
             continue;

@@ -4,7 +4,6 @@
 #include "textnum/powers_of_ten.hpp"
 #include "textnum/run_time_errors.hpp"
 #include "textnum/streams.hpp"
-#include "textnum/termination.hpp"
 
 namespace textnum {
 

@@ -72,15 +72,21 @@ void terminate_program(std::uint16_t exit_code, ErrorLocation where, ErrorLocati
         recorded_location = lost_tail_site;
     }
 
-    host::remove_handlers();
+    // The interrupt is held from here on: one that comes while the message
+    // is written leaves it whole and the exit code the error's; only a
+    // message that waits for room gives way to it.
+    host::hold_interrupt();
     if (is_location(recorded_location)) write_run_time_error_message(recorded_exit_code, recorded_location);
+    host::remove_handlers();
     host::exit_process(static_cast<std::uint8_t>(recorded_exit_code & 0xFFu));
 }
 
+// A write that the interrupt left (it waited for room that never came)
+// ends the text there.
 void write_direct(std::string_view text) {
     for (char c : text) {
         const auto byte = static_cast<std::uint8_t>(c);
-        (void)host::write(host::STANDARD_OUTPUT, &byte, 1);
+        if (host::write(host::STANDARD_OUTPUT, &byte, 1).interrupted) return;
     }
 }
 

@@ -42,13 +42,15 @@ inline void check_pending_error(ErrorLocation where) {
 [[noreturn]] void halt_program(std::uint16_t exit_code, ErrorLocation lost_tail_site = NO_LOCATION);
 
 // Closes the input stream, then the report stream (handing its buffer over),
-// gives the signals back, writes the message when there is a location, and
-// ends the process with the low 8 bits of the exit code.
+// holds the interrupt, writes the message when there is a location, gives
+// the signals back, and ends the process with the low 8 bits of the exit
+// code.
 [[noreturn]] void terminate_program(std::uint16_t exit_code, ErrorLocation where,
                                     ErrorLocation lost_tail_site = NO_LOCATION);
 
 // Writes the text to standard output one character at a time, past every
-// stream buffer; failures are ignored.
+// stream buffer; failures are ignored, and an interrupt that leaves a write
+// ends the text.
 void write_direct(std::string_view text);
 
 // Puts the whole run state (streams, pending error, termination) back to its

@@ -25,6 +25,9 @@ struct State {
     std::vector<int> closed;
     int reads = 0;
     std::uint16_t create_failure = 0;
+    std::uint16_t close_failure = 0;
+    bool interrupt_held = false;
+    bool interrupt_arrived_while_held = false;
     std::vector<std::string> environment_entries;
     std::vector<const char*> environment_pointers{nullptr};
 };
@@ -68,6 +71,7 @@ void fail_read(int nth, std::uint16_t error) { state().read_failures[nth] = erro
 void interrupt_write(int nth) { state().write_interrupts.insert(nth); }
 void interrupt_read(int nth) { state().read_interrupts.insert(nth); }
 void fail_create(std::uint16_t error) { state().create_failure = error; }
+void fail_close(std::uint16_t error) { state().close_failure = error; }
 
 void set_environment(std::vector<std::string> entries) {
     State& s = state();
@@ -88,6 +92,7 @@ std::string written(int handle) {
 }
 
 int read_calls() { return state().reads; }
+bool interrupt_arrived_while_held() { return state().interrupt_arrived_while_held; }
 const std::vector<int>& closed_handles() { return state().closed; }
 
 int run(void (*body)()) {
@@ -108,6 +113,7 @@ int run(void (*body)()) {
 namespace textnum::host {
 
 void install_handlers() {}
+void hold_interrupt() { fake_host::state().interrupt_held = true; }
 void remove_handlers() {}
 
 Transfer read(Handle /*handle*/, std::uint8_t* buffer, std::size_t size) {
@@ -129,7 +135,11 @@ Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
     fake_host::State& s = fake_host::state();
     s.writes.push_back(fake_host::WriteCall{handle, std::string(reinterpret_cast<const char*>(bytes), size)});
     const int nth = static_cast<int>(s.writes.size());
-    if (s.write_interrupts.contains(nth)) return Transfer{0, 0, true};
+    if (s.write_interrupts.contains(nth)) {
+        // Held, the interrupt is only recorded, and the write goes through.
+        if (!s.interrupt_held) return Transfer{0, 0, true};
+        s.interrupt_arrived_while_held = true;
+    }
     if (auto failure = s.write_failures.find(nth); failure != s.write_failures.end()) {
         return Transfer{0, failure->second, false};
     }
@@ -147,7 +157,7 @@ Opened create(const char* name, std::size_t length) {
 
 std::uint16_t close(Handle handle) {
     fake_host::state().closed.push_back(handle);
-    return 0;
+    return fake_host::state().close_failure;
 }
 
 bool is_device(Handle handle) { return fake_host::state().devices.contains(handle); }

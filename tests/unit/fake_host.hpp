@@ -30,11 +30,16 @@ void fail_write(int nth, std::uint16_t error);
 void shorten_write(int nth, std::size_t count);
 // The Nth read call is refused with `error`.
 void fail_read(int nth, std::uint16_t error);
-// The Nth write call (or read call) is left for the user interrupt.
+// The Nth write call (or read call) is left for the user interrupt; once
+// the interrupt is held, that write goes through and the interrupt is only
+// recorded (interrupt_arrived_while_held).
 void interrupt_write(int nth);
 void interrupt_read(int nth);
 // Every create call (the console's open) is refused with `error`.
 void fail_create(std::uint16_t error);
+// Every close call is refused with `error` (the handle is gone all the
+// same, as a system's close leaves it).
+void fail_close(std::uint16_t error);
 // Environment entries ("NAME=value").
 void set_environment(std::vector<std::string> entries);
 
@@ -42,6 +47,7 @@ const std::vector<WriteCall>& write_calls();
 // Everything the handle has taken, in order.
 std::string written(int handle);
 int read_calls();
+bool interrupt_arrived_while_held();
 // Handles closed, in order.
 const std::vector<int>& closed_handles();
 // The handle "con" opens on.

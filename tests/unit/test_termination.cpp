@@ -67,7 +67,8 @@ std::string delivered_to_report(const EndingRow& row) {
     for (std::size_t i = 0; i < calls.size(); ++i) {
         const int nth = static_cast<int>(i) + 1;
         if (calls[i].handle != REPORT) continue;
-        if (nth == row.fail_write_nth || nth == row.interrupt_write_nth) continue;
+        if (nth == row.fail_write_nth) continue;
+        if (nth == row.interrupt_write_nth && !fake_host::interrupt_arrived_while_held()) continue;
         if (nth == row.short_write_nth) {
             taken += calls[i].bytes.substr(0, row.short_write_count);
             continue;
@@ -209,6 +210,15 @@ std::vector<EndingRow> ending_rows() {
          .interrupt_write_nth = FIRST_REPORT_BLOCK,
          .exit_code = 6,
          .delivered = "Runtime error 006 at 0000:0139.\r\n"});
+    // One that comes while the message is written waits for its end: the
+    // message stays whole, the exit code the error's.
+    add({.name = "interrupt_during_message",
+         .input = "",
+         .fail_read_nth = 1,
+         .fail_read_error = 6,
+         .interrupt_write_nth = FIRST_REPORT_BLOCK + 5,
+         .exit_code = 6,
+         .delivered = HEADER + "Runtime error 006 at 0000:0139.\r\n"});
     return rows;
 }
 
