@@ -55,6 +55,7 @@ struct EndingRow {
     int short_write_nth = 0;
     std::size_t short_write_count = 0;
     int interrupt_write_nth = 0;
+    std::uint16_t fail_close_error = 0;
     int exit_code = 0;
     std::string delivered;  // what standard output took, in order
 };
@@ -130,6 +131,14 @@ std::vector<EndingRow> ending_rows() {
          .fail_write_error = 5,
          .exit_code = 5,
          .delivered = "Runtime error 005 at 0000:00CF.\r\n"});
+
+    // The console's close is checked: its banner is on the screen, and
+    // nothing is in the report yet.
+    add({.name = "console_close_fails",
+         .input = "",
+         .fail_close_error = 5,
+         .exit_code = 5,
+         .delivered = "Runtime error 005 at 0000:00E2.\r\n"});
 
     // The first block fails inside the closing remark: it is lost, the rest
     // of that remark's text still reaches the buffer and the end hands it
@@ -236,6 +245,7 @@ TEST_P(Ending, ExitCodeAndReport) {
     if (row.fail_write_nth != 0) fake_host::fail_write(row.fail_write_nth, row.fail_write_error);
     if (row.short_write_nth != 0) fake_host::shorten_write(row.short_write_nth, row.short_write_count);
     if (row.interrupt_write_nth != 0) fake_host::interrupt_write(row.interrupt_write_nth);
+    if (row.fail_close_error != 0) fake_host::fail_close(row.fail_close_error);
 
     EXPECT_EQ(fake_host::run(calculator::run_batch), row.exit_code);
     EXPECT_EQ(delivered_to_report(row), row.delivered);
