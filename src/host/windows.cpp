@@ -60,8 +60,16 @@ void forget(Handle handle) {
 // it comes is cut short by cancelling the main thread's call, so the
 // interrupt is taken inside it; the cancel is repeated for a while, since
 // the main thread may have entered its call just after an earlier one.
+// The handler's look at the record and its cancel are one step under
+// interrupt_lock, and so is the main thread's taking of the record: a
+// cancel cuts a call only while its interrupt is still untaken, so the call
+// it cuts takes it, and no call after the taking (termination's last
+// block) is ever cancelled. Held (hold_interrupt), an interrupt is only
+// recorded and nothing is cancelled.
+SRWLOCK interrupt_lock = SRWLOCK_INIT;
 volatile LONG interrupt_arrived = 0;
 volatile LONG taking_interrupts = 0;
+volatile LONG interrupt_held = 0;
 HANDLE main_thread = nullptr;      // the thread that makes every call
 HANDLE interrupt_event = nullptr;  // set with the record: a console read waits on it
 UINT error_mode_at_start = 0;
@@ -72,16 +80,31 @@ constexpr DWORD CANCEL_PAUSE_MS = 10;
 // it waits this long for the record.
 constexpr DWORD CONSOLE_INTERRUPT_WAIT_MS = 1000;
 
+// One round of the handler: cancels the main thread's call if the
+// interrupt is still untaken; false when there is nothing more to cancel.
+bool cancel_for_untaken_interrupt() {
+    AcquireSRWLockExclusive(&interrupt_lock);
+    const bool untaken = interrupt_arrived != 0 && taking_interrupts != 0 && interrupt_held == 0;
+    if (untaken && main_thread != nullptr) CancelSynchronousIo(main_thread);
+    ReleaseSRWLockExclusive(&interrupt_lock);
+    return untaken;
+}
+
 BOOL WINAPI record_interrupt(DWORD event) {
     // Closing the console, logging off and shutting down keep the system's
     // handling: the process is ended.
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    AcquireSRWLockExclusive(&interrupt_lock);
+    const bool held = interrupt_held != 0;
+    // A second interrupt while the last words are held up (a pipe that
+    // takes nothing more) gets the system's handling: the process ends.
+    const bool again_while_held = held && interrupt_arrived != 0;
     InterlockedExchange(&interrupt_arrived, 1);
     if (interrupt_event != nullptr) SetEvent(interrupt_event);
-    for (int round = 0; round < CANCEL_ROUNDS && interrupt_arrived != 0 && taking_interrupts != 0; ++round) {
-        if (main_thread != nullptr) CancelSynchronousIo(main_thread);
-        Sleep(CANCEL_PAUSE_MS);
-    }
+    ReleaseSRWLockExclusive(&interrupt_lock);
+    if (again_while_held) return FALSE;
+    if (held) return TRUE;
+    for (int round = 0; round < CANCEL_ROUNDS && cancel_for_untaken_interrupt(); ++round) Sleep(CANCEL_PAUSE_MS);
     return TRUE;
 }
 
@@ -89,9 +112,11 @@ BOOL WINAPI record_interrupt(DWORD event) {
 // interrupt cuts one call short, so termination, which it starts, still
 // hands the buffered report over.
 bool claim_interrupt() {
-    if (InterlockedExchange(&interrupt_arrived, 0) == 0) return false;
-    if (interrupt_event != nullptr) ResetEvent(interrupt_event);
-    return true;
+    AcquireSRWLockExclusive(&interrupt_lock);
+    const bool arrived = InterlockedExchange(&interrupt_arrived, 0) != 0;
+    if (arrived && interrupt_event != nullptr) ResetEvent(interrupt_event);
+    ReleaseSRWLockExclusive(&interrupt_lock);
+    return arrived;
 }
 
 constexpr Transfer interrupted_transfer(std::size_t count) { return Transfer{count, 0, true}; }
@@ -190,8 +215,18 @@ void install_handlers() {
     SetConsoleCtrlHandler(record_interrupt, TRUE);
 }
 
+void hold_interrupt() {
+    AcquireSRWLockExclusive(&interrupt_lock);
+    InterlockedExchange(&interrupt_held, 1);
+    InterlockedExchange(&interrupt_arrived, 0);
+    if (interrupt_event != nullptr) ResetEvent(interrupt_event);
+    ReleaseSRWLockExclusive(&interrupt_lock);
+}
+
+// A held interrupt stays held: the handler stays, recording it, so the
+// process still ends with its own exit code.
 void remove_handlers() {
-    SetConsoleCtrlHandler(record_interrupt, FALSE);
+    if (interrupt_held == 0) SetConsoleCtrlHandler(record_interrupt, FALSE);
     InterlockedExchange(&taking_interrupts, 0);
     InterlockedExchange(&interrupt_arrived, 0);
     SetErrorMode(error_mode_at_start);
@@ -232,7 +267,7 @@ Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
     const HANDLE system = system_handle(handle);
     std::size_t done = 0;
     while (done < size) {
-        if (claim_interrupt()) return interrupted_transfer(done);
+        if (interrupt_held == 0 && claim_interrupt()) return interrupted_transfer(done);
         const std::size_t rest = size - done;
         const DWORD offered = rest < MAXDWORD ? static_cast<DWORD>(rest) : MAXDWORD;
         DWORD put = 0;
