@@ -50,6 +50,12 @@ void remove_handlers();
 // DOS console; other handles deliver their bytes as they are.
 Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size);
 
+// True for a handle whose bytes read can be given back (a file on disk):
+// it may be read ahead.
+bool can_give_back(Handle handle);
+// Moves the handle's position back over `count` bytes read and never used.
+void give_back(Handle handle, std::size_t count);
+
 // Writes the bytes, continuing a partial write with the rest. It stops short,
 // without an error, when the system takes nothing.
 Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size);

@@ -252,6 +252,13 @@ Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size) {
 // waits in ppoll instead, as a read does, so an interrupt that comes just
 // before it still ends the wait. Such a handle is given at most PIPE_BUF
 // bytes a call: once there is room, that much goes through without a wait.
+bool can_give_back(Handle handle) {
+    struct stat status {};
+    return fstat(handle, &status) == 0 && S_ISREG(status.st_mode) && lseek(handle, 0, SEEK_CUR) >= 0;
+}
+
+void give_back(Handle handle, std::size_t count) { (void)lseek(handle, -static_cast<off_t>(count), SEEK_CUR); }
+
 Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
     const bool can_wait = state_of(handle).can_wait;
     std::size_t done = 0;

@@ -261,6 +261,18 @@ Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size) {
     }
 }
 
+bool can_give_back(Handle handle) {
+    const HANDLE system = system_handle(handle);
+    LARGE_INTEGER here{};
+    return GetFileType(system) == FILE_TYPE_DISK && SetFilePointerEx(system, LARGE_INTEGER{}, &here, FILE_CURRENT);
+}
+
+void give_back(Handle handle, std::size_t count) {
+    LARGE_INTEGER back{};
+    back.QuadPart = -static_cast<LONGLONG>(count);
+    (void)SetFilePointerEx(system_handle(handle), back, nullptr, FILE_CURRENT);
+}
+
 // Writes the bytes, continuing a partial write with the rest; a write that
 // takes nothing ends it short, for the caller to judge.
 Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {

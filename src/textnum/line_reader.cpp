@@ -21,9 +21,9 @@ int hex_value(std::uint8_t byte) {
 
 std::uint8_t peek_byte() {
     TextStream& in = input_stream;
-    if (in.position < in.fill_count) return in.buffer[in.position];
+    if (in.position < in.fill_count) return in.read_bytes[in.position];
     fill_buffer(in);
-    if (in.position < in.fill_count) return in.buffer[in.position];
+    if (in.position < in.fill_count) return in.read_bytes[in.position];
     return END_OF_INPUT_MARK;
 }
 

@@ -19,6 +19,9 @@ namespace {
 
 InterruptEnding interrupt_ending = nullptr;
 
+// The input side of the one stream the program reads.
+std::uint8_t input_block[INPUT_BLOCK_SIZE];
+
 void end_for_interrupt() {
     if (interrupt_ending != nullptr) interrupt_ending();
 }
@@ -30,6 +33,7 @@ constexpr std::uint8_t BLANK = 0x20;
 void empty_buffer(TextStream& stream) {
     stream.position = 0;
     stream.fill_count = 0;
+    stream.delivered = 0;
 }
 
 // Opening an open stream closes it first; a stream without a name assigned
@@ -51,7 +55,7 @@ void put_run(TextStream& stream, std::size_t count, Fill fill) {
         const std::size_t room = TEXT_BUFFER_SIZE - stream.position;
         const std::size_t part = count < room ? count : room;
         fill(stream.buffer + stream.position, part);
-        stream.position = static_cast<std::uint16_t>(stream.position + part);
+        stream.position = static_cast<std::uint32_t>(stream.position + part);
         count -= part;
         if (stream.position == TEXT_BUFFER_SIZE) hand_over(stream);
     }
@@ -103,6 +107,8 @@ void open_for_reading(TextStream& stream) {
         return;
     }
     stream.handle = host::STANDARD_INPUT;
+    stream.reads_ahead = host::can_give_back(stream.handle);
+    stream.read_bytes = input_block;
     stream.mode = StreamMode::Reading;
     empty_buffer(stream);
 }
@@ -128,7 +134,11 @@ void close_stream(TextStream& stream) {
     switch (stream.mode) {
         case StreamMode::Closed: record_failure(ERROR_STREAM_NOT_OPEN); return;
         case StreamMode::Writing: hand_over(stream); break;
-        case StreamMode::Reading: break;
+        case StreamMode::Reading:
+            if (stream.reads_ahead && stream.delivered > stream.fill_count) {
+                host::give_back(stream.handle, stream.delivered - stream.fill_count);
+            }
+            break;
     }
     if (stream.handle >= host::LOWEST_OWN_HANDLE) {
         const std::uint16_t error = host::close(stream.handle);
@@ -197,8 +207,14 @@ void end_line(TextStream& stream) {
 }
 
 void fill_buffer(TextStream& stream) {
+    if (stream.fill_count < stream.delivered) {
+        const std::uint32_t rest = stream.delivered - stream.fill_count;
+        stream.fill_count += rest < TEXT_BUFFER_SIZE ? rest : static_cast<std::uint32_t>(TEXT_BUFFER_SIZE);
+        return;
+    }
     empty_buffer(stream);
-    const host::Transfer got = host::read(stream.handle, stream.buffer, TEXT_BUFFER_SIZE);
+    const std::size_t asked = stream.reads_ahead ? INPUT_BLOCK_SIZE : TEXT_BUFFER_SIZE;
+    const host::Transfer got = host::read(stream.handle, input_block, asked);
     if (got.interrupted) {
         end_for_interrupt();
         return;
@@ -207,7 +223,8 @@ void fill_buffer(TextStream& stream) {
         record_failure(got.error);
         return;
     }
-    stream.fill_count = static_cast<std::uint16_t>(got.count);
+    stream.delivered = static_cast<std::uint32_t>(got.count);
+    stream.fill_count = got.count < TEXT_BUFFER_SIZE ? stream.delivered : static_cast<std::uint32_t>(TEXT_BUFFER_SIZE);
 }
 
 void reset_streams() {

@@ -17,6 +17,13 @@ namespace textnum {
 
 inline constexpr std::size_t TEXT_BUFFER_SIZE = 128;
 inline constexpr std::size_t MAX_STREAM_NAME = 79;
+// A file on disk is read ahead in blocks of this size (a multiple of 128)
+// and handed to the readers 128 bytes at a time; whatever the readers never
+// reached is given back to the file when the stream is closed, so the
+// file's position ends where reads of 128 bytes would have left it. Any
+// other input (a pipe, a terminal, a device) is read 128 bytes at a time:
+// what it delivered cannot be given back.
+inline constexpr std::size_t INPUT_BLOCK_SIZE = 65536;
 
 enum class StreamMode : std::uint8_t { Closed, Reading, Writing };
 
@@ -27,8 +34,13 @@ struct TextStream {
     host::Handle handle;
     StreamMode mode;
     bool is_device;
-    std::uint16_t position;    // next byte to read or to write
-    std::uint16_t fill_count;  // valid bytes, when reading
+    std::uint32_t position;    // next byte to read or to write
+    std::uint32_t fill_count;  // valid bytes, when reading: to the end of the 128 in use
+    // Reading: the bytes the last read call delivered, where they are, and
+    // whether the handle is read ahead (INPUT_BLOCK_SIZE).
+    std::uint32_t delivered;
+    const std::uint8_t* read_bytes;
+    bool reads_ahead;
     std::uint8_t buffer[TEXT_BUFFER_SIZE];
 };
 
@@ -79,8 +91,9 @@ void write_char(TextStream& stream, std::uint8_t byte, std::int16_t width);
 // CR LF; a device hands its buffer over here.
 void end_line(TextStream& stream);
 
-// Refills the input side of a stream from the operating system: one read
-// request of up to 128 bytes.
+// Refills the input side of a stream: the next 128 bytes of a block read
+// ahead, or else one read request to the operating system (of up to
+// INPUT_BLOCK_SIZE bytes on a file read ahead, of up to 128 on any other).
 void fill_buffer(TextStream& stream);
 
 // The three streams and the pending error back to their start-up values;

@@ -27,6 +27,9 @@ struct State {
     std::uint16_t create_failure = 0;
     std::uint16_t close_failure = 0;
     bool interrupt_held = false;
+    bool read_ahead = false;
+    std::size_t given_back = 0;
+    std::size_t largest_read = 0;
     bool interrupt_arrived_while_held = false;
     std::vector<std::string> environment_entries;
     std::vector<const char*> environment_pointers{nullptr};
@@ -72,6 +75,9 @@ void interrupt_write(int nth) { state().write_interrupts.insert(nth); }
 void interrupt_read(int nth) { state().read_interrupts.insert(nth); }
 void fail_create(std::uint16_t error) { state().create_failure = error; }
 void fail_close(std::uint16_t error) { state().close_failure = error; }
+void set_read_ahead(bool can) { state().read_ahead = can; }
+std::size_t given_back() { return state().given_back; }
+std::size_t largest_read() { return state().largest_read; }
 
 void set_environment(std::vector<std::string> entries) {
     State& s = state();
@@ -119,6 +125,7 @@ void remove_handlers() {}
 Transfer read(Handle /*handle*/, std::uint8_t* buffer, std::size_t size) {
     fake_host::State& s = fake_host::state();
     const int nth = ++s.reads;
+    if (size > s.largest_read) s.largest_read = size;
     if (s.read_interrupts.contains(nth)) return Transfer{0, 0, true};
     if (auto failure = s.read_failures.find(nth); failure != s.read_failures.end()) {
         return Transfer{0, failure->second, false};
@@ -158,6 +165,13 @@ Opened create(const char* name, std::size_t length) {
 std::uint16_t close(Handle handle) {
     fake_host::state().closed.push_back(handle);
     return fake_host::state().close_failure;
+}
+
+bool can_give_back(Handle /*handle*/) { return fake_host::state().read_ahead; }
+
+void give_back(Handle /*handle*/, std::size_t count) {
+    fake_host::state().given_back += count;
+    fake_host::state().input_position -= count;
 }
 
 bool is_device(Handle handle) { return fake_host::state().devices.contains(handle); }

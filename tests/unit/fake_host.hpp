@@ -22,6 +22,12 @@ void reset();
 // The bytes standard input delivers; each read call takes at most `chunk`
 // of them (and never more than it asks for).
 void set_input(std::string_view bytes, std::size_t chunk = 128);
+// Standard input as a file whose bytes can be given back, read ahead
+// (false by default: read 128 bytes at a time); what it was given back.
+void set_read_ahead(bool can);
+std::size_t given_back();
+// The most bytes one read call asked for.
+std::size_t largest_read();
 // The handles that count as character devices (none by default).
 void set_device(int handle, bool device);
 // The Nth write call (1-based, all handles counted) is refused with `error`.

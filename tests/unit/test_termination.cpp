@@ -288,6 +288,33 @@ TEST_F(Batch, EndOfBatchReadsNoFurther) {
     EXPECT_EQ(fake_host::written(REPORT), HEADER + COMPLETION);
 }
 
+// A file is read ahead and given back what the batch never reached: its
+// position ends behind the 128-byte block in which the batch ended, as
+// reads of 128 bytes leave it. Any other input is asked for 128 bytes at a
+// time. The report is the same either way.
+TEST_F(Batch, FileReadAheadGivesBackWhatTheBatchNeverReached) {
+    std::string batch;
+    for (int i = 0; i < 20; ++i) batch += "8\r\n3\r\n2\r\n1\r\n";  // 240 bytes
+    batch += "12\r\n";                                        // ends in the second block
+    const std::string input = batch + std::string(1000, 'x');
+
+    fake_host::set_input(input);
+    ASSERT_EQ(fake_host::run(calculator::run_batch), 0);
+    const std::string report = fake_host::written(REPORT);
+    EXPECT_EQ(fake_host::largest_read(), 128u);
+    EXPECT_EQ(fake_host::given_back(), 0u);
+
+    end_batch_run();
+    start_batch_run();
+    fake_host::set_read_ahead(true);
+    fake_host::set_input(input, input.size());
+    ASSERT_EQ(fake_host::run(calculator::run_batch), 0);
+    EXPECT_EQ(fake_host::written(REPORT), report);
+    EXPECT_EQ(fake_host::read_calls(), 1);
+    EXPECT_EQ(fake_host::largest_read(), 65536u);
+    EXPECT_EQ(fake_host::given_back(), input.size() - 2 * 128);
+}
+
 // A report on a device reaches it line by line.
 TEST_F(Batch, ReportOnADeviceLineByLine) {
     fake_host::set_device(REPORT, true);
