@@ -10,10 +10,10 @@
 namespace shim {
 
 struct Script {
-    int watched = -1;                 // the descriptor the script acts on; others pass untouched
-    int eintr_reads = 0;              // this many reads fail with EINTR first
-    int eintr_writes = 0;             // this many writes fail with EINTR first
-    std::size_t write_limit = 0;      // a write takes at most this many bytes (0: all)
+    int watched = -1;                    // the descriptor the script acts on; others pass untouched
+    int eintr_reads = 0;                 // this many reads fail with EINTR first
+    int eintr_writes = 0;                // this many writes fail with EINTR first
+    std::size_t write_limit = 0;         // a write takes at most this many bytes (0: all)
     bool interrupt_before_wait = false;  // SIGINT as the first call that can wait begins:
                                          // a write, or a ppoll without a time limit
     int interrupt_at_single_byte = 0;    // SIGINT as the Nth write of one byte begins

@@ -3,12 +3,12 @@
 // moments a call can wait, on real pipes, files and a pseudo-terminal with
 // the system calls shimmed (system_call_shim.hpp).
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 #include <csignal>
 #include <cstdlib>
-#include <gtest/gtest.h>
 
 #include <string>
 
@@ -30,7 +30,8 @@ const std::uint8_t* bytes_of(const std::string& text) { return reinterpret_cast<
 std::string read_all(int descriptor) {
     std::string all;
     char piece[256];
-    for (ssize_t got; (got = ::read(descriptor, piece, sizeof piece)) > 0;) all.append(piece, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = ::read(descriptor, piece, sizeof piece)) > 0;)
+        all.append(piece, static_cast<std::size_t>(got));
     return all;
 }
 
