@@ -72,8 +72,13 @@ HandleState& state_of(Handle handle) {
     return state;
 }
 
+// The room a write may count on without a look, and its handle (see write).
+Handle room_handle = -1;
+std::size_t room_known = 0;
+
 void forget(Handle handle) {
     if (handle >= 0 && handle < REMEMBERED_HANDLES) handle_states[handle] = HandleState{};
+    if (handle == room_handle) room_known = 0;
 }
 
 // Waits until the handle is ready, the interrupt let through only while it
@@ -248,10 +253,6 @@ Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size) {
     return got;
 }
 
-// A write that would wait (a pipe, a terminal or a socket without room)
-// waits in ppoll instead, as a read does, so an interrupt that comes just
-// before it still ends the wait. Such a handle is given at most PIPE_BUF
-// bytes a call: once there is room, that much goes through without a wait.
 bool can_give_back(Handle handle) {
     struct stat status {};
     return fstat(handle, &status) == 0 && S_ISREG(status.st_mode) && lseek(handle, 0, SEEK_CUR) >= 0;
@@ -259,23 +260,42 @@ bool can_give_back(Handle handle) {
 
 void give_back(Handle handle, std::size_t count) { (void)lseek(handle, -static_cast<off_t>(count), SEEK_CUR); }
 
+// A write that would wait (a pipe, a terminal or a socket without room)
+// waits in ppoll instead, as a read does, so an interrupt that comes just
+// before it still ends the wait. Such a handle is given at most PIPE_BUF
+// bytes a call, and is looked at only when the room it is known to have
+// falls short: a pipe found with room has a free page, which takes
+// PIPE_BUF bytes in all, so a report in 128-byte blocks costs one look per
+// 32 writes. The room is known for one handle at a time (the console may
+// be the same pipe: a write on another handle forgets it), and never for a
+// terminal, whose room can be smaller: it is looked at before every write.
 Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
-    const bool can_wait = state_of(handle).can_wait;
+    const HandleState& state = state_of(handle);
+    if (handle != room_handle) {
+        room_handle = handle;
+        room_known = 0;
+    }
     std::size_t done = 0;
     while (done < size) {
         if (!interrupt_held && claim_interrupt()) return interrupted_transfer(done);
-        if (can_wait) {
-            const int room = room_to_write(handle);
-            if (room < 0) continue;  // the interrupt, taken above
-            if (room == 0 && !wait_ready(handle, POLLOUT)) return interrupted_transfer(done);
-        }
         std::size_t part = size - done;
-        if (can_wait && part > PIPE_BUF) part = PIPE_BUF;
+        if (state.can_wait) {
+            if (part > PIPE_BUF) part = PIPE_BUF;
+            if (room_known < part) {
+                room_known = 0;
+                const int room = room_to_write(handle);
+                if (room < 0) continue;  // the interrupt, taken above
+                if (room == 0 && !wait_ready(handle, POLLOUT)) return interrupted_transfer(done);
+                if (!state.terminal) room_known = PIPE_BUF;
+            }
+        }
         const ssize_t put = ::write(handle, bytes + done, part);
         if (put > 0) {
             done += static_cast<std::size_t>(put);
+            room_known = room_known > static_cast<std::size_t>(put) ? room_known - static_cast<std::size_t>(put) : 0;
             continue;
         }
+        room_known = 0;
         if (put == 0) break;  // the system took nothing: the caller decides
         if (errno == EINTR) continue;
         // A handle set non-blocking that another writer filled meanwhile:
