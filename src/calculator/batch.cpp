@@ -2,9 +2,9 @@
 // and the end of the batch.
 #include <string_view>
 
+#include "arithmetic/ext_real.hpp"
 #include "calculator/commands.hpp"
 #include "calculator/error_sites.hpp"
-#include "arithmetic/ext_real.hpp"
 #include "textnum/line_reader.hpp"
 #include "textnum/streams.hpp"
 #include "textnum/termination.hpp"

@@ -39,9 +39,9 @@
 #include <string>
 #include <string_view>
 
+#include "arithmetic/ext_real.hpp"
 #include "fake_host.hpp"
 #include "fuzz_support.hpp"
-#include "arithmetic/ext_real.hpp"
 #include "textnum/line_reader.hpp"
 #include "textnum/number_reader.hpp"
 #include "textnum/number_writer.hpp"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "fake_host.hpp"
 #include "arithmetic/ext_real.hpp"
+#include "fake_host.hpp"
 
 namespace {
 

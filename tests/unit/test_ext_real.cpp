@@ -7,8 +7,8 @@
 #include <concepts>
 #include <type_traits>
 
-#include "ext_bits_text.hpp"
 #include "arithmetic/ext_real.hpp"
+#include "ext_bits_text.hpp"
 
 namespace {
 

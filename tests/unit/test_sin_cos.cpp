@@ -7,10 +7,10 @@
 #include <ostream>
 #include <string>
 
+#include "arithmetic/ext_real.hpp"
 #include "calculator/error_sites.hpp"
 #include "calculator/report_lines.hpp"
 #include "fake_host.hpp"
-#include "arithmetic/ext_real.hpp"
 
 namespace {
 
