@@ -5,11 +5,15 @@
 #include <cerrno>
 #include <csignal>
 
+// The names are the linker's: --wrap=NAME sends the program's calls of NAME
+// to __wrap_NAME, and __real_NAME reaches the system's.
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 extern "C" {
 ssize_t __real_read(int descriptor, void* buffer, size_t size);
 ssize_t __real_write(int descriptor, const void* bytes, size_t size);
 int __real_ppoll(struct pollfd* descriptors, nfds_t count, const struct timespec* timeout, const sigset_t* mask);
 }
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
 namespace shim {
 namespace {
@@ -39,6 +43,7 @@ int write_calls() { return writes; }
 
 }  // namespace shim
 
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 extern "C" {
 
 ssize_t __wrap_read(int descriptor, void* buffer, size_t size) {
@@ -81,3 +86,4 @@ int __wrap_ppoll(struct pollfd* descriptors, nfds_t count, const struct timespec
 }
 
 }  // extern "C"
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)

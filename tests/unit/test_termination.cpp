@@ -9,6 +9,7 @@
 #include "calculator/commands.hpp"
 #include "fake_host.hpp"
 #include "report_texts.hpp"
+#include "textnum/streams.hpp"
 #include "textnum/termination.hpp"
 #include "whole_batch.hpp"
 
@@ -219,7 +220,7 @@ TEST_F(Batch, FileReadAheadGivesBackWhatTheBatchNeverReached) {
     EXPECT_EQ(fake_host::written(REPORT), report);
     EXPECT_EQ(fake_host::read_calls(), 1);
     EXPECT_EQ(fake_host::largest_read(), 65536u);
-    EXPECT_EQ(fake_host::given_back(), input.size() - 2 * 128);
+    EXPECT_EQ(fake_host::given_back(), input.size() - 2 * textnum::TEXT_BUFFER_SIZE);
 }
 
 // A report on a device reaches it line by line.
