@@ -108,7 +108,6 @@ void open_for_reading(TextStream& stream) {
     }
     stream.handle = host::STANDARD_INPUT;
     stream.reads_ahead = host::can_give_back(stream.handle);
-    stream.read_bytes = input_block;
     stream.mode = StreamMode::Reading;
     empty_buffer(stream);
 }
@@ -213,6 +212,7 @@ void fill_buffer(TextStream& stream) {
         return;
     }
     empty_buffer(stream);
+    stream.read_bytes = input_block;
     const std::size_t asked = stream.reads_ahead ? INPUT_BLOCK_SIZE : TEXT_BUFFER_SIZE;
     const host::Transfer got = host::read(stream.handle, input_block, asked);
     if (got.interrupted) {
