@@ -106,11 +106,11 @@ bool wait_ready(Handle handle, short events) {
     return !(interrupted || claim_interrupt());
 }
 
-// True when a write of up to PIPE_BUF bytes goes through without waiting,
-// or fails at once (a reader gone, a bad handle): a look with no wait, and
-// no change of the signal mask. After it an interrupt can still come, but
-// the write no longer waits for anything: the next call takes it.
-// -1 when a signal cut the look short.
+// A look with no wait, and no change of the signal mask: 1 when a write of
+// up to PIPE_BUF bytes goes through without waiting or fails at once (a
+// reader gone, a bad handle), 0 when it would wait, -1 when a signal cut
+// the look short. After a 1 an interrupt can still come, but the write no
+// longer waits for anything: the next call takes it.
 int room_to_write(Handle handle) {
     struct pollfd ready {};
     ready.fd = handle;
