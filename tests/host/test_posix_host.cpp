@@ -201,6 +201,15 @@ TEST_F(PosixHost, RefusedCloseGivesTheErrorNumber) {
 // The user interrupt at the moment a call can wait. Each runs in a child
 // with the handlers installed, bounded by an alarm.
 
+// Under qemu-user a signal raised while it is blocked is never taken: the
+// child spins (seen with Debian's qemu 7.2), so these run on the machine's
+// own kernel only.
+#ifdef STERVOLR_TESTS_UNDER_EMULATOR
+#define SKIP_UNDER_EMULATOR() GTEST_SKIP() << "a blocked signal under qemu-user is never taken"
+#else
+#define SKIP_UNDER_EMULATOR() static_cast<void>(0)
+#endif
+
 // A pipe that nobody reads, filled to the brim.
 void fill(int write_end) {
     const int flags = fcntl(write_end, F_GETFL);
@@ -229,6 +238,7 @@ void fill(int write_end) {
 }
 
 TEST_F(PosixHost, InterruptJustBeforeAWaitForRoomEndsIt) {
+    SKIP_UNDER_EMULATOR();
     EXPECT_EXIT(write_into_a_full_pipe(), ::testing::ExitedWithCode(0), "");
 }
 
@@ -247,6 +257,7 @@ TEST_F(PosixHost, InterruptJustBeforeAWaitForRoomEndsIt) {
 }
 
 TEST_F(PosixHost, InterruptDuringTheMessageLeavesItWhole) {
+    SKIP_UNDER_EMULATOR();
     char path[] = "/tmp/stervolr-posix-message.XXXXXX";
     const int output = mkstemp(path);
     ASSERT_GE(output, 0);
