@@ -167,7 +167,14 @@ TEST_F(Terminal, RawCrLfStaysOneLineEnd) {
     cfmakeraw(&raw);
     ASSERT_EQ(tcsetattr(slave_, TCSANOW, &raw), 0);
     type("4\r\n");
-    EXPECT_EQ(read_line(128), "4\r\n");
+    // Raw, the terminal hands over what has arrived: it may come in pieces.
+    std::string got;
+    while (got.size() < 3) {
+        const std::string piece = read_line(128);
+        if (piece.empty()) break;
+        got += piece;
+    }
+    EXPECT_EQ(got, "4\r\n");
 }
 
 // With room for one byte, the LF that follows the CR comes with the next
