@@ -37,7 +37,13 @@ struct Opened {
 // SIGPIPE and SIGXFSZ into write errors. At the same moment, once, the
 // host learns whether its terminals read UTF-8 (see write).
 void install_handlers();
-// Gives the operating system its own handling back.
+// From here to the end the user interrupt cuts no call short and ends
+// nothing by its signal, so termination's last words reach the output
+// whole; only a write that waits for room (a reader that has stopped
+// reading) still leaves its wait for it.
+void hold_interrupt();
+// Gives the operating system its own handling back (a held interrupt
+// stays held).
 void remove_handlers();
 
 // One read request of up to `size` bytes. A count of 0 without an error is
@@ -45,6 +51,12 @@ void remove_handlers();
 // terminal's LF reaches the reader as CR LF, as the Enter key did on the
 // DOS console; other handles deliver their bytes as they are.
 Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size);
+
+// True for a handle whose bytes read can be given back (a file on disk):
+// it may be read ahead.
+bool can_give_back(Handle handle);
+// Moves the handle's position back over `count` bytes read and never used.
+void give_back(Handle handle, std::size_t count);
 
 // Writes the bytes, continuing a partial write with the rest. It stops short,
 // without an error, when the system takes nothing. A terminal is shown what

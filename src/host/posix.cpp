@@ -8,6 +8,7 @@
 #include <unistd.h>  // environ too: g++ builds with _GNU_SOURCE
 #include <cerrno>
 #include <clocale>
+#include <climits>
 #include <csignal>
 
 #include "host/cp437.hpp"
@@ -20,21 +21,25 @@ constexpr std::uint8_t LF = 0x0A;
 
 // The user interrupt (SIGINT, SIGQUIT): the handler records it, and a read
 // or write that it cuts short (EINTR, no SA_RESTART) or that finds it
-// recorded takes it. Between the look at the record and a read that waits
-// for input, the interrupt is held back: it is blocked there and let
-// through only inside ppoll, the wait itself. Elsewhere it stays free, so a
-// read or write that cannot wait costs no extra call.
+// recorded takes it. Between the look at the record and a read or write
+// that waits (for input, or for room), the interrupt is held back: it is
+// blocked there and let through only inside ppoll, the wait itself.
+// Elsewhere it stays free, so a call that cannot wait costs no extra call.
+// Once held (hold_interrupt) it stays blocked to the end, but for a write
+// that waits for room.
 constexpr int INTERRUPT_SIGNALS[] = {SIGINT, SIGQUIT};
 volatile std::sig_atomic_t interrupt_arrived = 0;
 sigset_t interrupt_signals;  // the ones the program took at start-up
 sigset_t free_mask;          // the start-up mask: lets those through
 bool taking_interrupts = false;
+bool interrupt_held = false;
 
 void record_interrupt(int /*signal_number*/) { interrupt_arrived = 1; }
 
-// Takes a recorded interrupt once: after it, termination still hands the
-// buffered report over.
-bool take_interrupt() {
+// True when an interrupt was recorded, and clears the record: each
+// interrupt cuts one call short, so termination, which it starts, still
+// hands the buffered report over.
+bool claim_interrupt() {
     if (interrupt_arrived == 0) return false;
     interrupt_arrived = 0;
     return true;
@@ -71,8 +76,13 @@ HandleState& state_of(Handle handle) {
     return state;
 }
 
+// The room a write may count on without a look, and its handle (see write).
+Handle room_handle = -1;
+std::size_t room_known = 0;
+
 void forget(Handle handle) {
     if (handle >= 0 && handle < REMEMBERED_HANDLES) handle_states[handle] = HandleState{};
+    if (handle == room_handle) room_known = 0;
 }
 
 // Waits until the handle is ready, the interrupt let through only while it
@@ -81,23 +91,37 @@ void forget(Handle handle) {
 // own (the null device) is ready at once and goes straight to its call. A
 // failing poll is left to the call, which then reports the handle's error.
 bool wait_ready(Handle handle, short events) {
-    if (!state_of(handle).can_wait) return !take_interrupt();
+    if (!state_of(handle).can_wait) return !claim_interrupt();
     if (taking_interrupts) sigprocmask(SIG_BLOCK, &interrupt_signals, nullptr);
-    bool interrupted = take_interrupt();
+    bool interrupted = claim_interrupt();
     if (!interrupted) {
         struct pollfd ready {};
         ready.fd = handle;
         ready.events = events;
         const sigset_t* mask = taking_interrupts ? &free_mask : nullptr;
         while (ppoll(&ready, 1, nullptr, mask) < 0 && errno == EINTR) {
-            interrupted = take_interrupt();
+            interrupted = claim_interrupt();
             if (interrupted) break;
         }
     }
     // A handle found ready at once leaves an interrupt that came meanwhile
-    // pending: unblocked, it is recorded now.
-    if (taking_interrupts) sigprocmask(SIG_UNBLOCK, &interrupt_signals, nullptr);
-    return !(interrupted || take_interrupt());
+    // pending: unblocked, it is recorded now. Held, it stays pending.
+    if (taking_interrupts && !interrupt_held) sigprocmask(SIG_UNBLOCK, &interrupt_signals, nullptr);
+    return !(interrupted || claim_interrupt());
+}
+
+// A look with no wait, and no change of the signal mask: 1 when a write of
+// up to PIPE_BUF bytes goes through without waiting or fails at once (a
+// reader gone, a bad handle), 0 when it would wait, -1 when a signal cut
+// the look short. After a 1 an interrupt can still come, but the write no
+// longer waits for anything: the next call takes it.
+int room_to_write(Handle handle) {
+    struct pollfd ready {};
+    ready.fd = handle;
+    ready.events = POLLOUT;
+    const int looked = poll(&ready, 1, 0);
+    if (looked < 0) return errno == EINTR ? -1 : 1;  // a failing look is left to the write
+    return looked;
 }
 
 constexpr Transfer interrupted_transfer(std::size_t count) { return Transfer{count, 0, true}; }
@@ -226,6 +250,14 @@ void install_handlers() {
     set_disposition(SIGXFSZ, SIG_IGN);
 }
 
+void hold_interrupt() {
+    if (taking_interrupts) sigprocmask(SIG_BLOCK, &interrupt_signals, nullptr);
+    interrupt_held = true;
+    interrupt_arrived = 0;
+}
+
+// A held interrupt stays blocked: one that came meanwhile ends with the
+// process, never by its signal.
 void remove_handlers() {
     for (const int signal_number : INTERRUPT_SIGNALS) {
         if (sigismember(&interrupt_signals, signal_number) == 1) set_disposition(signal_number, SIG_DFL);
@@ -250,21 +282,55 @@ Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size) {
     return got;
 }
 
+bool can_give_back(Handle handle) {
+    struct stat status {};
+    return fstat(handle, &status) == 0 && S_ISREG(status.st_mode) && lseek(handle, 0, SEEK_CUR) >= 0;
+}
+
+void give_back(Handle handle, std::size_t count) { (void)lseek(handle, -static_cast<off_t>(count), SEEK_CUR); }
+
 namespace {
 
+// A write that would wait (a pipe, a terminal or a socket without room)
+// waits in ppoll instead, as a read does, so an interrupt that comes just
+// before it still ends the wait. Such a handle is given at most PIPE_BUF
+// bytes a call, and is looked at only when the room it is known to have
+// falls short: a pipe found with room has a free page, which takes
+// PIPE_BUF bytes in all, so a report in 128-byte blocks costs one look per
+// 32 writes. The room is known for one handle at a time (the console may
+// be the same pipe: a write on another handle forgets it), and never for a
+// terminal, whose room can be smaller: it is looked at before every write.
 Transfer write_bytes(Handle handle, const std::uint8_t* bytes, std::size_t size) {
+    const HandleState& state = state_of(handle);
+    if (handle != room_handle) {
+        room_handle = handle;
+        room_known = 0;
+    }
     std::size_t done = 0;
     while (done < size) {
-        if (take_interrupt()) return interrupted_transfer(done);
-        const ssize_t put = ::write(handle, bytes + done, size - done);
+        if (!interrupt_held && claim_interrupt()) return interrupted_transfer(done);
+        std::size_t part = size - done;
+        if (state.can_wait) {
+            if (part > PIPE_BUF) part = PIPE_BUF;
+            if (room_known < part) {
+                room_known = 0;
+                const int room = room_to_write(handle);
+                if (room < 0) continue;  // the interrupt, taken above
+                if (room == 0 && !wait_ready(handle, POLLOUT)) return interrupted_transfer(done);
+                if (!state.terminal) room_known = PIPE_BUF;
+            }
+        }
+        const ssize_t put = ::write(handle, bytes + done, part);
         if (put > 0) {
             done += static_cast<std::size_t>(put);
+            room_known = room_known > static_cast<std::size_t>(put) ? room_known - static_cast<std::size_t>(put) : 0;
             continue;
         }
+        room_known = 0;
         if (put == 0) break;  // the system took nothing: the caller decides
         if (errno == EINTR) continue;
-        // A handle set non-blocking that is full: waited for, the interrupt
-        // let through while it waits.
+        // A handle set non-blocking that another writer filled meanwhile:
+        // waited for, the interrupt let through while it waits.
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             if (!wait_ready(handle, POLLOUT)) return interrupted_transfer(done);
             continue;

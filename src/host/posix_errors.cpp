@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/error_numbers.hpp"
 #include "host/host.hpp"
-#include "textnum/run_time_errors.hpp"
 
 namespace textnum::host {
 
@@ -17,23 +17,23 @@ int last_system_error = 0;
 std::uint16_t error_number(int system_error, Direction direction) {
     last_system_error = system_error;
     switch (system_error) {
-        case ENOENT: return ERROR_FILE_NOT_FOUND;
-        case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+        case ENOENT: return FILE_NOT_FOUND;
+        case ENOTDIR: return PATH_NOT_FOUND;
         case EMFILE:
-        case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+        case ENFILE: return TOO_MANY_OPEN_FILES;
         case EACCES:
         case EPERM:
         case EROFS:
-        case EISDIR: return ERROR_ACCESS_DENIED;
-        case EBADF: return ERROR_INVALID_HANDLE;
+        case EISDIR: return ACCESS_DENIED;
+        case EBADF: return INVALID_HANDLE;
         case ENOSPC:
         case EDQUOT:
-        case EFBIG: return ERROR_DISK_FULL;
+        case EFBIG: return DISK_FULL;
         case ENXIO:
-        case ENODEV: return ERROR_DRIVE_NOT_READY;
-        case EPIPE: return ERROR_WRITE_FAULT;
-        case EIO: return direction == Direction::Reading ? ERROR_READ_FAULT : ERROR_WRITE_FAULT;
-        default: return ERROR_GENERAL_FAILURE;
+        case ENODEV: return DRIVE_NOT_READY;
+        case EPIPE: return WRITE_FAULT;
+        case EIO: return direction == Direction::Reading ? READ_FAULT : WRITE_FAULT;
+        default: return GENERAL_FAILURE;
     }
 }
 

@@ -9,8 +9,8 @@
 // read or write as a POSIX host answers Ctrl-C there. A read of typed input
 // may wait for the next line: the module is built with Asyncify, and the
 // read is the one call that can suspend it.
+#include "host/error_numbers.hpp"
 #include "host/host.hpp"
-#include "textnum/run_time_errors.hpp"
 
 extern "C" {
 // The driver's answers: a count of bytes, and in *status 0, an error (the
@@ -124,6 +124,9 @@ void install_handlers() { stervolr_host_take_interrupts(1); }
 
 void remove_handlers() { stervolr_host_take_interrupts(0); }
 
+// The page's Stop is not answered while the last words are written.
+void hold_interrupt() { stervolr_host_take_interrupts(0); }
+
 // The end of the data is kept, as on the DOS console: once a read returned
 // it (the page's end of batch, the end of the bytes), the handle is not
 // read again.
@@ -158,7 +161,7 @@ Opened create(const char* name, std::size_t length) {
         if (handle < 0) return Opened{-1, error_number(status, Direction::Writing)};
         return Opened{handle, 0};
     }
-    return Opened{-1, ERROR_PATH_NOT_FOUND};
+    return Opened{-1, PATH_NOT_FOUND};
 }
 
 // A path is opened by the driver where it has files (Node.js); the page
@@ -169,6 +172,11 @@ Opened open_existing(const char* path) {
     if (handle < 0) return Opened{-1, error_number(status, Direction::Reading)};
     return Opened{handle, 0};
 }
+
+// The batch is bytes the driver hands over, read 128 at a time: nothing
+// is read ahead, so nothing is given back.
+bool can_give_back(Handle /*handle*/) { return false; }
+void give_back(Handle /*handle*/, std::size_t /*count*/) {}
 
 std::uint16_t close(Handle handle) {
     if (handle >= 0 && handle < REMEMBERED_HANDLES) handle_states[handle] = HandleState{};

@@ -64,8 +64,16 @@ void forget(Handle handle) {
 // it comes is cut short by cancelling the main thread's call, so the
 // interrupt is taken inside it; the cancel is repeated for a while, since
 // the main thread may have entered its call just after an earlier one.
+// The handler's look at the record and its cancel are one step under
+// interrupt_lock, and so is the main thread's taking of the record: a
+// cancel cuts a call only while its interrupt is still untaken, so the call
+// it cuts takes it, and no call after the taking (termination's last
+// block) is ever cancelled. Held (hold_interrupt), an interrupt is only
+// recorded and nothing is cancelled.
+SRWLOCK interrupt_lock = SRWLOCK_INIT;
 volatile LONG interrupt_arrived = 0;
 volatile LONG taking_interrupts = 0;
+volatile LONG interrupt_held = 0;
 HANDLE main_thread = nullptr;      // the thread that makes every call
 HANDLE interrupt_event = nullptr;  // set with the record: a console read waits on it
 UINT error_mode_at_start = 0;
@@ -76,25 +84,43 @@ constexpr DWORD CANCEL_PAUSE_MS = 10;
 // it waits this long for the record.
 constexpr DWORD CONSOLE_INTERRUPT_WAIT_MS = 1000;
 
+// One round of the handler: cancels the main thread's call if the
+// interrupt is still untaken; false when there is nothing more to cancel.
+bool cancel_for_untaken_interrupt() {
+    AcquireSRWLockExclusive(&interrupt_lock);
+    const bool untaken = interrupt_arrived != 0 && taking_interrupts != 0 && interrupt_held == 0;
+    if (untaken && main_thread != nullptr) CancelSynchronousIo(main_thread);
+    ReleaseSRWLockExclusive(&interrupt_lock);
+    return untaken;
+}
+
 BOOL WINAPI record_interrupt(DWORD event) {
     // Closing the console, logging off and shutting down keep the system's
     // handling: the process is ended.
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    AcquireSRWLockExclusive(&interrupt_lock);
+    const bool held = interrupt_held != 0;
+    // A second interrupt while the last words are held up (a pipe that
+    // takes nothing more) gets the system's handling: the process ends.
+    const bool again_while_held = held && interrupt_arrived != 0;
     InterlockedExchange(&interrupt_arrived, 1);
     if (interrupt_event != nullptr) SetEvent(interrupt_event);
-    for (int round = 0; round < CANCEL_ROUNDS && interrupt_arrived != 0 && taking_interrupts != 0; ++round) {
-        if (main_thread != nullptr) CancelSynchronousIo(main_thread);
-        Sleep(CANCEL_PAUSE_MS);
-    }
+    ReleaseSRWLockExclusive(&interrupt_lock);
+    if (again_while_held) return FALSE;
+    if (held) return TRUE;
+    for (int round = 0; round < CANCEL_ROUNDS && cancel_for_untaken_interrupt(); ++round) Sleep(CANCEL_PAUSE_MS);
     return TRUE;
 }
 
-// Takes a recorded interrupt once: after it, termination still hands the
-// buffered report over.
-bool take_interrupt() {
-    if (InterlockedExchange(&interrupt_arrived, 0) == 0) return false;
-    if (interrupt_event != nullptr) ResetEvent(interrupt_event);
-    return true;
+// True when an interrupt was recorded, and clears the record: each
+// interrupt cuts one call short, so termination, which it starts, still
+// hands the buffered report over.
+bool claim_interrupt() {
+    AcquireSRWLockExclusive(&interrupt_lock);
+    const bool arrived = InterlockedExchange(&interrupt_arrived, 0) != 0;
+    if (arrived && interrupt_event != nullptr) ResetEvent(interrupt_event);
+    ReleaseSRWLockExclusive(&interrupt_lock);
+    return arrived;
 }
 
 constexpr Transfer interrupted_transfer(std::size_t count) { return Transfer{count, 0, true}; }
@@ -105,7 +131,7 @@ constexpr Transfer interrupted_transfer(std::size_t count) { return Transfer{cou
 // ignores Ctrl-C gets no record and reads again.
 bool console_read_interrupted() {
     if (interrupt_event != nullptr) WaitForSingleObject(interrupt_event, CONSOLE_INTERRUPT_WAIT_MS);
-    return take_interrupt();
+    return claim_interrupt();
 }
 
 // A pipe is waited on here, not inside ReadFile: until it holds data (or
@@ -116,7 +142,7 @@ constexpr DWORD PIPE_LOOK_MS = 10;
 
 bool wait_for_pipe_data(HANDLE pipe) {
     for (;;) {
-        if (take_interrupt()) return false;
+        if (claim_interrupt()) return false;
         DWORD available = 0;
         if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) || available > 0) return true;
         if (interrupt_event != nullptr) {
@@ -193,8 +219,18 @@ void install_handlers() {
     SetConsoleCtrlHandler(record_interrupt, TRUE);
 }
 
+void hold_interrupt() {
+    AcquireSRWLockExclusive(&interrupt_lock);
+    InterlockedExchange(&interrupt_held, 1);
+    InterlockedExchange(&interrupt_arrived, 0);
+    if (interrupt_event != nullptr) ResetEvent(interrupt_event);
+    ReleaseSRWLockExclusive(&interrupt_lock);
+}
+
+// A held interrupt stays held: the handler stays, recording it, so the
+// process still ends with its own exit code.
 void remove_handlers() {
-    SetConsoleCtrlHandler(record_interrupt, FALSE);
+    if (interrupt_held == 0) SetConsoleCtrlHandler(record_interrupt, FALSE);
     InterlockedExchange(&taking_interrupts, 0);
     InterlockedExchange(&interrupt_arrived, 0);
     SetErrorMode(error_mode_at_start);
@@ -210,7 +246,7 @@ Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size) {
     if (state.ended) return Transfer{0, 0, false};
     const DWORD asked = size < MAXDWORD ? static_cast<DWORD>(size) : MAXDWORD;
     for (;;) {
-        if (take_interrupt()) return interrupted_transfer(0);
+        if (claim_interrupt()) return interrupted_transfer(0);
         if (state.pipe && !wait_for_pipe_data(system)) return interrupted_transfer(0);
         DWORD got = 0;
         SetLastError(ERROR_SUCCESS);
@@ -229,6 +265,18 @@ Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size) {
     }
 }
 
+bool can_give_back(Handle handle) {
+    const HANDLE system = system_handle(handle);
+    LARGE_INTEGER here{};
+    return GetFileType(system) == FILE_TYPE_DISK && SetFilePointerEx(system, LARGE_INTEGER{}, &here, FILE_CURRENT);
+}
+
+void give_back(Handle handle, std::size_t count) {
+    LARGE_INTEGER back{};
+    back.QuadPart = -static_cast<LONGLONG>(count);
+    (void)SetFilePointerEx(system_handle(handle), back, nullptr, FILE_CURRENT);
+}
+
 namespace {
 
 // A console shows what it is given in its own code page, which need not be
@@ -241,7 +289,7 @@ Transfer write_console(HANDLE console, const std::uint8_t* bytes, std::size_t si
     wchar_t shown[BLOCK];
     std::size_t done = 0;
     while (done < size) {
-        if (take_interrupt()) return interrupted_transfer(done);
+        if (interrupt_held == 0 && claim_interrupt()) return interrupted_transfer(done);
         const std::size_t block = size - done < BLOCK ? size - done : BLOCK;
         for (std::size_t i = 0; i < block; ++i) {
             const std::uint8_t byte = bytes[done + i];
@@ -255,7 +303,7 @@ Transfer write_console(HANDLE console, const std::uint8_t* bytes, std::size_t si
             if (!WriteConsoleW(console, shown + taken, static_cast<DWORD>(block - taken), &put, nullptr)) {
                 const DWORD error = GetLastError();
                 done += taken + put;
-                if (error == ERROR_OPERATION_ABORTED && take_interrupt()) return interrupted_transfer(done);
+                if (error == ERROR_OPERATION_ABORTED && claim_interrupt()) return interrupted_transfer(done);
                 return Transfer{done, error_number(static_cast<int>(error), Direction::Writing), false};
             }
             if (put == 0) return Transfer{done + taken, 0, false};
@@ -275,7 +323,7 @@ Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
     if (state_of(handle, system).console) return write_console(system, bytes, size);
     std::size_t done = 0;
     while (done < size) {
-        if (take_interrupt()) return interrupted_transfer(done);
+        if (interrupt_held == 0 && claim_interrupt()) return interrupted_transfer(done);
         const std::size_t rest = size - done;
         const DWORD offered = rest < MAXDWORD ? static_cast<DWORD>(rest) : MAXDWORD;
         DWORD put = 0;
@@ -286,7 +334,7 @@ Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
         }
         const DWORD error = GetLastError();
         done += put;
-        if (error == ERROR_OPERATION_ABORTED && take_interrupt()) return interrupted_transfer(done);
+        if (error == ERROR_OPERATION_ABORTED && claim_interrupt()) return interrupted_transfer(done);
         return Transfer{done, error_number(static_cast<int>(error), Direction::Writing), false};
     }
     return Transfer{done, 0, false};

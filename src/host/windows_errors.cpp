@@ -6,24 +6,11 @@
 // away is a write fault.
 #include <windows.h>
 
+#include "host/error_numbers.hpp"
 #include "host/host.hpp"
 
 namespace textnum::host {
 namespace {
-
-// The program's numbers, spelt out here: <windows.h> takes the names of
-// run_time_errors.hpp for its own codes.
-constexpr std::uint16_t FILE_NOT_FOUND = 2;
-constexpr std::uint16_t PATH_NOT_FOUND = 3;
-constexpr std::uint16_t TOO_MANY_OPEN_FILES = 4;
-constexpr std::uint16_t ACCESS_DENIED = 5;
-constexpr std::uint16_t INVALID_HANDLE = 6;
-constexpr std::uint16_t DISK_FULL = 101;
-constexpr std::uint16_t DEVICE_FAILURE_BASE = 150;
-constexpr std::uint16_t DRIVE_NOT_READY = 152;
-constexpr std::uint16_t WRITE_FAULT = 160;
-constexpr std::uint16_t READ_FAULT = 161;
-constexpr std::uint16_t GENERAL_FAILURE = 162;
 
 // The first of the system codes that are DOS device conditions.
 constexpr DWORD FIRST_DEVICE_CONDITION = ERROR_WRITE_PROTECT;

@@ -3,7 +3,6 @@
 #include "host/host.hpp"
 #include "textnum/run_time_errors.hpp"
 #include "textnum/streams.hpp"
-#include "textnum/termination.hpp"
 
 namespace textnum {
 
@@ -143,7 +142,7 @@ public:
             host::write(host::STANDARD_ERROR, reinterpret_cast<const std::uint8_t*>(buffer_), length_);
         // The refusal is nobody's cause: a later failure must not be given it.
         (void)host::take_system_error();
-        if (written.interrupted) take_user_interrupt();
+        if (written.interrupted) end_for_interrupt();
     }
 
 private:
@@ -207,19 +206,18 @@ std::string_view words_for(std::uint16_t number) {
         "sector not found",        "printer out of paper", "write fault",     "read fault",
         "general failure",
     };
-    constexpr std::uint16_t FIRST_DEVICE_FAILURE = 150;
     constexpr std::size_t DEVICE_CONDITION_COUNT = sizeof DEVICE_CONDITIONS / sizeof DEVICE_CONDITIONS[0];
-    if (number >= FIRST_DEVICE_FAILURE &&
-        static_cast<std::size_t>(number - FIRST_DEVICE_FAILURE) < DEVICE_CONDITION_COUNT) {
-        return DEVICE_CONDITIONS[number - FIRST_DEVICE_FAILURE];
+    if (number >= host::DEVICE_FAILURE_BASE &&
+        static_cast<std::size_t>(number - host::DEVICE_FAILURE_BASE) < DEVICE_CONDITION_COUNT) {
+        return DEVICE_CONDITIONS[number - host::DEVICE_FAILURE_BASE];
     }
     switch (number) {
-        case ERROR_FILE_NOT_FOUND: return "file not found";
-        case ERROR_PATH_NOT_FOUND: return "path not found";
-        case ERROR_TOO_MANY_OPEN_FILES: return "no handle free";
-        case ERROR_ACCESS_DENIED: return "access denied";
-        case ERROR_INVALID_HANDLE: return "invalid handle";
-        case ERROR_DISK_FULL: return "the disk is full";
+        case host::FILE_NOT_FOUND: return "file not found";
+        case host::PATH_NOT_FOUND: return "path not found";
+        case host::TOO_MANY_OPEN_FILES: return "no handle free";
+        case host::ACCESS_DENIED: return "access denied";
+        case host::INVALID_HANDLE: return "invalid handle";
+        case host::DISK_FULL: return "the disk is full";
         case ERROR_MALFORMED_NUMBER: return "a number is malformed";
         case ERROR_ZERO_DIVIDE: return "division by zero";
         case ERROR_OVERFLOW: return "overflow";

@@ -5,7 +5,6 @@
 #include "textnum/powers_of_ten.hpp"
 #include "textnum/run_time_errors.hpp"
 #include "textnum/streams.hpp"
-#include "textnum/termination.hpp"
 
 namespace textnum {
 
@@ -30,8 +29,10 @@ ExtReal accumulate_digit(ExtReal accumulator, std::uint8_t digit) {
 // The digits as one value. While it stays below 10^18 the accumulator's
 // products and sums are exact integers, so an integer holds it and one exact
 // load stands for them; from there on every digit is the two rounded
-// operations, on the same exact value. Saves 9% of the cpu time at 2x10^5
-// commands with the mpfr backend (the x87's: 1%).
+// operations, on the same exact value. Measured on 22 December 2026 with
+// bench/ (paired whole-process runs of the realistic 2x10^5-command batch,
+// with and without it): saves 9% of the cpu time with the mpfr backend, 1%
+// with the x87's.
 class DigitAccumulator {
 public:
     void add(std::uint8_t digit) {
@@ -137,7 +138,7 @@ ExtReal read_number() {
     const DecimalConversion converted = decimal_to_ext(token, length);
     if (converted.failed || converted.unconverted != 0) {
         note_malformed_number(token, length);
-        leave_pending_error(ERROR_MALFORMED_NUMBER);
+        record_failure(ERROR_MALFORMED_NUMBER);
         return ExtReal();
     }
     return converted.value;

@@ -214,8 +214,10 @@ constexpr std::uint64_t SEVENTEEN_DIGIT_LIMIT = 100000000000000000;  // 10^17
 // the bits alone, with no coprocessor operation, and half a unit added at
 // the last digit kept rounds on the one digit dropped: its carry reaches the
 // kept digits exactly when that digit is 5 or more.
-// Saves 4% of the cpu time (10% of the user time) at 2x10^5 commands.
-bool put_fixed_directly(ExtBits bits, std::uint16_t field, bool negative, std::int32_t decimals, NumberText& text) {
+// Measured on 22 December 2026 with bench/ (paired whole-process runs of
+// the realistic 2x10^5-command batch, with and without this path): it saves
+// 4% of the cpu time (10% of the user time).
+bool put_fixed_from_integer(ExtBits bits, std::uint16_t field, bool negative, std::int32_t decimals, NumberText& text) {
     std::int32_t d = ((field - EXT_EXPONENT_BIAS) * LOG10_2_SCALED) >> 16;
     if (decimals + d + 1 > DIGIT_COUNT) return false;  // more than 18 digits shown; d only grows
     std::int64_t stored = stored_integer_of_scaled_magnitude(bits, static_cast<std::uint32_t>(DIGIT_COUNT - 1 - d));
@@ -281,7 +283,7 @@ void format_number(ExtReal value, std::int16_t decimals, NumberText& text) {
     const std::uint16_t field = bits.sign_exponent & EXT_EXPONENT_FIELD;
     const bool negative = (bits.sign_exponent & EXT_SIGN_BIT) != 0;
 
-    if (d >= 0 && put_fixed_directly(bits, field, negative, d, text)) {
+    if (d >= 0 && put_fixed_from_integer(bits, field, negative, d, text)) {
         clear_arithmetic_flags();  // the caller's fault flags go, as after every conversion
         return;
     }

@@ -5,17 +5,13 @@
 
 #include <cstdint>
 
+#include "host/error_numbers.hpp"
+
 namespace textnum {
 
-// The operating system refused a stream: its own error codes.
-inline constexpr std::uint16_t ERROR_FILE_NOT_FOUND = 2;
-inline constexpr std::uint16_t ERROR_PATH_NOT_FOUND = 3;
-inline constexpr std::uint16_t ERROR_TOO_MANY_OPEN_FILES = 4;
-inline constexpr std::uint16_t ERROR_ACCESS_DENIED = 5;
-inline constexpr std::uint16_t ERROR_INVALID_HANDLE = 6;
+// The operating system's refusals (2 to 6), a full disk (101) and the device
+// failures (150 + n) are the host's answers: host/error_numbers.hpp.
 
-// The streams' own.
-inline constexpr std::uint16_t ERROR_DISK_FULL = 101;  // a file took fewer bytes than it was handed
 // A stream used against its rules; the program itself never makes these
 // mistakes: they guard the stream layer's contract.
 inline constexpr std::uint16_t ERROR_NAME_NOT_ASSIGNED = 102;
@@ -23,12 +19,6 @@ inline constexpr std::uint16_t ERROR_STREAM_NOT_OPEN = 103;
 inline constexpr std::uint16_t ERROR_NOT_OPEN_FOR_READING = 104;
 inline constexpr std::uint16_t ERROR_NOT_OPEN_FOR_WRITING = 105;
 inline constexpr std::uint16_t ERROR_MALFORMED_NUMBER = 106;
-
-// Device failures: 150 + the device condition code.
-inline constexpr std::uint16_t ERROR_DRIVE_NOT_READY = 152;
-inline constexpr std::uint16_t ERROR_WRITE_FAULT = 160;
-inline constexpr std::uint16_t ERROR_READ_FAULT = 161;
-inline constexpr std::uint16_t ERROR_GENERAL_FAILURE = 162;
 
 // Arithmetic faults, taken at once.
 inline constexpr std::uint16_t ERROR_ZERO_DIVIDE = 200;

@@ -2,17 +2,26 @@
 
 #include <cstring>
 
+#include "host/error_numbers.hpp"
 #include "textnum/diagnostics.hpp"
 #include "textnum/run_time_errors.hpp"
-#include "textnum/termination.hpp"
 
 namespace textnum {
+
+namespace detail {
+std::uint16_t pending_error_number = 0;
+}
 
 TextStream input_stream{};
 TextStream report_stream{};
 TextStream console_stream{};
 
 namespace {
+
+InterruptEnding interrupt_ending = nullptr;
+
+// The input side of the one stream the program reads.
+std::uint8_t input_block[INPUT_BLOCK_SIZE];
 
 constexpr std::uint8_t CR = 0x0D;
 constexpr std::uint8_t LF = 0x0A;
@@ -21,13 +30,14 @@ constexpr std::uint8_t BLANK = 0x20;
 void empty_buffer(TextStream& stream) {
     stream.position = 0;
     stream.fill_count = 0;
+    stream.delivered = 0;
 }
 
 // Opening an open stream closes it first; a stream without a name assigned
 // cannot be opened at all.
 bool prepare_open(TextStream& stream) {
     if (!stream.name_assigned) {
-        leave_pending_error(ERROR_NAME_NOT_ASSIGNED);
+        record_failure(ERROR_NAME_NOT_ASSIGNED);
         return false;
     }
     if (stream.mode != StreamMode::Closed) close_stream(stream);
@@ -42,7 +52,7 @@ void put_run(TextStream& stream, std::size_t count, Fill fill) {
         const std::size_t room = TEXT_BUFFER_SIZE - stream.position;
         const std::size_t part = count < room ? count : room;
         fill(stream.buffer + stream.position, part);
-        stream.position = static_cast<std::uint16_t>(stream.position + part);
+        stream.position = static_cast<std::uint32_t>(stream.position + part);
         count -= part;
         if (stream.position == TEXT_BUFFER_SIZE) hand_over(stream);
     }
@@ -64,6 +74,16 @@ void put_text(TextStream& stream, std::string_view text) {
 
 }  // namespace
 
+void record_failure(std::uint16_t number) {
+    if (detail::pending_error_number == 0) detail::pending_error_number = number;
+}
+
+void set_interrupt_ending(InterruptEnding ending) { interrupt_ending = ending; }
+
+void end_for_interrupt() {
+    if (interrupt_ending != nullptr) interrupt_ending();
+}
+
 void open_standard_streams() {
     assign_name(input_stream, "");
     open_for_reading(input_stream);
@@ -84,10 +104,11 @@ void open_for_reading(TextStream& stream) {
     if (!prepare_open(stream)) return;
     // A named stream for reading is never opened: no such file for it.
     if (stream.name_length != 0) {
-        leave_pending_error(ERROR_FILE_NOT_FOUND);
+        record_failure(host::FILE_NOT_FOUND);
         return;
     }
     stream.handle = host::STANDARD_INPUT;
+    stream.reads_ahead = host::can_give_back(stream.handle);
     stream.mode = StreamMode::Reading;
     empty_buffer(stream);
 }
@@ -98,7 +119,7 @@ void open_for_writing(TextStream& stream) {
         const host::Opened opened = host::create(stream.name, stream.name_length);
         if (opened.error != 0) {
             note_stream_refusal(stream, StreamCall::Open);
-            leave_pending_error(opened.error);
+            record_failure(opened.error);
             return;
         }
         stream.handle = opened.handle;
@@ -112,15 +133,19 @@ void open_for_writing(TextStream& stream) {
 
 void close_stream(TextStream& stream) {
     switch (stream.mode) {
-        case StreamMode::Closed: leave_pending_error(ERROR_STREAM_NOT_OPEN); return;
+        case StreamMode::Closed: record_failure(ERROR_STREAM_NOT_OPEN); return;
         case StreamMode::Writing: hand_over(stream); break;
-        case StreamMode::Reading: break;
+        case StreamMode::Reading:
+            if (stream.reads_ahead && stream.delivered > stream.fill_count) {
+                host::give_back(stream.handle, stream.delivered - stream.fill_count);
+            }
+            break;
     }
     if (stream.handle >= host::LOWEST_OWN_HANDLE) {
         const std::uint16_t error = host::close(stream.handle);
         if (error != 0) {
             note_stream_refusal(stream, StreamCall::Close);
-            leave_pending_error(error);
+            record_failure(error);
         }
     }
     stream.mode = StreamMode::Closed;
@@ -129,7 +154,7 @@ void close_stream(TextStream& stream) {
 bool ready_for_writing(TextStream& stream) {
     if (pending_error() != 0) return false;
     if (stream.mode != StreamMode::Writing) {
-        leave_pending_error(ERROR_NOT_OPEN_FOR_WRITING);
+        record_failure(ERROR_NOT_OPEN_FOR_WRITING);
         return false;
     }
     return true;
@@ -138,7 +163,7 @@ bool ready_for_writing(TextStream& stream) {
 bool ready_for_reading(TextStream& stream) {
     if (pending_error() != 0) return false;
     if (stream.mode != StreamMode::Reading) {
-        leave_pending_error(ERROR_NOT_OPEN_FOR_READING);
+        record_failure(ERROR_NOT_OPEN_FOR_READING);
         return false;
     }
     return true;
@@ -156,15 +181,15 @@ void hand_over(TextStream& stream) {
     if (count == 0) return;
     const host::Transfer written = host::write(stream.handle, stream.buffer, count);
     if (written.interrupted) {
-        take_user_interrupt();
+        end_for_interrupt();
         return;
     }
     if (written.error != 0) {
         note_stream_refusal(stream, StreamCall::Write);
-        leave_pending_error(written.error);
+        record_failure(written.error);
     } else if (!stream.is_device && written.count < count) {
         note_stream_refusal(stream, StreamCall::Write);
-        leave_pending_error(ERROR_DISK_FULL);  // a device that takes fewer bytes is no error
+        record_failure(host::DISK_FULL);  // a device that takes fewer bytes is no error
     }
 }
 
@@ -188,29 +213,39 @@ void end_line(TextStream& stream) {
 }
 
 void fill_buffer(TextStream& stream) {
+    if (stream.fill_count < stream.delivered) {
+        const std::uint32_t rest = stream.delivered - stream.fill_count;
+        stream.fill_count += rest < TEXT_BUFFER_SIZE ? rest : static_cast<std::uint32_t>(TEXT_BUFFER_SIZE);
+        return;
+    }
     empty_buffer(stream);
-    const host::Transfer got = host::read(stream.handle, stream.buffer, TEXT_BUFFER_SIZE);
+    stream.read_bytes = input_block;
+    const std::size_t asked = stream.reads_ahead ? INPUT_BLOCK_SIZE : TEXT_BUFFER_SIZE;
+    const host::Transfer got = host::read(stream.handle, input_block, asked);
     if (got.interrupted) {
-        take_user_interrupt();
+        end_for_interrupt();
         return;
     }
     if (got.error != 0) {
         note_stream_refusal(stream, StreamCall::Read);
-        leave_pending_error(got.error);
+        record_failure(got.error);
         return;
     }
-    stream.fill_count = static_cast<std::uint16_t>(got.count);
+    stream.delivered = static_cast<std::uint32_t>(got.count);
+    stream.fill_count = got.count < TEXT_BUFFER_SIZE ? stream.delivered : static_cast<std::uint32_t>(TEXT_BUFFER_SIZE);
 }
 
 std::uint16_t take_input_from(const char* path) {
     const host::Opened opened = host::open_existing(path);
     if (opened.error != 0) return opened.error;
     input_stream.handle = opened.handle;
+    input_stream.reads_ahead = host::can_give_back(opened.handle);
     empty_buffer(input_stream);
     return 0;
 }
 
 void reset_streams() {
+    detail::pending_error_number = 0;
     input_stream = TextStream{};
     report_stream = TextStream{};
     console_stream = TextStream{};

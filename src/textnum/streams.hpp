@@ -2,7 +2,9 @@
 //
 // Bytes pass through a 128-byte buffer unchanged. A failure never stops
 // anything here: it is left in `pending_error`, and while an error is
-// pending every read and write does nothing.
+// pending every read and write does nothing. The streams own the pending
+// error; termination, above them, reads it, and ends the program when a
+// call was left for the user interrupt (the ending it installs here).
 #pragma once
 
 #include <cstddef>
@@ -18,6 +20,13 @@ inline constexpr std::size_t MAX_STREAM_NAME = 79;
 // The line end of a text for a person rather than for a batch file's tools
 // (--help, --version): the host's own. The report's lines end in CR LF.
 inline constexpr std::string_view PERSON_LINE_END = host::NATIVE_LINE_END;
+// A file on disk is read ahead in blocks of this size (a multiple of 128)
+// and handed to the readers 128 bytes at a time; whatever the readers never
+// reached is given back to the file when the stream is closed, so the
+// file's position ends where reads of 128 bytes would have left it. Any
+// other input (a pipe, a terminal, a device) is read 128 bytes at a time:
+// what it delivered cannot be given back.
+inline constexpr std::size_t INPUT_BLOCK_SIZE = 65536;
 
 enum class StreamMode : std::uint8_t { Closed, Reading, Writing };
 
@@ -28,10 +37,37 @@ struct TextStream {
     host::Handle handle;
     StreamMode mode;
     bool is_device;
-    std::uint16_t position;    // next byte to read or to write
-    std::uint16_t fill_count;  // valid bytes, when reading
+    std::uint32_t position;    // next byte to read or to write
+    std::uint32_t fill_count;  // valid bytes, when reading: to the end of the 128 in use
+    // Reading: the bytes the last read call delivered, where they are, and
+    // whether the handle is read ahead (INPUT_BLOCK_SIZE).
+    std::uint32_t delivered;
+    const std::uint8_t* read_bytes;
+    bool reads_ahead;
     std::uint8_t buffer[TEXT_BUFFER_SIZE];
 };
+
+namespace detail {
+extern std::uint16_t pending_error_number;
+}
+
+// The pending stream error: 0 for none. Set by the first failing read, write,
+// open or close; never cleared. While it is set, reads and writes do nothing.
+inline std::uint16_t pending_error() { return detail::pending_error_number; }
+
+// The one writer of the pending error. Only the first failure is recorded,
+// since it is the one the next check reports; a later one changes nothing.
+void record_failure(std::uint16_t number);
+
+// What a read or write does when the user interrupt left its call: the
+// ending that termination installs at start-up, which ends the program (or,
+// inside termination itself, lets the block go and returns). Until one is
+// installed the interrupted block is simply lost.
+using InterruptEnding = void (*)();
+void set_interrupt_ending(InterruptEnding ending);
+// The installed ending, for a call the interrupt left outside the streams
+// (a diagnostic's write on standard error).
+void end_for_interrupt();
 
 extern TextStream input_stream;
 extern TextStream report_stream;
@@ -61,8 +97,9 @@ void write_char(TextStream& stream, std::uint8_t byte, std::int16_t width);
 // CR LF; a device hands its buffer over here.
 void end_line(TextStream& stream);
 
-// Refills the input side of a stream from the operating system: one read
-// request of up to 128 bytes.
+// Refills the input side of a stream: the next 128 bytes of a block read
+// ahead, or else one read request to the operating system (of up to
+// INPUT_BLOCK_SIZE bytes on a file read ahead, of up to 128 on any other).
 void fill_buffer(TextStream& stream);
 
 // The batch from the file at `path` in place of standard input: the input
@@ -71,6 +108,8 @@ void fill_buffer(TextStream& stream);
 // then stays on standard input).
 std::uint16_t take_input_from(const char* path);
 
+// The three streams and the pending error back to their start-up values;
+// the installed ending stays.
 void reset_streams();
 
 }  // namespace textnum

@@ -8,10 +8,6 @@
 
 namespace textnum {
 
-namespace detail {
-std::uint16_t pending_error_number = 0;
-}
-
 namespace {
 
 bool terminating = false;
@@ -42,13 +38,21 @@ void write_run_time_error_message(std::uint16_t number, ErrorLocation where) {
     write_direct(std::string_view(text, length));
 }
 
-}  // namespace
-
-void leave_pending_error(std::uint16_t number) {
-    if (detail::pending_error_number == 0) detail::pending_error_number = number;
+// A read or write call was left for the user interrupt: the program ends as
+// by halt_program(255). Inside termination itself the interrupted block is
+// lost and termination goes on; a batch that would have ended well says so
+// by its exit code.
+void end_by_user_interrupt() {
+    if (!terminating) terminate_program(EXIT_INTERRUPTED, NO_LOCATION);
+    if (recorded_exit_code == 0) recorded_exit_code = EXIT_INTERRUPTED;
 }
 
-void start_termination() { host::install_handlers(); }
+}  // namespace
+
+void start_termination() {
+    host::install_handlers();
+    set_interrupt_ending(end_by_user_interrupt);
+}
 
 void raise_run_time_error(std::uint16_t number, ErrorLocation where) { terminate_program(number, where); }
 
@@ -70,35 +74,37 @@ void terminate_program(std::uint16_t exit_code, ErrorLocation where, ErrorLocati
         recorded_location = lost_tail_site;
     }
 
-    host::remove_handlers();
+    // The interrupt is held from here on: one that comes while the message
+    // is written leaves it whole and the exit code the error's; only a
+    // message that waits for room gives way to it.
+    host::hold_interrupt();
     if (is_location(recorded_location)) write_run_time_error_message(recorded_exit_code, recorded_location);
-    // The cause in words on standard error, after the report's own message.
-    recorded_exit_code = diagnose_ending(recorded_exit_code, is_location(recorded_location));
+    // The cause in words on standard error, after the report's own message;
+    // an interrupt that leaves one of those writes makes a good end 255.
+    const std::uint16_t before_diagnostics = recorded_exit_code;
+    const std::uint16_t diagnosed = diagnose_ending(before_diagnostics, is_location(recorded_location));
+    if (recorded_exit_code == before_diagnostics) recorded_exit_code = diagnosed;
+    host::remove_handlers();
     host::exit_process(static_cast<std::uint8_t>(recorded_exit_code & 0xFFu));
 }
 
+// A write that the interrupt left (it waited for room that never came)
+// ends the text there.
 void write_direct(std::string_view text) {
     for (char c : text) {
         const auto byte = static_cast<std::uint8_t>(c);
-        (void)host::write(host::STANDARD_OUTPUT, &byte, 1);
+        if (host::write(host::STANDARD_OUTPUT, &byte, 1).interrupted) return;
     }
 }
 
-void take_user_interrupt() {
-    if (!terminating) terminate_program(EXIT_INTERRUPTED, NO_LOCATION);
-    // Termination is already running: the interrupted block is lost, and a
-    // batch that would have ended well says so by its exit code.
-    if (recorded_exit_code == 0) recorded_exit_code = EXIT_INTERRUPTED;
-}
-
 void reset_run_state() {
-    detail::pending_error_number = 0;
     terminating = false;
     recorded_exit_code = 0;
     recorded_location = NO_LOCATION;
     reset_streams();
     reset_line_count();
     reset_diagnostics();
+    set_interrupt_ending(end_by_user_interrupt);
 }
 
 }  // namespace textnum

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "textnum/streams.hpp"
+
 namespace textnum {
 
 // The place in the program that detected a run-time error, printed in its
@@ -22,20 +24,8 @@ struct ErrorLocation {
 
 inline constexpr ErrorLocation NO_LOCATION{0x0000, 0x0000};
 
-namespace detail {
-extern std::uint16_t pending_error_number;
-}
-
-// The pending stream error: 0 for none. Set by the first failing read, write,
-// open or close; never cleared. While it is set, reads and writes do nothing.
-inline std::uint16_t pending_error() { return detail::pending_error_number; }
-
-// The one writer of the pending error: the first failure is kept, since it
-// is the one the next check reports.
-void leave_pending_error(std::uint16_t number);
-
-// Installs the handlers for the user interrupt and for device failures:
-// the first thing a run does.
+// Installs the handlers for the user interrupt and for device failures, and
+// the streams' ending for an interrupted call: the first thing a run does.
 void start_termination();
 
 [[noreturn]] void raise_run_time_error(std::uint16_t number, ErrorLocation where);
@@ -52,19 +42,16 @@ inline void check_pending_error(ErrorLocation where) {
 [[noreturn]] void halt_program(std::uint16_t exit_code, ErrorLocation lost_tail_site = NO_LOCATION);
 
 // Closes the input stream, then the report stream (handing its buffer over),
-// gives the signals back, writes the message when there is a location, and
-// ends the process with the low 8 bits of the exit code.
+// holds the interrupt, writes the message when there is a location, gives
+// the signals back, and ends the process with the low 8 bits of the exit
+// code.
 [[noreturn]] void terminate_program(std::uint16_t exit_code, ErrorLocation where,
                                     ErrorLocation lost_tail_site = NO_LOCATION);
 
 // Writes the text to standard output one character at a time, past every
-// stream buffer; failures are ignored.
+// stream buffer; failures are ignored, and an interrupt that leaves a write
+// ends the text.
 void write_direct(std::string_view text);
-
-// A read or write call was left for the user interrupt: the program ends as
-// by halt_program(255). Inside termination itself the interrupted block is
-// dropped and termination goes on.
-void take_user_interrupt();
 
 // Puts the whole run state (streams, pending error, termination) back to its
 // start-up values, for running batches in-process under a test harness.

@@ -25,6 +25,12 @@ struct State {
     std::vector<int> closed;
     int reads = 0;
     std::uint16_t create_failure = 0;
+    std::uint16_t close_failure = 0;
+    bool interrupt_held = false;
+    bool read_ahead = false;
+    std::size_t given_back = 0;
+    std::size_t largest_read = 0;
+    bool interrupt_arrived_while_held = false;
     std::vector<std::string> environment_entries;
     std::vector<const char*> environment_pointers{nullptr};
 };
@@ -68,6 +74,10 @@ void fail_read(int nth, std::uint16_t error) { state().read_failures[nth] = erro
 void interrupt_write(int nth) { state().write_interrupts.insert(nth); }
 void interrupt_read(int nth) { state().read_interrupts.insert(nth); }
 void fail_create(std::uint16_t error) { state().create_failure = error; }
+void fail_close(std::uint16_t error) { state().close_failure = error; }
+void set_read_ahead(bool can) { state().read_ahead = can; }
+std::size_t given_back() { return state().given_back; }
+std::size_t largest_read() { return state().largest_read; }
 
 void set_environment(std::vector<std::string> entries) {
     State& s = state();
@@ -88,6 +98,7 @@ std::string written(int handle) {
 }
 
 int read_calls() { return state().reads; }
+bool interrupt_arrived_while_held() { return state().interrupt_arrived_while_held; }
 const std::vector<int>& closed_handles() { return state().closed; }
 
 int run(void (*body)()) {
@@ -108,11 +119,13 @@ int run(void (*body)()) {
 namespace textnum::host {
 
 void install_handlers() {}
+void hold_interrupt() { fake_host::state().interrupt_held = true; }
 void remove_handlers() {}
 
 Transfer read(Handle /*handle*/, std::uint8_t* buffer, std::size_t size) {
     fake_host::State& s = fake_host::state();
     const int nth = ++s.reads;
+    if (size > s.largest_read) s.largest_read = size;
     if (s.read_interrupts.contains(nth)) return Transfer{0, 0, true};
     if (auto failure = s.read_failures.find(nth); failure != s.read_failures.end()) {
         return Transfer{0, failure->second, false};
@@ -129,7 +142,11 @@ Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
     fake_host::State& s = fake_host::state();
     s.writes.push_back(fake_host::WriteCall{handle, std::string(reinterpret_cast<const char*>(bytes), size)});
     const int nth = static_cast<int>(s.writes.size());
-    if (s.write_interrupts.contains(nth)) return Transfer{0, 0, true};
+    if (s.write_interrupts.contains(nth)) {
+        // Held, the interrupt is only recorded, and the write goes through.
+        if (!s.interrupt_held) return Transfer{0, 0, true};
+        s.interrupt_arrived_while_held = true;
+    }
     if (auto failure = s.write_failures.find(nth); failure != s.write_failures.end()) {
         return Transfer{0, failure->second, false};
     }
@@ -150,7 +167,14 @@ Opened open_existing(const char* /*path*/) { return Opened{-1, 2}; }
 
 std::uint16_t close(Handle handle) {
     fake_host::state().closed.push_back(handle);
-    return 0;
+    return fake_host::state().close_failure;
+}
+
+bool can_give_back(Handle /*handle*/) { return fake_host::state().read_ahead; }
+
+void give_back(Handle /*handle*/, std::size_t count) {
+    fake_host::state().given_back += count;
+    fake_host::state().input_position -= count;
 }
 
 bool is_device(Handle handle) { return fake_host::state().devices.contains(handle); }

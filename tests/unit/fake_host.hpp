@@ -22,6 +22,12 @@ void reset();
 // The bytes standard input delivers; each read call takes at most `chunk`
 // of them (and never more than it asks for).
 void set_input(std::string_view bytes, std::size_t chunk = 128);
+// Standard input as a file whose bytes can be given back, read ahead
+// (false by default: read 128 bytes at a time); what it was given back.
+void set_read_ahead(bool can);
+std::size_t given_back();
+// The most bytes one read call asked for.
+std::size_t largest_read();
 // The handles that count as character devices (none by default).
 void set_device(int handle, bool device);
 // The Nth write call (1-based, all handles counted) is refused with `error`.
@@ -30,11 +36,16 @@ void fail_write(int nth, std::uint16_t error);
 void shorten_write(int nth, std::size_t count);
 // The Nth read call is refused with `error`.
 void fail_read(int nth, std::uint16_t error);
-// The Nth write call (or read call) is left for the user interrupt.
+// The Nth write call (or read call) is left for the user interrupt; once
+// the interrupt is held, that write goes through and the interrupt is only
+// recorded (interrupt_arrived_while_held).
 void interrupt_write(int nth);
 void interrupt_read(int nth);
 // Every create call (the console's open) is refused with `error`.
 void fail_create(std::uint16_t error);
+// Every close call is refused with `error` (the handle is gone all the
+// same, as a system's close leaves it).
+void fail_close(std::uint16_t error);
 // Environment entries ("NAME=value").
 void set_environment(std::vector<std::string> entries);
 
@@ -42,6 +53,7 @@ const std::vector<WriteCall>& write_calls();
 // Everything the handle has taken, in order.
 std::string written(int handle);
 int read_calls();
+bool interrupt_arrived_while_held();
 // Handles closed, in order.
 const std::vector<int>& closed_handles();
 // The handle "con" opens on.

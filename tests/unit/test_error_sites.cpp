@@ -17,12 +17,11 @@
 #include "fake_host.hpp"
 #include "report_texts.hpp"
 #include "textnum/termination.hpp"
+#include "whole_batch.hpp"
 
 namespace {
 
 using calculator::ErrorSite;
-
-constexpr int REPORT = 1;
 
 // Every site of the table by its name. A site left out of this switch does
 // not compile (-Wswitch made an error), and neither do two sites of one
@@ -156,24 +155,16 @@ constexpr int FIRST_COMMAND_LINE_WRITE = 9;
 
 struct SiteRow {
     ErrorSite site;
-    void (*program)() = calculator::run_batch;
     const char* variant = "";  // tells a second row of one site apart
-    std::string input{};
-    std::size_t input_chunk = 128;
-    bool console_device = true;
-    bool report_device = false;
-    std::uint16_t create_failure = 0;
-    int fail_read_nth = 0;
-    int fail_write_nth = 0;
-    std::uint16_t failure = 0;  // the error number of the failing call
-    std::string report{};       // what standard output takes ahead of the message
-    std::string message;        // its number is the exit code too
+    whole_batch::Script run{};
+    std::string report{};  // what standard output takes ahead of the message
+    std::string message;   // its number is the exit code too
 };
 
 // A formula statement that faults in the batch's first command: the header,
 // then the message.
 SiteRow formula(ErrorSite site, std::initializer_list<std::string_view> lines, std::string message) {
-    return SiteRow{.site = site, .input = batch(lines), .report = HEADER, .message = std::move(message)};
+    return SiteRow{.site = site, .run = {.input = batch(lines)}, .report = HEADER, .message = std::move(message)};
 }
 
 std::vector<SiteRow> site_rows() {
@@ -184,131 +175,115 @@ std::vector<SiteRow> site_rows() {
     // Checks of the batch run.
 
     // The console's creation refused: no handle free.
-    add({.site = ErrorSite::ConsoleOpened, .create_failure = 4, .message = "Runtime error 004 at 0000:0043.\r\n"});
+    add({.site = ErrorSite::ConsoleOpened,
+         .run = {.create_failure = 4},
+         .message = "Runtime error 004 at 0000:0043.\r\n"});
     // The console is a device: each banner line is a write call of its own,
     // and none of them reaches standard output.
     add({.site = ErrorSite::BannerRuleTop,
-         .fail_write_nth = 1,
-         .failure = 152,
+         .run = {.fail_write_nth = 1, .fail_write_error = 152},
          .message = "Runtime error 152 at 0000:0061.\r\n"});
     add({.site = ErrorSite::BannerTitle,
-         .fail_write_nth = 2,
-         .failure = 160,
+         .run = {.fail_write_nth = 2, .fail_write_error = 160},
          .message = "Runtime error 160 at 0000:0077.\r\n"});
     add({.site = ErrorSite::BannerAuthors,
-         .fail_write_nth = 3,
-         .failure = 5,
+         .run = {.fail_write_nth = 3, .fail_write_error = 5},
          .message = "Runtime error 005 at 0000:008D.\r\n"});
     add({.site = ErrorSite::BannerLicence1,
-         .fail_write_nth = 4,
-         .failure = 150,
+         .run = {.fail_write_nth = 4, .fail_write_error = 150},
          .message = "Runtime error 150 at 0000:00A3.\r\n"});
     add({.site = ErrorSite::BannerLicence2,
-         .fail_write_nth = 5,
-         .failure = 162,
+         .run = {.fail_write_nth = 5, .fail_write_error = 162},
          .message = "Runtime error 162 at 0000:00B9.\r\n"});
     add({.site = ErrorSite::BannerRuleBottom,
-         .fail_write_nth = 6,
-         .failure = 6,
+         .run = {.fail_write_nth = 6, .fail_write_error = 6},
          .message = "Runtime error 006 at 0000:00CF.\r\n"});
     // A console that is no device holds the banner's 247 bytes: the first
     // block goes in the first licence line, the rest at the close.
     add({.site = ErrorSite::ConsoleClosed,
-         .console_device = false,
-         .fail_write_nth = 2,
-         .failure = 160,
+         .run = {.console_device = false, .fail_write_nth = 2, .fail_write_error = 160},
          .message = "Runtime error 160 at 0000:00E2.\r\n"});
+    // The console's close refused: its banner is on the screen, nothing
+    // in the report yet.
+    add({.site = ErrorSite::ConsoleClosed,
+         .variant = "close_refused",
+         .run = {.fail_close_error = 5},
+         .message = "Runtime error 005 at 0000:00E2.\r\n"});
     // The header's 92 bytes fill no block: only a report on a device hands
     // its first line over by itself.
     add({.site = ErrorSite::ReportHeader,
-         .report_device = true,
-         .fail_write_nth = FIRST_REPORT_LINE_WRITE,
-         .failure = 160,
+         .run = {.report_device = true, .fail_write_nth = FIRST_REPORT_LINE_WRITE, .fail_write_error = 160},
          .message = "Runtime error 160 at 0000:0100.\r\n"});
     add({.site = ErrorSite::HeaderRule,
-         .report_device = true,
-         .fail_write_nth = FIRST_REPORT_LINE_WRITE + 1,
-         .failure = 152,
+         .run = {.report_device = true, .fail_write_nth = FIRST_REPORT_LINE_WRITE + 1, .fail_write_error = 152},
          .report = HEADER.substr(0, HEADER.find('\n') + 1),
          .message = "Runtime error 152 at 0000:0116.\r\n"});
     add({.site = ErrorSite::CommandLineRead,
-         .input = SPHERE_AREA_BATCH,
-         .fail_read_nth = 1,
-         .failure = 6,
+         .run = {.input = SPHERE_AREA_BATCH, .fail_read_nth = 1, .fail_read_error = 6},
          .report = HEADER,
          .message = "Runtime error 006 at 0000:0139.\r\n"});
     add({.site = ErrorSite::CompletionLine,
-         .report_device = true,
-         .fail_write_nth = FIRST_COMMAND_LINE_WRITE,
-         .failure = 160,
+         .run = {.report_device = true, .fail_write_nth = FIRST_COMMAND_LINE_WRITE, .fail_write_error = 160},
          .report = HEADER,
          .message = "Runtime error 160 at 0000:01C4.\r\n"});
     add({.site = ErrorSite::ClosingRemark,
-         .report_device = true,
-         .fail_write_nth = FIRST_COMMAND_LINE_WRITE + 1,
-         .failure = 160,
+         .run = {.report_device = true, .fail_write_nth = FIRST_COMMAND_LINE_WRITE + 1, .fail_write_error = 160},
          .report = HEADER + COMPLETION.substr(0, COMPLETION.find('\n') + 1),
          .message = "Runtime error 160 at 0000:01DA.\r\n"});
     // On a file the empty batch's 154 bytes are one full block, handed over
     // in the closing remark, and a last one at the end: that one fails.
     add({.site = ErrorSite::FinalHandOver,
-         .fail_write_nth = 8,
-         .failure = 101,
+         .run = {.fail_write_nth = 8, .fail_write_error = 101},
          .report = (HEADER + COMPLETION).substr(0, 128),
          .message = "Runtime error 101 at 0000:01F0.\r\n"});
     // The version's 121 bytes are one block, handed over at the end.
     add({.site = ErrorSite::AboutEnd,
-         .program = calculator::show_version,
-         .fail_write_nth = 1,
-         .failure = 160,
+         .run = {.program = calculator::show_version, .fail_write_nth = 1, .fail_write_error = 160},
          .message = "Runtime error 160 at 0000:1639.\r\n"});
 
     // -----------------------------------------------------------------------
     // Checks of the report lines, in the sphere's report.
 
     add({.site = ErrorSite::TitleLine,
-         .input = SPHERE_AREA_BATCH,
-         .report_device = true,
-         .fail_write_nth = FIRST_COMMAND_LINE_WRITE,
-         .failure = 160,
+         .run = {.input = SPHERE_AREA_BATCH,
+                 .report_device = true,
+                 .fail_write_nth = FIRST_COMMAND_LINE_WRITE,
+                 .fail_write_error = 160},
          .report = HEADER,
          .message = "Runtime error 160 at 0000:0236.\r\n"});
     // A measurement's read fails (the command line came in a read of its
     // own): no check follows a measurement, so the title line's check reports it.
     add({.site = ErrorSite::TitleLine,
          .variant = "measurement_read_fails",
-         .input = SPHERE_AREA_BATCH,
-         .input_chunk = 3,
-         .fail_read_nth = 2,
-         .failure = 161,
+         .run = {.input = SPHERE_AREA_BATCH, .input_chunk = 3, .fail_read_nth = 2, .fail_read_error = 161},
          .report = HEADER,
          .message = "Runtime error 161 at 0000:0236.\r\n"});
     add({.site = ErrorSite::ValueLine,
-         .input = SPHERE_AREA_BATCH,
-         .report_device = true,
-         .fail_write_nth = FIRST_COMMAND_LINE_WRITE + 1,
-         .failure = 160,
+         .run = {.input = SPHERE_AREA_BATCH,
+                 .report_device = true,
+                 .fail_write_nth = FIRST_COMMAND_LINE_WRITE + 1,
+                 .fail_write_error = 160},
          .report = header_and_sphere_lines(1),
          .message = "Runtime error 160 at 0000:026B.\r\n"});
     add({.site = ErrorSite::RuleLine,
-         .input = SPHERE_AREA_BATCH,
-         .report_device = true,
-         .fail_write_nth = FIRST_COMMAND_LINE_WRITE + 3,
-         .failure = 160,
+         .run = {.input = SPHERE_AREA_BATCH,
+                 .report_device = true,
+                 .fail_write_nth = FIRST_COMMAND_LINE_WRITE + 3,
+                 .fail_write_error = 160},
          .report = header_and_sphere_lines(3),
          .message = "Runtime error 160 at 0000:02F3.\r\n"});
     add({.site = ErrorSite::TextLine,
-         .input = SPHERE_AREA_BATCH,
-         .report_device = true,
-         .fail_write_nth = FIRST_COMMAND_LINE_WRITE + 6,
-         .failure = 160,
+         .run = {.input = SPHERE_AREA_BATCH,
+                 .report_device = true,
+                 .fail_write_nth = FIRST_COMMAND_LINE_WRITE + 6,
+                 .fail_write_error = 160},
          .report = header_and_sphere_lines(6),
          .message = "Runtime error 160 at 0000:0318.\r\n"});
     add({.site = ErrorSite::PiLine,
-         .input = SPHERE_AREA_BATCH,
-         .report_device = true,
-         .fail_write_nth = FIRST_COMMAND_LINE_WRITE + 7,
-         .failure = 160,
+         .run = {.input = SPHERE_AREA_BATCH,
+                 .report_device = true,
+                 .fail_write_nth = FIRST_COMMAND_LINE_WRITE + 7,
+                 .fail_write_error = 160},
          .report = header_and_sphere_lines(7),
          .message = "Runtime error 160 at 0000:02CE.\r\n"});
 
@@ -407,49 +382,16 @@ std::string location_text(ErrorSite site) {
     return text;
 }
 
-// What reached standard output: the refused call took nothing.
-std::string delivered_to_report(int refused_nth) {
-    std::string taken;
-    const std::vector<fake_host::WriteCall>& calls = fake_host::write_calls();
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        if (calls[i].handle == REPORT && static_cast<int>(i) + 1 != refused_nth) taken += calls[i].bytes;
-    }
-    return taken;
-}
-
-// A batch loads the calculator's control word and ends without restoring
-// it, as a process would; the test's own word is put back after each row.
-class ErrorSiteRow : public ::testing::TestWithParam<SiteRow> {
-protected:
-    void SetUp() override {
-        saved_control_word_ = textnum::arithmetic_control_word();
-        fake_host::reset();
-    }
-    void TearDown() override {
-        textnum::clear_arithmetic_flags();
-        textnum::load_arithmetic_control_word(saved_control_word_);
-    }
-
-private:
-    std::uint16_t saved_control_word_ = 0;
-};
+class ErrorSiteRow : public ::testing::TestWithParam<SiteRow> {};
 
 TEST_P(ErrorSiteRow, EndsThereWithTheWholeReport) {
     const SiteRow& row = GetParam();
     ASSERT_NE(row.message.find(" at " + location_text(row.site) + "."), std::string::npos)
         << "the row's message names another site";
-
-    fake_host::set_input(row.input, row.input_chunk);
-    fake_host::set_device(fake_host::CONSOLE_HANDLE, row.console_device);
-    fake_host::set_device(REPORT, row.report_device);
-    if (row.fail_read_nth != 0) fake_host::fail_read(row.fail_read_nth, row.failure);
-    if (row.fail_write_nth != 0) fake_host::fail_write(row.fail_write_nth, row.failure);
-    if (row.create_failure != 0) fake_host::fail_create(row.create_failure);
-
-    const int exit_code = fake_host::run(row.program);
-    EXPECT_EQ(delivered_to_report(row.fail_write_nth), row.report + row.message);
+    const whole_batch::Outcome outcome = whole_batch::run(row.run);
+    EXPECT_EQ(outcome.delivered, row.report + row.message);
     // "Runtime error NNN at ...": the exit code is NNN.
-    EXPECT_EQ(exit_code, std::stoi(row.message.substr(14, 3)));
+    EXPECT_EQ(outcome.exit_code, std::stoi(row.message.substr(14, 3)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ErrorSiteRow, ::testing::ValuesIn(rows()), [](const auto& info) {

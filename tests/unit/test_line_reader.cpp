@@ -243,7 +243,7 @@ TEST_F(LineReader, ReadFailureIsPendingAndLooksLikeTheEnd) {
 
 TEST_F(LineReader, PendingErrorReadsNothing) {
     start("7\r\n");
-    textnum::leave_pending_error(106);
+    textnum::record_failure(106);
     EXPECT_EQ(read_command_line(), "");
     EXPECT_EQ(fake_host::read_calls(), 0);
     fake_host::reset();  // nothing else clears an error

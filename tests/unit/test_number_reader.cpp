@@ -273,7 +273,7 @@ TEST(ReadNumber, AfterAMalformedNumberNothingMoreIsConsumed) {
 
 TEST(ReadNumber, WithAnErrorPendingYieldsZeroAndConsumesNothing) {
     start_input("5\r\nNEXT\r\n"sv);
-    textnum::leave_pending_error(101);
+    textnum::record_failure(101);
     EXPECT_EQ(bits_text(textnum::read_number()), "0000:0000000000000000");
     EXPECT_EQ(textnum::pending_error(), 101);
     EXPECT_EQ(fake_host::read_calls(), 0);

@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, WriteNumberWidth, testing::ValuesIn(WIDTH_ROWS),
 TEST(WriteNumber, WritesNothingWhileAnErrorIsPending) {
     fake_host::reset();
     textnum::open_standard_streams();
-    textnum::leave_pending_error(106);
+    textnum::record_failure(106);
     textnum::write_number(textnum::report_stream, TWO_AND_HALF.value(), 8, 4);
     EXPECT_EQ(textnum::report_stream.position, 0);
 }

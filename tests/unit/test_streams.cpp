@@ -334,7 +334,7 @@ TEST_F(Streams, LongNameIsCutTo79) {
 TEST_F(Streams, OpeningAndClosingMakeNoPendingTest) {
     open_report();
     textnum::write_text(report_stream, "tail", 0);
-    textnum::leave_pending_error(106);
+    textnum::record_failure(106);
     textnum::close_stream(report_stream);
     EXPECT_EQ(fake_host::written(REPORT), "tail");
     EXPECT_EQ(report_stream.mode, StreamMode::Closed);
@@ -360,6 +360,20 @@ TEST_F(Streams, ConsoleHandleIsClosed) {
     textnum::close_stream(textnum::console_stream);
     EXPECT_EQ(fake_host::closed_handles(), (std::vector<int>{fake_host::CONSOLE_HANDLE}));
     EXPECT_EQ(textnum::console_stream.mode, StreamMode::Closed);
+}
+
+// A refused close leaves its number pending and the stream closed all the
+// same: the handle is gone, and the stream may be opened again.
+TEST_F(Streams, RefusedCloseIsPendingAndTheStreamClosed) {
+    textnum::assign_name(textnum::console_stream, "con");
+    textnum::open_for_writing(textnum::console_stream);
+    textnum::write_text(textnum::console_stream, "banner", 0);
+    fake_host::fail_close(5);
+    textnum::close_stream(textnum::console_stream);
+    EXPECT_EQ(fake_host::written(fake_host::CONSOLE_HANDLE), "banner");
+    EXPECT_EQ(fake_host::closed_handles(), (std::vector<int>{fake_host::CONSOLE_HANDLE}));
+    EXPECT_EQ(textnum::console_stream.mode, StreamMode::Closed);
+    EXPECT_EQ(textnum::pending_error(), 5);
 }
 
 struct HandleRow {

@@ -9,7 +9,9 @@
 #include "calculator/commands.hpp"
 #include "fake_host.hpp"
 #include "report_texts.hpp"
+#include "textnum/streams.hpp"
 #include "textnum/termination.hpp"
+#include "whole_batch.hpp"
 
 namespace {
 
@@ -46,36 +48,10 @@ constexpr int FINAL_HAND_OVER = 8;
 
 struct EndingRow {
     const char* name;
-    std::string input;
-    int fail_read_nth = 0;
-    std::uint16_t fail_read_error = 0;
-    int interrupt_read_nth = 0;
-    int fail_write_nth = 0;
-    std::uint16_t fail_write_error = 0;
-    int short_write_nth = 0;
-    std::size_t short_write_count = 0;
-    int interrupt_write_nth = 0;
+    whole_batch::Script run;
     int exit_code = 0;
     std::string delivered;  // what standard output took, in order
 };
-
-// What reached standard output: the refused and interrupted calls took
-// nothing, a shortened call its first bytes.
-std::string delivered_to_report(const EndingRow& row) {
-    std::string taken;
-    const std::vector<fake_host::WriteCall>& calls = fake_host::write_calls();
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        const int nth = static_cast<int>(i) + 1;
-        if (calls[i].handle != REPORT) continue;
-        if (nth == row.fail_write_nth || nth == row.interrupt_write_nth) continue;
-        if (nth == row.short_write_nth) {
-            taken += calls[i].bytes.substr(0, row.short_write_count);
-            continue;
-        }
-        taken += calls[i].bytes;
-    }
-    return taken;
-}
 
 std::vector<EndingRow> ending_rows() {
     const std::string whole = HEADER + COMPLETION;
@@ -83,152 +59,104 @@ std::vector<EndingRow> ending_rows() {
     std::vector<EndingRow> rows;
     auto add = [&rows](EndingRow row) { rows.push_back(std::move(row)); };
 
-    add({.name = "complete_empty_batch", .input = "", .exit_code = 0, .delivered = whole});
+    add({.name = "complete_empty_batch", .run = {.input = ""}, .exit_code = 0, .delivered = whole});
     add({.name = "complete_after_ignored_codes",
-         .input = "0\r\n-1\r\n17\r\n99999\r\n$FFFF\r\n",
+         .run = {.input = "0\r\n-1\r\n17\r\n99999\r\n$FFFF\r\n"},
          .exit_code = 0,
          .delivered = whole});
 
     // A failing read of a command line: the header, then the message.
-    add({.name = "read_failure_006",
-         .input = "7\r\n",
-         .fail_read_nth = 1,
-         .fail_read_error = 6,
-         .exit_code = 6,
-         .delivered = HEADER + "Runtime error 006 at 0000:0139.\r\n"});
     add({.name = "read_failure_004_keeps_leading_zeros",
-         .input = "",
-         .fail_read_nth = 1,
-         .fail_read_error = 4,
+         .run = {.input = "", .fail_read_nth = 1, .fail_read_error = 4},
          .exit_code = 4,
          .delivered = HEADER + "Runtime error 004 at 0000:0139.\r\n"});
     add({.name = "read_failure_161",
-         .input = "",
-         .fail_read_nth = 1,
-         .fail_read_error = 161,
+         .run = {.input = "", .fail_read_nth = 1, .fail_read_error = 161},
          .exit_code = 161,
          .delivered = HEADER + "Runtime error 161 at 0000:0139.\r\n"});
     // The first line is served from the first read; the second read fails.
     add({.name = "read_failure_on_second_command_line",
-         .input = "99\r\n",
-         .fail_read_nth = 2,
-         .fail_read_error = 6,
+         .run = {.input = "99\r\n", .fail_read_nth = 2, .fail_read_error = 6},
          .exit_code = 6,
          .delivered = HEADER + "Runtime error 006 at 0000:0139.\r\n"});
-
-    // The console's lines are checked one by one; nothing is in the report yet.
-    add({.name = "console_first_line_fails",
-         .input = "",
-         .fail_write_nth = 1,
-         .fail_write_error = 152,
-         .exit_code = 152,
-         .delivered = "Runtime error 152 at 0000:0061.\r\n"});
-    add({.name = "console_last_line_fails_upper_case_hex",
-         .input = "",
-         .fail_write_nth = 6,
-         .fail_write_error = 5,
-         .exit_code = 5,
-         .delivered = "Runtime error 005 at 0000:00CF.\r\n"});
 
     // The first block fails inside the closing remark: it is lost, the rest
     // of that remark's text still reaches the buffer and the end hands it
     // over, without its line end, ahead of the message.
     add({.name = "report_block_fails_in_closing_remark",
-         .input = "",
-         .fail_write_nth = FIRST_REPORT_BLOCK,
-         .fail_write_error = 101,
+         .run = {.input = "", .fail_write_nth = FIRST_REPORT_BLOCK, .fail_write_error = 101},
          .exit_code = 101,
          .delivered = "e, cut once. Good night.Runtime error 101 at 0000:01DA.\r\n"});
 
     // A complete batch whose last block is refused or cut short ends with
-    // that error at the final hand-over, not with 0.
-    add({.name = "final_hand_over_refused",
-         .input = "",
-         .fail_write_nth = FINAL_HAND_OVER,
-         .fail_write_error = 101,
-         .exit_code = 101,
-         .delivered = first_block + "Runtime error 101 at 0000:01F0.\r\n"});
+    // that error at the final hand-over, not with 0 (refused for a full
+    // disk: the error sites' table).
     add({.name = "final_hand_over_broken_pipe",
-         .input = "",
-         .fail_write_nth = FINAL_HAND_OVER,
-         .fail_write_error = 160,
+         .run = {.input = "", .fail_write_nth = FINAL_HAND_OVER, .fail_write_error = 160},
          .exit_code = 160,
          .delivered = first_block + "Runtime error 160 at 0000:01F0.\r\n"});
     add({.name = "final_hand_over_short",
-         .input = "",
-         .short_write_nth = FINAL_HAND_OVER,
-         .short_write_count = 10,
+         .run = {.input = "", .short_write_nth = FINAL_HAND_OVER, .short_write_count = 10},
          .exit_code = 101,
          .delivered = whole.substr(0, 138) + "Runtime error 101 at 0000:01F0.\r\n"});
 
     // Inside an error termination a failing hand-over changes nothing.
     add({.name = "hand_over_fails_during_error_termination",
-         .input = "",
-         .fail_read_nth = 1,
-         .fail_read_error = 6,
-         .fail_write_nth = FIRST_REPORT_BLOCK,
-         .fail_write_error = 160,
+         .run = {.input = "",
+                 .fail_read_nth = 1,
+                 .fail_read_error = 6,
+                 .fail_write_nth = FIRST_REPORT_BLOCK,
+                 .fail_write_error = 160},
          .exit_code = 6,
          .delivered = "Runtime error 006 at 0000:0139.\r\n"});
     add({.name = "hand_over_short_during_error_termination",
-         .input = "",
-         .fail_read_nth = 1,
-         .fail_read_error = 6,
-         .short_write_nth = FIRST_REPORT_BLOCK,
-         .short_write_count = 10,
+         .run = {.input = "",
+                 .fail_read_nth = 1,
+                 .fail_read_error = 6,
+                 .short_write_nth = FIRST_REPORT_BLOCK,
+                 .short_write_count = 10},
          .exit_code = 6,
          .delivered = HEADER.substr(0, 10) + "Runtime error 006 at 0000:0139.\r\n"});
 
     // The user interrupt: 255, no message, the buffered report handed over.
     add({.name = "interrupt_on_read",
-         .input = "7\r\n",
-         .interrupt_read_nth = 1,
+         .run = {.input = "7\r\n", .interrupt_read_nth = 1},
          .exit_code = 255,
          .delivered = HEADER});
     add({.name = "interrupt_on_console_write",
-         .input = "",
-         .interrupt_write_nth = 3,
+         .run = {.input = "", .interrupt_write_nth = 3},
          .exit_code = 255,
          .delivered = ""});
     // The block being handed over is the part the interrupt cuts short.
     add({.name = "interrupt_on_report_block",
-         .input = "",
-         .interrupt_write_nth = FIRST_REPORT_BLOCK,
+         .run = {.input = "", .interrupt_write_nth = FIRST_REPORT_BLOCK},
          .exit_code = 255,
          .delivered = ""});
     add({.name = "interrupt_on_final_hand_over",
-         .input = "",
-         .interrupt_write_nth = FINAL_HAND_OVER,
+         .run = {.input = "", .interrupt_write_nth = FINAL_HAND_OVER},
          .exit_code = 255,
          .delivered = first_block});
     // An interrupt within an error termination keeps the error.
     add({.name = "interrupt_during_error_termination",
-         .input = "",
-         .fail_read_nth = 1,
-         .fail_read_error = 6,
-         .interrupt_write_nth = FIRST_REPORT_BLOCK,
+         .run = {.input = "", .fail_read_nth = 1, .fail_read_error = 6, .interrupt_write_nth = FIRST_REPORT_BLOCK},
          .exit_code = 6,
          .delivered = "Runtime error 006 at 0000:0139.\r\n"});
+    // One that comes while the message is written waits for its end: the
+    // message stays whole, the exit code the error's.
+    add({.name = "interrupt_during_message",
+         .run = {.input = "", .fail_read_nth = 1, .fail_read_error = 6, .interrupt_write_nth = FIRST_REPORT_BLOCK + 5},
+         .exit_code = 6,
+         .delivered = HEADER + "Runtime error 006 at 0000:0139.\r\n"});
     return rows;
 }
 
-class Ending : public ::testing::TestWithParam<EndingRow>, protected BatchRun {
-protected:
-    void SetUp() override { start_batch_run(); }
-    void TearDown() override { end_batch_run(); }
-};
+class Ending : public ::testing::TestWithParam<EndingRow> {};
 
 TEST_P(Ending, ExitCodeAndReport) {
     const EndingRow& row = GetParam();
-    fake_host::set_input(row.input);
-    if (row.fail_read_nth != 0) fake_host::fail_read(row.fail_read_nth, row.fail_read_error);
-    if (row.interrupt_read_nth != 0) fake_host::interrupt_read(row.interrupt_read_nth);
-    if (row.fail_write_nth != 0) fake_host::fail_write(row.fail_write_nth, row.fail_write_error);
-    if (row.short_write_nth != 0) fake_host::shorten_write(row.short_write_nth, row.short_write_count);
-    if (row.interrupt_write_nth != 0) fake_host::interrupt_write(row.interrupt_write_nth);
-
-    EXPECT_EQ(fake_host::run(calculator::run_batch), row.exit_code);
-    EXPECT_EQ(delivered_to_report(row), row.delivered);
+    const whole_batch::Outcome outcome = whole_batch::run(row.run);
+    EXPECT_EQ(outcome.exit_code, row.exit_code);
+    EXPECT_EQ(outcome.delivered, row.delivered);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Ending, ::testing::ValuesIn(ending_rows()),
@@ -266,6 +194,33 @@ TEST_F(Batch, EndOfBatchReadsNoFurther) {
     ASSERT_EQ(fake_host::run(calculator::run_batch), 0);
     EXPECT_EQ(fake_host::read_calls(), 1);
     EXPECT_EQ(fake_host::written(REPORT), HEADER + COMPLETION);
+}
+
+// A file is read ahead and given back what the batch never reached: its
+// position ends behind the 128-byte block in which the batch ended, as
+// reads of 128 bytes leave it. Any other input is asked for 128 bytes at a
+// time. The report is the same either way.
+TEST_F(Batch, FileReadAheadGivesBackWhatTheBatchNeverReached) {
+    std::string batch;
+    for (int i = 0; i < 20; ++i) batch += "8\r\n3\r\n2\r\n1\r\n";  // 240 bytes
+    batch += "12\r\n";                                             // ends in the second block
+    const std::string input = batch + std::string(1000, 'x');
+
+    fake_host::set_input(input);
+    ASSERT_EQ(fake_host::run(calculator::run_batch), 0);
+    const std::string report = fake_host::written(REPORT);
+    EXPECT_EQ(fake_host::largest_read(), 128u);
+    EXPECT_EQ(fake_host::given_back(), 0u);
+
+    end_batch_run();
+    start_batch_run();
+    fake_host::set_read_ahead(true);
+    fake_host::set_input(input, input.size());
+    ASSERT_EQ(fake_host::run(calculator::run_batch), 0);
+    EXPECT_EQ(fake_host::written(REPORT), report);
+    EXPECT_EQ(fake_host::read_calls(), 1);
+    EXPECT_EQ(fake_host::largest_read(), 65536u);
+    EXPECT_EQ(fake_host::given_back(), input.size() - 2 * textnum::TEXT_BUFFER_SIZE);
 }
 
 // A report on a device reaches it line by line.
