@@ -1,7 +1,7 @@
 // The mpfr backend against the x87, operation by operation, on a table of
 // edge operands: every unary operation on every operand, every binary
-// operation on every pair. Both must give the same bits, the same invalid,
-// zero-divide and overflow flags, the same comparison and integer, and of
+// operation on every pair. Both must give the same bits, the same flags
+// (all but the denormal-operand one), the same comparison and integer, and of
 // FPREM the same completion and, when it completes, the same quotient bits
 // (both_backends.hpp). The tangent's Y only has to lie within one unit in
 // the last place of the x87's, and only below 1 in magnitude: from there on
@@ -232,7 +232,7 @@ TEST_P(FromInt64, Agrees) {
     const Outcome on_x87 = differential::run_from_int64_on<X87>(v);
     const Outcome on_mpfr = differential::run_from_int64_on<Mpfr>(v);
     EXPECT_EQ(differential::bits_text(on_mpfr.value), differential::bits_text(on_x87.value));
-    EXPECT_EQ(on_mpfr.faults, on_x87.faults);
+    EXPECT_EQ(on_mpfr.flags, on_x87.flags);
 }
 
 INSTANTIATE_TEST_SUITE_P(Integers, FromInt64, ::testing::ValuesIn(INTEGERS),
@@ -564,7 +564,7 @@ using Corner = BothBackends<CornerRow>;
 TEST_P(Corner, X87MeetsItAndMpfrAgrees) {
     const CornerRow& row = GetParam();
     const Outcome on_x87 = differential::run_on<X87>(row.op, row.a, row.b);
-    EXPECT_TRUE(differential::outcomes_agree(row.op, row.x87, on_x87))
+    EXPECT_TRUE(differential::outcomes_agree(row.op, row.x87, on_x87, differential::FlagsCompared::FaultsOnly))
         << "the row says " << differential::outcome_text(row.op, row.x87) << "\nthe x87 gives "
         << differential::outcome_text(row.op, on_x87);
     if (row.op == Operation::PartialTangent) {

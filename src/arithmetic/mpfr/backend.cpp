@@ -20,11 +20,11 @@
 #include <gmp.h>
 #include <mpfr.h>
 
+#include "arithmetic/mpfr/gmp_memory_pool.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 
 namespace textnum::mpfr {
 
@@ -184,75 +184,55 @@ Number first_operand;
 Number second_operand;
 Number result_number;
 
-// GMP's memory. MPFR's tangent (through its sine and cosine) computes with
-// GMP integers, which GMP allocates on the heap unless told otherwise: here
-// they take blocks of a static pool. Over the whole domain of the partial
-// tangent (|a| below 2^63) at most 10 of them are live at once, of at most
-// 200 bytes; a request beyond the pool still goes to the heap, so that
-// nothing fails, and is counted.
-constexpr std::size_t POOL_BLOCK_SIZE = 256;
-constexpr unsigned POOL_BLOCK_COUNT = 32;
-alignas(16) unsigned char pool[POOL_BLOCK_COUNT][POOL_BLOCK_SIZE];
-std::uint32_t free_blocks = ~std::uint32_t{0};  // bit i: block i is free
-GmpMemoryCounts gmp_memory{};
-
-bool from_pool(const void* p) {
-    const auto address = reinterpret_cast<std::uintptr_t>(p);
-    const auto start = reinterpret_cast<std::uintptr_t>(pool);
-    return address >= start && address < start + sizeof pool;
-}
-
-void* allocate(std::size_t size) {
-    if (size <= POOL_BLOCK_SIZE && free_blocks != 0) {
-        const int block = std::countr_zero(free_blocks);
-        free_blocks &= ~(std::uint32_t{1} << block);
-        ++gmp_memory.from_pool;
-        return pool[block];
-    }
-    ++gmp_memory.from_heap;
-    void* p = std::malloc(size);
-    if (p == nullptr) std::abort();  // GMP cannot go on without it either
-    return p;
-}
-
-void release(void* p, std::size_t /*size*/) {
-    if (!from_pool(p)) {
-        std::free(p);
-        return;
-    }
-    const auto block = static_cast<unsigned>((static_cast<unsigned char*>(p) - &pool[0][0]) / POOL_BLOCK_SIZE);
-    free_blocks |= std::uint32_t{1} << block;
-}
-
-void* reallocate(void* p, std::size_t old_size, std::size_t new_size) {
-    if (from_pool(p) && new_size <= POOL_BLOCK_SIZE) return p;
-    void* moved = allocate(new_size);
-    std::memcpy(moved, p, std::min(old_size, new_size));
-    release(p, old_size);
-    return moved;
-}
-
 // Once, before the first MPFR operation: a plain flag, not a guarded
 // static (one thread; and no C++ run-time support is called for).
 bool numbers_prepared = false;
 
 [[gnu::cold, gnu::noinline]] void prepare_numbers() {
-    mp_set_memory_functions(allocate, reallocate, release);
+    install_gmp_memory_pool();
     mpfr_set_emin(LEAST_EXPONENT);
     mpfr_set_emax(GREATEST_EXPONENT);
     mpfr_custom_init_set(result_number.value, MPFR_ZERO_KIND, 0, PRECISION, result_number.limbs);
     numbers_prepared = true;
 }
 
-void ensure_prepared() {
-    if (!numbers_prepared) prepare_numbers();
-}
+// MPFR's exponent range belongs to the whole thread: the backend sets it to
+// the extended format's at its first operation and leaves it so, but a
+// library or a caller may set another since, under which results come out
+// cut short (0001:FFFFFFFFFFFFFFFFh times 0.5 as 0000:7FFFFFFFFFFFFFFFh, not
+// the smallest normal). Every operation that reaches MPFR runs inside one
+// of these: it finds the range, computes under the extended one, and puts
+// back whatever it found. In the common case, the range found is the
+// backend's own, two reads and no change.
+class ExtendedRange {
+public:
+    ExtendedRange() {
+        if (!numbers_prepared) prepare_numbers();
+        found_least_ = mpfr_get_emin();
+        found_greatest_ = mpfr_get_emax();
+        changed_ = found_least_ != LEAST_EXPONENT || found_greatest_ != GREATEST_EXPONENT;
+        if (changed_) set(LEAST_EXPONENT, GREATEST_EXPONENT);
+    }
+    ~ExtendedRange() {
+        if (changed_) set(found_least_, found_greatest_);
+    }
+    ExtendedRange(const ExtendedRange&) = delete;
+    ExtendedRange& operator=(const ExtendedRange&) = delete;
+
+private:
+    [[gnu::cold, gnu::noinline]] static void set(mpfr_exp_t least, mpfr_exp_t greatest) {
+        mpfr_set_emin(least);
+        mpfr_set_emax(greatest);
+    }
+    mpfr_exp_t found_least_;
+    mpfr_exp_t found_greatest_;
+    bool changed_;
+};
 
 // A finite non-zero ExtReal into n, exactly: the significand shifted until
 // its leading one is the top bit (a denormal's leading zeros come off its
 // exponent, and a pseudo-denormal counts as field 1).
 mpfr_srcptr loaded(Number& n, Held x) {
-    ensure_prepared();
     const unsigned field = exponent_field(x);
     mpfr_exp_t e = static_cast<mpfr_exp_t>(field) - EXPONENT_OFFSET;
     std::uint64_t significand = x.significand;
@@ -305,16 +285,19 @@ Held rounded_result(int ternary) {
 
 // The operations on two finite non-zero operands, rounded once.
 Held computed_sum(Held a, Held b) {
+    const ExtendedRange range;
     return rounded_result(
         mpfr_add(result_number.value, loaded(first_operand, a), loaded(second_operand, b), TO_NEAREST_EVEN));
 }
 
 Held computed_product(Held a, Held b) {
+    const ExtendedRange range;
     return rounded_result(
         mpfr_mul(result_number.value, loaded(first_operand, a), loaded(second_operand, b), TO_NEAREST_EVEN));
 }
 
 Held computed_quotient(Held a, Held b) {
+    const ExtendedRange range;
     return rounded_result(
         mpfr_div(result_number.value, loaded(first_operand, a), loaded(second_operand, b), TO_NEAREST_EVEN));
 }
@@ -380,7 +363,8 @@ int magnitude_order(Held a, Held b) {
 
 // FISTP of a finite value: the significand shifted right to the units
 // place, the dropped part deciding the rounding (above one half up, at one
-// half to the even neighbour).
+// half to the even neighbour) and, when not zero, raising precision (an
+// integer out of range raises invalid alone).
 std::int64_t rounded_integer(Held a) {
     const bool negative = is_negative(a);
     const int exponent = static_cast<int>(std::max(exponent_field(a), 1u)) - EXT_EXPONENT_BIAS;
@@ -390,7 +374,10 @@ std::int64_t rounded_integer(Held a) {
         raise(SW_INVALID);
         return INTEGER_INDEFINITE;
     }
-    if (exponent < -1) return 0;      // below 1/2
+    if (exponent < -1) {  // below 1/2
+        raise(SW_PRECISION);
+        return 0;
+    }
     const int shift = 63 - exponent;  // 1 to 64
     std::uint64_t magnitude = shift == 64 ? 0 : a.significand >> shift;
     const std::uint64_t dropped = a.significand << (64 - shift);
@@ -400,6 +387,7 @@ std::int64_t rounded_integer(Held a) {
         raise(SW_INVALID);
         return INTEGER_INDEFINITE;
     }
+    if (dropped != 0) raise(SW_PRECISION);
     return static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
 }
 
@@ -430,8 +418,6 @@ std::uint16_t probe_control_word() {
     reset();
     return control_word();
 }
-
-GmpMemoryCounts gmp_memory_counts() { return gmp_memory; }
 
 // ---------------------------------------------------------------------------
 // Operations.
@@ -468,6 +454,7 @@ Held sqrt(Held a) {
     if (ka == Kind::Zero) return a;
     if (is_negative(a)) return invalid_operation();
     if (ka == Kind::Infinity) return a;
+    const ExtendedRange range;
     return rounded_result(mpfr_sqrt(result_number.value, loaded(first_operand, a), TO_NEAREST_EVEN));
 }
 
@@ -477,6 +464,7 @@ Held round_to_integer(Held a) {
     const Kind ka = kind_of(a);
     if (has_no_value(ka)) return propagated_nan(a, ka);
     if (ka != Kind::Finite) return a;
+    const ExtendedRange range;
     if (mpfr_rint(result_number.value, loaded(first_operand, a), TO_NEAREST_EVEN) != 0) raise(SW_PRECISION);
     return stored_result();
 }
@@ -542,6 +530,7 @@ Remainder partial_remainder(Held a, Held b) {
     if (has_no_value(ka) || has_no_value(kb)) return Remainder{propagated_nan(a, ka, b, kb), 0, false, status_word()};
     if (ka == Kind::Infinity || kb == Kind::Zero) return Remainder{invalid_operation(), 0, false, status_word()};
     if (ka == Kind::Zero || kb == Kind::Infinity) return Remainder{canonical(a), 0, false, status_word()};
+    const ExtendedRange range;
     const mpfr_srcptr dividend = loaded(first_operand, a);
     const mpfr_srcptr divisor = loaded(second_operand, b);
     if (mpfr_get_exp(dividend) - mpfr_get_exp(divisor) >= FIRST_INCOMPLETE_REMAINDER_DIFFERENCE)
@@ -563,6 +552,7 @@ Tangent partial_tangent(Held a) {
         return Tangent{nan, nan, false, status_word()};
     }
     if (ka == Kind::Zero) return Tangent{a, ONE, false, status_word()};
+    const ExtendedRange range;
     const Held y = rounded_result(mpfr_tan(result_number.value, loaded(first_operand, a), TO_NEAREST_EVEN));
     return Tangent{y, ONE, false, status_word()};
 }

@@ -11,9 +11,9 @@
 // arithmetic/ext_real.hpp and the backend comparison include it.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
+#include "arithmetic/mpfr/gmp_memory_pool.hpp"
 #include "arithmetic/types.hpp"
 
 namespace textnum::mpfr {
@@ -40,13 +40,8 @@ std::uint16_t status_word();
 void clear_flags();
 // The probe finds this backend's coprocessor always: the reset value.
 std::uint16_t probe_control_word();
-// The memory GMP asked for on MPFR's behalf so far: blocks of the backend's
-// static pool, and requests beyond it that went to the heap (none expected).
-struct GmpMemoryCounts {
-    std::size_t from_pool;
-    std::size_t from_heap;
-};
-GmpMemoryCounts gmp_memory_counts();
+// The memory GMP asked for on MPFR's behalf so far: gmp_memory_counts()
+// of arithmetic/mpfr/gmp_memory_pool.hpp.
 
 // ---------------------------------------------------------------------------
 // Operations, each rounded once; the flags they raise accumulate.
@@ -60,7 +55,9 @@ Held round_to_integer(Held a);  // to nearest even; a zero keeps the operand's s
 Held negate(Held a);            // the sign bit flipped, no flag
 Held abs(Held a);               // the sign bit cleared, no flag
 Held from_int64(std::int64_t v);
-std::int64_t to_int64(Held a);       // rounded to nearest even; out of range or NaN: invalid, INT64_MIN
+// Rounded to nearest even, precision raised when inexact; out of range or
+// NaN: invalid, INT64_MIN.
+std::int64_t to_int64(Held a);
 Comparison compare(Held a, Held b);  // a NaN: unordered and invalid
 
 struct Reported {
