@@ -64,6 +64,9 @@ void operator-(ExtReal) = delete;
 // pi / 4 as the sine and cosine reduce by it: significand C90FDAA22168C235h,
 // exponent -1, which is PI_EXT / 4 exactly and about 1.254e-20 above pi / 4.
 inline constexpr ExtReal PI_QUARTER_EXT = ExtReal::from_bits(0x3FFE, 0xC90FDAA22168C235);
+// A constant's bits read back at compile time, with every compiler that
+// builds this header (the x87 backend's from a long double's padded image).
+static_assert(PI_QUARTER_EXT.bits().sign_exponent == 0x3FFE && PI_QUARTER_EXT.bits().significand == 0xC90FDAA22168C235);
 
 // ---------------------------------------------------------------------------
 // Operations: one rounding each under the mode in force, in program order;

@@ -25,15 +25,18 @@ static_assert(std::numeric_limits<Held>::digits == 64 && std::numeric_limits<Hel
               "the x87 backend needs long double to be the 80-bit format");
 
 // The register image in memory: significand, sign and exponent, then six
-// bytes the coprocessor never reads.
+// bytes the coprocessor never reads. Those are long double's padding, whose
+// bits are indeterminate: only bytes may take them in a constant
+// expression, which a wider type would make ill-formed.
 struct Image {
     std::uint64_t significand;
     std::uint16_t sign_exponent;
-    std::uint16_t unused[3];
+    unsigned char padding[6];
 };
+static_assert(sizeof(Image) == sizeof(Held));
 
 constexpr Held held_from_bits(ExtBits bits) {
-    return std::bit_cast<Held>(Image{bits.significand, bits.sign_exponent, {0, 0, 0}});
+    return std::bit_cast<Held>(Image{bits.significand, bits.sign_exponent, {}});
 }
 
 constexpr ExtBits bits_of(Held x) {
