@@ -18,10 +18,12 @@
 #include <string>
 #include <string_view>
 
-#include "fake_host.hpp"
+#include "arithmetic/checked.hpp"
+#include "arithmetic/control.hpp"
+#include "arithmetic/ext_real.hpp"
 #include "calculator/commands.hpp"
 #include "calculator/report_lines.hpp"
-#include "arithmetic/ext_real.hpp"
+#include "fake_host.hpp"
 #include "textnum/number_reader.hpp"
 #include "textnum/number_writer.hpp"
 #include "textnum/streams.hpp"

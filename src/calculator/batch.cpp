@@ -4,7 +4,7 @@
 
 #include "calculator/commands.hpp"
 #include "calculator/error_sites.hpp"
-#include "arithmetic/ext_real.hpp"
+#include "calculator/startup.hpp"
 #include "textnum/line_reader.hpp"
 #include "textnum/streams.hpp"
 #include "textnum/termination.hpp"
@@ -77,7 +77,7 @@ textnum::CommandCode read_command_code() {
 void run_batch() {
     textnum::start_termination();
     textnum::open_standard_streams();
-    textnum::start_arithmetic();
+    start_arithmetic_or_refuse();
 
     show_banner();
     for (const FixedLine& line : REPORT_HEADER) write_line(textnum::report_stream, line);

@@ -615,31 +615,31 @@ TEST_F(Environment, ProbeFindsTheResetValue) {
 // The flags accumulate over operations until cleared or reset; an
 // operation that raises nothing leaves them as they are.
 TEST_F(Environment, FlagsAreSticky) {
-    const auto x87_held = [](ExtBits x) { return textnum::x87::held_from_bits(x); };
-    const auto mpfr_held = [](ExtBits x) { return textnum::mpfr::held_from_bits(x); };
+    const auto x87_value = [](ExtBits x) { return textnum::x87::value_from_bits(x); };
+    const auto mpfr_value = [](ExtBits x) { return textnum::mpfr::value_from_bits(x); };
     const auto expect_flags = [](std::uint16_t faults) {
         EXPECT_EQ(textnum::x87::status_word() & differential::FAULTS, faults);
         EXPECT_EQ(textnum::mpfr::status_word() & differential::FAULTS, faults);
     };
-    textnum::x87::div(x87_held(ONE), x87_held(ZERO));
-    textnum::mpfr::div(mpfr_held(ONE), mpfr_held(ZERO));
+    textnum::x87::div(x87_value(ONE), x87_value(ZERO));
+    textnum::mpfr::div(mpfr_value(ONE), mpfr_value(ZERO));
     expect_flags(SW_ZERO_DIVIDE);
-    textnum::x87::add(x87_held(ONE), x87_held(ONE));
-    textnum::mpfr::add(mpfr_held(ONE), mpfr_held(ONE));
+    textnum::x87::add(x87_value(ONE), x87_value(ONE));
+    textnum::mpfr::add(mpfr_value(ONE), mpfr_value(ONE));
     expect_flags(SW_ZERO_DIVIDE);
-    textnum::x87::mul(x87_held(LARGEST), x87_held(TWO));
-    textnum::mpfr::mul(mpfr_held(LARGEST), mpfr_held(TWO));
+    textnum::x87::mul(x87_value(LARGEST), x87_value(TWO));
+    textnum::mpfr::mul(mpfr_value(LARGEST), mpfr_value(TWO));
     expect_flags(SW_ZERO_DIVIDE | SW_OVERFLOW);
-    EXPECT_EQ(textnum::mpfr::add_reporting(mpfr_held(ONE), mpfr_held(ONE)).status & differential::FAULTS,
+    EXPECT_EQ(textnum::mpfr::add_reporting(mpfr_value(ONE), mpfr_value(ONE)).status & differential::FAULTS,
               SW_ZERO_DIVIDE | SW_OVERFLOW);
-    textnum::x87::compare(x87_held(QUIET_NAN), x87_held(ONE));
-    textnum::mpfr::compare(mpfr_held(QUIET_NAN), mpfr_held(ONE));
+    textnum::x87::compare(x87_value(QUIET_NAN), x87_value(ONE));
+    textnum::mpfr::compare(mpfr_value(QUIET_NAN), mpfr_value(ONE));
     expect_flags(SW_ZERO_DIVIDE | SW_OVERFLOW | SW_INVALID);
     textnum::x87::clear_flags();
     textnum::mpfr::clear_flags();
     expect_flags(0);
-    textnum::x87::to_int64(x87_held(INFINITY_BITS));
-    textnum::mpfr::to_int64(mpfr_held(INFINITY_BITS));
+    textnum::x87::to_int64(x87_value(INFINITY_BITS));
+    textnum::mpfr::to_int64(mpfr_value(INFINITY_BITS));
     expect_flags(SW_INVALID);
     textnum::x87::reset();
     textnum::mpfr::reset();

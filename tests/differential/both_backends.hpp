@@ -104,8 +104,8 @@ struct Outcome {
 // Each backend's functions under one set of names.
 #define DIFFERENTIAL_BACKEND(name, space)                                    \
     struct name {                                                            \
-        using Held = space::Held;                                            \
-        static constexpr auto& held_from_bits = space::held_from_bits;       \
+        using Value = space::Value;                                            \
+        static constexpr auto& value_from_bits = space::value_from_bits;       \
         static constexpr auto& bits_of = space::bits_of;                     \
         static constexpr auto& clear_flags = space::clear_flags;             \
         static constexpr auto& status_word = space::status_word;             \
@@ -146,8 +146,8 @@ void take_reported(Outcome& o, const Reported& r) {
 // op on a (and b, for a binary operation), with the flags cleared before.
 template <class Backend>
 Outcome run_on(Operation op, ExtBits a_bits, ExtBits b_bits) {
-    const typename Backend::Held a = Backend::held_from_bits(a_bits);
-    const typename Backend::Held b = Backend::held_from_bits(b_bits);
+    const typename Backend::Value a = Backend::value_from_bits(a_bits);
+    const typename Backend::Value b = Backend::value_from_bits(b_bits);
     Outcome o;
     Backend::clear_flags();
     switch (op) {

@@ -156,7 +156,7 @@ int exponent_of(ExtBits x) { return (x.sign_exponent & 0x7FFF) - BIAS; }
 // x / y on the x87 (the flags it raises are cleared before any compared
 // operation).
 ExtBits x87_quotient(ExtBits x, ExtBits y) {
-    return textnum::x87::bits_of(textnum::x87::div(textnum::x87::held_from_bits(x), textnum::x87::held_from_bits(y)));
+    return textnum::x87::bits_of(textnum::x87::div(textnum::x87::value_from_bits(x), textnum::x87::value_from_bits(y)));
 }
 
 ExtBits power_of_two(int exponent, std::uint16_t sign) {

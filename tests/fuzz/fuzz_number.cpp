@@ -39,9 +39,11 @@
 #include <string>
 #include <string_view>
 
+#include "arithmetic/checked.hpp"
+#include "arithmetic/control.hpp"
+#include "arithmetic/ext_real.hpp"
 #include "fake_host.hpp"
 #include "fuzz_support.hpp"
-#include "arithmetic/ext_real.hpp"
 #include "textnum/line_reader.hpp"
 #include "textnum/number_reader.hpp"
 #include "textnum/number_writer.hpp"

@@ -3,9 +3,10 @@
 // bit.
 #include <gtest/gtest.h>
 
+#include "arithmetic/checked.hpp"
+#include "arithmetic/ext_real.hpp"
 #include "calculator/report_lines.hpp"
 #include "ext_bits_text.hpp"
-#include "arithmetic/ext_real.hpp"
 
 namespace {
 

@@ -11,11 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "arithmetic/control.hpp"
+#include "arithmetic/ext_real.hpp"
 #include "calculator/commands.hpp"
 #include "calculator/error_sites.hpp"
 #include "fake_host.hpp"
 #include "report_texts.hpp"
-#include "arithmetic/ext_real.hpp"
 #include "textnum/termination.hpp"
 
 namespace {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "arithmetic/checked.hpp"
+#include "arithmetic/control.hpp"
 #include "arithmetic/ext_real.hpp"
 #include "ext_bits_text.hpp"
 

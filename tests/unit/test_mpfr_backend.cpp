@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "arithmetic/checked.hpp"
+#include "arithmetic/control.hpp"
 #include "arithmetic/ext_real.hpp"
 #include "ext_bits_text.hpp"
 

@@ -7,8 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "fake_host.hpp"
+#include "arithmetic/control.hpp"
 #include "arithmetic/ext_real.hpp"
+#include "fake_host.hpp"
 #include "textnum/line_reader.hpp"
 #include "textnum/number_reader.hpp"
 #include "textnum/streams.hpp"

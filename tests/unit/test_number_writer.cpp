@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "arithmetic/control.hpp"
+#include "arithmetic/ext_real.hpp"
 #include "ext_bits_text.hpp"
 #include "fake_host.hpp"
-#include "arithmetic/ext_real.hpp"
 #include "textnum/number_writer.hpp"
 #include "textnum/powers_of_ten.hpp"
 #include "textnum/streams.hpp"

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "arithmetic/control.hpp"
 #include "arithmetic/ext_real.hpp"
 #include "textnum/powers_of_ten.hpp"
 

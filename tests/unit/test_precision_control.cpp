@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "arithmetic/control.hpp"
+#include "arithmetic/ext_real.hpp"
 #include "calculator/commands.hpp"
 #include "ext_bits_text.hpp"
 #include "fake_host.hpp"
 #include "report_texts.hpp"
-#include "arithmetic/ext_real.hpp"
 
 #if defined(STERVOLR_ARITHMETIC_X87)
 

@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+#include "arithmetic/checked.hpp"
+#include "arithmetic/control.hpp"
 #include "arithmetic/ext_real.hpp"
 #include "calculator/error_sites.hpp"
 #include "calculator/report_lines.hpp"

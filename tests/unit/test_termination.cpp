@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "arithmetic/control.hpp"
+#include "arithmetic/ext_real.hpp"
 #include "calculator/commands.hpp"
 #include "fake_host.hpp"
 #include "report_texts.hpp"
-#include "arithmetic/ext_real.hpp"
 #include "textnum/termination.hpp"
 
 namespace {
