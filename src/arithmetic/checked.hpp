@@ -61,6 +61,16 @@ ExtReal cos_ext(ExtReal x);
 enum class SinCos : std::uint8_t { Sine, Cosine };
 ExtReal sin_cos_core(ExtReal x, SinCos selector);
 
+// The sine and the cosine of one angle, each exactly as sin_ext and cos_ext
+// give it, with the faults cos_ext and then sin_ext would raise; the two
+// share the reduction, the partial tangent and the root, so the pair costs
+// one FPREM and one FPTAN.
+struct SineCosine {
+    ExtReal sine;
+    ExtReal cosine;
+};
+SineCosine sin_and_cos_ext(ExtReal x);
+
 // ---------------------------------------------------------------------------
 // Real: an ExtReal of the calculator's formulas. Its operators are the
 // checked operations, so a formula reads as its parenthesised arithmetic.
@@ -77,5 +87,14 @@ inline Real operator/(Real a, Real b) { return checked_div(a.value, b.value); }
 inline Real sqrt_ext(Real x) { return sqrt_ext(x.value); }
 inline Real sin_ext(Real x) { return sin_ext(x.value); }
 inline Real cos_ext(Real x) { return cos_ext(x.value); }
+
+struct RealSineCosine {
+    Real sine;
+    Real cosine;
+};
+inline RealSineCosine sin_and_cos_ext(Real x) {
+    const SineCosine both = sin_and_cos_ext(x.value);
+    return RealSineCosine{both.sine, both.cosine};
+}
 
 }  // namespace textnum
