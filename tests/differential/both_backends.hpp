@@ -104,8 +104,8 @@ struct Outcome {
 // Each backend's functions under one set of names.
 #define DIFFERENTIAL_BACKEND(name, space)                                    \
     struct name {                                                            \
-        using Value = space::Value;                                            \
-        static constexpr auto& value_from_bits = space::value_from_bits;       \
+        using Value = space::Value;                                          \
+        static constexpr auto& value_from_bits = space::value_from_bits;     \
         static constexpr auto& bits_of = space::bits_of;                     \
         static constexpr auto& clear_flags = space::clear_flags;             \
         static constexpr auto& status_word = space::status_word;             \

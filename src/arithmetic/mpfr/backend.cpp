@@ -480,7 +480,7 @@ Value from_int64(std::int64_t v) {
     const int leading_zeros = std::countl_zero(magnitude);
     const std::uint16_t sign = v < 0 ? EXT_SIGN_BIT : std::uint16_t{0};
     return Value{magnitude << leading_zeros,
-                static_cast<std::uint16_t>(sign | (EXT_EXPONENT_BIAS + 63 - leading_zeros))};
+                 static_cast<std::uint16_t>(sign | (EXT_EXPONENT_BIAS + 63 - leading_zeros))};
 }
 
 std::int64_t to_int64(Value a) {

@@ -165,7 +165,7 @@ struct Reported {
 };
 
 #define TEXTNUM_X87_REPORTING_BINARY(name, insn)                                         \
-    inline Reported name(Value a, Value b) {                                               \
+    inline Reported name(Value a, Value b) {                                             \
         std::uint16_t sw;                                                                \
         asm volatile(insn " %%st(1), %%st\n\tfnstsw %%ax" : "+t"(a), "=a"(sw) : "u"(b)); \
         return Reported{a, sw};                                                          \
