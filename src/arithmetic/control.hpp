@@ -17,8 +17,9 @@ inline std::uint16_t arithmetic_status() { return backend::status_word(); }
 // Clears the fault flags (invalid, zero divide, overflow), the only ones the
 // program ever tests; the masked denormal, underflow and inexact flags may
 // stay raised, as nothing reads them. Skipping FNCLEX (which waits for the
-// coprocessor to fall idle) when only those are up saves 32% of user time at
-// 2x10^5 commands.
+// coprocessor to fall idle) when only those are up saved 32% of the user
+// time (paired whole-process runs of the realistic 2x10^5-command batch,
+// December 2026).
 inline void clear_arithmetic_flags() {
     if ((backend::status_word() & CALCULATOR_FAULTS) != 0) backend::clear_flags();
 }

@@ -72,8 +72,9 @@ constexpr WideProduct wide_product(std::uint64_t a, std::uint64_t b) {
 // with no coprocessor operation and no flag raised; the sign is not looked
 // at. An operand that is no normal number (zero, denormal, unnormal,
 // infinity, NaN) and an n beyond the exact powers are not worked out here
-// and give INT64_MIN too. Saves 7% of the cpu time at 2x10^5 commands with
-// the mpfr backend (the x87's: none).
+// and give INT64_MIN too. Saved 7% of the cpu time with the mpfr backend and
+// none with the x87's (paired whole-process runs of the realistic
+// 2x10^5-command batch, December 2026).
 inline std::int64_t stored_integer_of_scaled_magnitude(ExtBits magnitude, std::uint32_t n) {
     const std::int32_t field = magnitude.sign_exponent & EXT_EXPONENT_FIELD;
     constexpr std::int64_t INDEFINITE = INT64_MIN;

@@ -46,8 +46,9 @@ constexpr ExtBits bits_of(Value x) {
         return ExtBits{image.significand, image.sign_exponent};
     }
     // FSTP m80 and two loads of exactly its pieces, which the store forwards;
-    // a cast reads all 16 bytes and stalls on the 10-byte store: saves 7% of
-    // user time at 2x10^5 commands.
+    // a cast reads all 16 bytes and stalls on the 10-byte store: saved 7% of
+    // the user time (paired whole-process runs of the realistic 2x10^5-command
+    // batch, December 2026).
     Image image;
     asm("fstpt %0" : "=m"(image) : "t"(x) : "st");
     return ExtBits{image.significand, image.sign_exponent};
