@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "arithmetic/checked.hpp"
+#include "arithmetic/control.hpp"
 #include "arithmetic/ext_real.hpp"
 #include "calculator/commands.hpp"
 #include "calculator/report_lines.hpp"
@@ -200,6 +202,18 @@ void cos_ext_angle(benchmark::State& state) {
     state.SetLabel(a.name);
 }
 BENCHMARK(cos_ext_angle)->DenseRange(0, 3);
+
+// The pair of codes 13 to 16: against one sin_ext_angle and one
+// cos_ext_angle of the same angle.
+void sin_and_cos_ext_angle(benchmark::State& state) {
+    const Angle& a = polygon_angles()[state.range(0)];
+    for (auto _ : state) {
+        textnum::SineCosine both = textnum::sin_and_cos_ext(a.radians);
+        benchmark::DoNotOptimize(both);
+    }
+    state.SetLabel(a.name);
+}
+BENCHMARK(sin_and_cos_ext_angle)->DenseRange(0, 3);
 
 // ---------------------------------------------------------------------------
 // Whole commands: an in-process run of a batch of one command and the end,

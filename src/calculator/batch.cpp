@@ -5,6 +5,7 @@
 #include "arithmetic/ext_real.hpp"
 #include "calculator/commands.hpp"
 #include "calculator/error_sites.hpp"
+#include "calculator/startup.hpp"
 #include "textnum/diagnostics.hpp"
 #include "textnum/line_reader.hpp"
 #include "textnum/streams.hpp"
@@ -99,7 +100,7 @@ void run_batch(const BatchOptions& options) {
     textnum::set_diagnostics(options.quiet, options.strict);
     textnum::open_standard_streams();
     if (options.file != nullptr) open_batch_file(options.file);
-    textnum::start_arithmetic();
+    start_arithmetic_or_refuse();
 
     if (!options.quiet) show_banner();
     for (const FixedLine& line : REPORT_HEADER) write_line(textnum::report_stream, line);

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "arithmetic/ext_real.hpp"
+#include "textnum/arithmetic_faults.hpp"
 #include "textnum/termination.hpp"
 
 namespace calculator {

@@ -20,11 +20,12 @@ Real side_length(Real radius, Real sides) {
 // The base area, (((R x R) x n) x cos(pi / n)) x sin(pi / n), with the angle
 // formed in radians. The operands are taken strictly from left to right, as
 // written, so that a huge R faults at R x R before a zero n does at pi / n.
+// The one angle pi / n is formed once, and its sine and cosine come from
+// one reduction: the same bits and the same faults as two of each.
 Real base_area(Real radius, Real sides) {
     const Real scaled = (radius * radius) * sides;
-    const Real cosine = cos_ext(PI_EXT / sides);
-    const Real sine = sin_ext(PI_EXT / sides);
-    return (scaled * cosine) * sine;
+    const textnum::RealSineCosine angle = sin_and_cos_ext(PI_EXT / sides);
+    return (scaled * angle.cosine) * angle.sine;
 }
 
 void write_polygon_echo(Real radius, Real sides, Real height, Real base) {

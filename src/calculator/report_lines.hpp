@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "arithmetic/ext_real.hpp"
+#include "arithmetic/checked.hpp"
 
 namespace calculator {
 

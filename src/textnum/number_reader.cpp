@@ -1,5 +1,6 @@
 #include "textnum/number_reader.hpp"
 
+#include "arithmetic/control.hpp"
 #include "textnum/diagnostics.hpp"
 #include "textnum/line_reader.hpp"
 #include "textnum/powers_of_ten.hpp"

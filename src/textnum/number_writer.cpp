@@ -1,5 +1,6 @@
 #include "textnum/number_writer.hpp"
 
+#include "arithmetic/control.hpp"
 #include "textnum/powers_of_ten.hpp"
 
 namespace textnum {

@@ -1,7 +1,7 @@
 // The mpfr backend against the x87, operation by operation, on a table of
 // edge operands: every unary operation on every operand, every binary
-// operation on every pair. Both must give the same bits, the same invalid,
-// zero-divide and overflow flags, the same comparison and integer, and of
+// operation on every pair. Both must give the same bits, the same flags
+// (all but the denormal-operand one), the same comparison and integer, and of
 // FPREM the same completion and, when it completes, the same quotient bits
 // (both_backends.hpp). The tangent's Y only has to lie within one unit in
 // the last place of the x87's, and only below 1 in magnitude: from there on
@@ -232,7 +232,7 @@ TEST_P(FromInt64, Agrees) {
     const Outcome on_x87 = differential::run_from_int64_on<X87>(v);
     const Outcome on_mpfr = differential::run_from_int64_on<Mpfr>(v);
     EXPECT_EQ(differential::bits_text(on_mpfr.value), differential::bits_text(on_x87.value));
-    EXPECT_EQ(on_mpfr.faults, on_x87.faults);
+    EXPECT_EQ(on_mpfr.flags, on_x87.flags);
 }
 
 INSTANTIATE_TEST_SUITE_P(Integers, FromInt64, ::testing::ValuesIn(INTEGERS),
@@ -564,7 +564,7 @@ using Corner = BothBackends<CornerRow>;
 TEST_P(Corner, X87MeetsItAndMpfrAgrees) {
     const CornerRow& row = GetParam();
     const Outcome on_x87 = differential::run_on<X87>(row.op, row.a, row.b);
-    EXPECT_TRUE(differential::outcomes_agree(row.op, row.x87, on_x87))
+    EXPECT_TRUE(differential::outcomes_agree(row.op, row.x87, on_x87, differential::FlagsCompared::FaultsOnly))
         << "the row says " << differential::outcome_text(row.op, row.x87) << "\nthe x87 gives "
         << differential::outcome_text(row.op, on_x87);
     if (row.op == Operation::PartialTangent) {
@@ -615,31 +615,31 @@ TEST_F(Environment, ProbeFindsTheResetValue) {
 // The flags accumulate over operations until cleared or reset; an
 // operation that raises nothing leaves them as they are.
 TEST_F(Environment, FlagsAreSticky) {
-    const auto x87_held = [](ExtBits x) { return textnum::x87::held_from_bits(x); };
-    const auto mpfr_held = [](ExtBits x) { return textnum::mpfr::held_from_bits(x); };
+    const auto x87_value = [](ExtBits x) { return textnum::x87::value_from_bits(x); };
+    const auto mpfr_value = [](ExtBits x) { return textnum::mpfr::value_from_bits(x); };
     const auto expect_flags = [](std::uint16_t faults) {
         EXPECT_EQ(textnum::x87::status_word() & differential::FAULTS, faults);
         EXPECT_EQ(textnum::mpfr::status_word() & differential::FAULTS, faults);
     };
-    textnum::x87::div(x87_held(ONE), x87_held(ZERO));
-    textnum::mpfr::div(mpfr_held(ONE), mpfr_held(ZERO));
+    textnum::x87::div(x87_value(ONE), x87_value(ZERO));
+    textnum::mpfr::div(mpfr_value(ONE), mpfr_value(ZERO));
     expect_flags(SW_ZERO_DIVIDE);
-    textnum::x87::add(x87_held(ONE), x87_held(ONE));
-    textnum::mpfr::add(mpfr_held(ONE), mpfr_held(ONE));
+    textnum::x87::add(x87_value(ONE), x87_value(ONE));
+    textnum::mpfr::add(mpfr_value(ONE), mpfr_value(ONE));
     expect_flags(SW_ZERO_DIVIDE);
-    textnum::x87::mul(x87_held(LARGEST), x87_held(TWO));
-    textnum::mpfr::mul(mpfr_held(LARGEST), mpfr_held(TWO));
+    textnum::x87::mul(x87_value(LARGEST), x87_value(TWO));
+    textnum::mpfr::mul(mpfr_value(LARGEST), mpfr_value(TWO));
     expect_flags(SW_ZERO_DIVIDE | SW_OVERFLOW);
-    EXPECT_EQ(textnum::mpfr::add_reporting(mpfr_held(ONE), mpfr_held(ONE)).status & differential::FAULTS,
+    EXPECT_EQ(textnum::mpfr::add_reporting(mpfr_value(ONE), mpfr_value(ONE)).status & differential::FAULTS,
               SW_ZERO_DIVIDE | SW_OVERFLOW);
-    textnum::x87::compare(x87_held(QUIET_NAN), x87_held(ONE));
-    textnum::mpfr::compare(mpfr_held(QUIET_NAN), mpfr_held(ONE));
+    textnum::x87::compare(x87_value(QUIET_NAN), x87_value(ONE));
+    textnum::mpfr::compare(mpfr_value(QUIET_NAN), mpfr_value(ONE));
     expect_flags(SW_ZERO_DIVIDE | SW_OVERFLOW | SW_INVALID);
     textnum::x87::clear_flags();
     textnum::mpfr::clear_flags();
     expect_flags(0);
-    textnum::x87::to_int64(x87_held(INFINITY_BITS));
-    textnum::mpfr::to_int64(mpfr_held(INFINITY_BITS));
+    textnum::x87::to_int64(x87_value(INFINITY_BITS));
+    textnum::mpfr::to_int64(mpfr_value(INFINITY_BITS));
     expect_flags(SW_INVALID);
     textnum::x87::reset();
     textnum::mpfr::reset();
@@ -662,12 +662,12 @@ using RoundedTangent = BothBackends<OperandRow>;
 
 TEST_P(RoundedTangent, IsMpfrsWithFptansFlags) {
     const ExtBits a = GetParam().bits;
-    const textnum::x87::Held held = textnum::x87::held_from_bits(a);
+    const textnum::x87::Value operand = textnum::x87::value_from_bits(a);
     textnum::x87::clear_flags();
-    const textnum::x87::Tangent rounded = textnum::x87::rounded_partial_tangent(held);
+    const textnum::x87::Tangent rounded = textnum::x87::rounded_partial_tangent(operand);
     const auto rounded_flags = static_cast<std::uint16_t>(textnum::x87::status_word() & textnum::SW_EXCEPTIONS);
     textnum::mpfr::clear_flags();
-    const textnum::mpfr::Tangent reference = textnum::mpfr::partial_tangent(textnum::mpfr::held_from_bits(a));
+    const textnum::mpfr::Tangent reference = textnum::mpfr::partial_tangent(textnum::mpfr::value_from_bits(a));
     const auto mpfr_flags = static_cast<std::uint16_t>(textnum::mpfr::status_word() & textnum::SW_EXCEPTIONS);
 
     EXPECT_EQ(differential::bits_text(X87::bits_of(rounded.y)), differential::bits_text(Mpfr::bits_of(reference.y)));
@@ -679,13 +679,13 @@ TEST_P(RoundedTangent, IsMpfrsWithFptansFlags) {
     // Once more, from the tangent kept for the operand: the same bits and
     // flags, although the flags were cleared in between.
     textnum::x87::clear_flags();
-    const textnum::x87::Tangent again = textnum::x87::rounded_partial_tangent(held);
+    const textnum::x87::Tangent again = textnum::x87::rounded_partial_tangent(operand);
     EXPECT_EQ(differential::bits_text(X87::bits_of(again.y)), differential::bits_text(X87::bits_of(rounded.y)));
     EXPECT_EQ(textnum::x87::status_word() & textnum::SW_EXCEPTIONS, rounded_flags);
 
     if (!x87_reduces_tangent(a)) {
         textnum::x87::clear_flags();
-        const textnum::x87::Tangent hardware = textnum::x87::partial_tangent(held);
+        const textnum::x87::Tangent hardware = textnum::x87::partial_tangent(operand);
         EXPECT_EQ(textnum::x87::status_word() & textnum::SW_EXCEPTIONS, rounded_flags);
         EXPECT_EQ(hardware.incomplete, rounded.incomplete);
         EXPECT_EQ(differential::bits_text(X87::bits_of(hardware.x)), differential::bits_text(X87::bits_of(rounded.x)));

@@ -1,8 +1,8 @@
 // One operation of the arithmetic interface run on both backends from the
 // same 80-bit operands, and what of the two outcomes must agree: the result
-// bits, the invalid, zero-divide and overflow flags (underflow, inexact and
-// denormal operands are silent), the comparison, FISTP's integer, and
-// FPREM's quotient bits and completion. The x87 is the reference. The
+// bits, every exception flag but the denormal-operand one (which the mpfr
+// backend does not keep), the comparison, FISTP's integer, and FPREM's
+// quotient bits and completion. The x87 is the reference. The
 // tangent is the one result exempt from bit equality: the x87's FPTAN is not
 // correctly rounded, and its distance from the mpfr backend's is measured
 // in units in the last place.
@@ -96,6 +96,7 @@ struct Outcome {
     ExtBits x{};               // the tangent's X
     std::int64_t integer{};    // FISTP's integer, the Comparison, the quotient bits
     std::uint16_t faults{};    // the status word after the operation, & CALCULATOR_FAULTS
+    std::uint16_t flags{};     // the status word after the operation, & COMPARED_FLAGS
     std::uint16_t reported{};  // the status a reporting form returns, & CALCULATOR_FAULTS
     bool incomplete{};
 };
@@ -103,8 +104,8 @@ struct Outcome {
 // Each backend's functions under one set of names.
 #define DIFFERENTIAL_BACKEND(name, space)                                    \
     struct name {                                                            \
-        using Held = space::Held;                                            \
-        static constexpr auto& held_from_bits = space::held_from_bits;       \
+        using Value = space::Value;                                          \
+        static constexpr auto& value_from_bits = space::value_from_bits;     \
         static constexpr auto& bits_of = space::bits_of;                     \
         static constexpr auto& clear_flags = space::clear_flags;             \
         static constexpr auto& status_word = space::status_word;             \
@@ -133,6 +134,8 @@ DIFFERENTIAL_BACKEND(Mpfr, textnum::mpfr);
 #undef DIFFERENTIAL_BACKEND
 
 inline constexpr std::uint16_t FAULTS = textnum::CALCULATOR_FAULTS;
+// Invalid, zero divide, overflow, underflow and precision.
+inline constexpr std::uint16_t COMPARED_FLAGS = textnum::SW_EXCEPTIONS & ~textnum::SW_DENORMAL;
 
 template <class Backend, class Reported>
 void take_reported(Outcome& o, const Reported& r) {
@@ -143,8 +146,8 @@ void take_reported(Outcome& o, const Reported& r) {
 // op on a (and b, for a binary operation), with the flags cleared before.
 template <class Backend>
 Outcome run_on(Operation op, ExtBits a_bits, ExtBits b_bits) {
-    const typename Backend::Held a = Backend::held_from_bits(a_bits);
-    const typename Backend::Held b = Backend::held_from_bits(b_bits);
+    const typename Backend::Value a = Backend::value_from_bits(a_bits);
+    const typename Backend::Value b = Backend::value_from_bits(b_bits);
     Outcome o;
     Backend::clear_flags();
     switch (op) {
@@ -179,6 +182,7 @@ Outcome run_on(Operation op, ExtBits a_bits, ExtBits b_bits) {
         }
     }
     o.faults = Backend::status_word() & FAULTS;
+    o.flags = Backend::status_word() & COMPARED_FLAGS;
     return o;
 }
 
@@ -188,6 +192,7 @@ Outcome run_from_int64_on(std::int64_t v) {
     Outcome o;
     o.value = Backend::bits_of(Backend::from_int64(v));
     o.faults = Backend::status_word() & FAULTS;
+    o.flags = Backend::status_word() & COMPARED_FLAGS;
     return o;
 }
 
@@ -250,9 +255,14 @@ inline std::uint64_t ulp_distance(ExtBits a, ExtBits b) {
 // remainder the quotient bits count only when the step completed with a
 // number (on a NaN result the x87 leaves C0 and C3 as they were), and its
 // value only when complete. Of a tangent only X, the completion and the
-// flags: Y is measured apart.
-inline bool outcomes_agree(Operation op, const Outcome& x87, const Outcome& mpfr) {
+// flags: Y is measured apart. An outcome written out by hand (a corner row)
+// states the three faults only.
+enum class FlagsCompared : std::uint8_t { AllButDenormal, FaultsOnly };
+
+inline bool outcomes_agree(Operation op, const Outcome& x87, const Outcome& mpfr,
+                           FlagsCompared compared = FlagsCompared::AllButDenormal) {
     if (x87.faults != mpfr.faults) return false;
+    if (compared == FlagsCompared::AllButDenormal && x87.flags != mpfr.flags) return false;
     switch (op) {
         case Operation::Compare:
         case Operation::ToInt64: return x87.integer == mpfr.integer;
@@ -281,22 +291,22 @@ inline std::string outcome_text(Operation op, const Outcome& o) {
     switch (op) {
         case Operation::Compare:
         case Operation::ToInt64:
-            (void)std::snprintf(text, sizeof text, "%lld (%016llX) faults %04X", static_cast<long long>(o.integer),
-                                static_cast<unsigned long long>(o.integer), static_cast<unsigned>(o.faults));
+            (void)std::snprintf(text, sizeof text, "%lld (%016llX) flags %04X", static_cast<long long>(o.integer),
+                                static_cast<unsigned long long>(o.integer), static_cast<unsigned>(o.flags));
             break;
         case Operation::PartialRemainder:
-            (void)std::snprintf(text, sizeof text, "%s quotient bits %lld%s faults %04X", bits_text(o.value).c_str(),
+            (void)std::snprintf(text, sizeof text, "%s quotient bits %lld%s flags %04X", bits_text(o.value).c_str(),
                                 static_cast<long long>(o.integer), o.incomplete ? " incomplete" : "",
-                                static_cast<unsigned>(o.faults));
+                                static_cast<unsigned>(o.flags));
             break;
         case Operation::PartialTangent:
-            (void)std::snprintf(text, sizeof text, "Y %s X %s%s faults %04X", bits_text(o.value).c_str(),
+            (void)std::snprintf(text, sizeof text, "Y %s X %s%s flags %04X", bits_text(o.value).c_str(),
                                 bits_text(o.x).c_str(), o.incomplete ? " incomplete" : "",
-                                static_cast<unsigned>(o.faults));
+                                static_cast<unsigned>(o.flags));
             break;
         default:
-            (void)std::snprintf(text, sizeof text, "%s faults %04X reported %04X", bits_text(o.value).c_str(),
-                                static_cast<unsigned>(o.faults), static_cast<unsigned>(o.reported));
+            (void)std::snprintf(text, sizeof text, "%s flags %04X reported %04X", bits_text(o.value).c_str(),
+                                static_cast<unsigned>(o.flags), static_cast<unsigned>(o.reported));
             break;
     }
     return text;

@@ -156,7 +156,7 @@ int exponent_of(ExtBits x) { return (x.sign_exponent & 0x7FFF) - BIAS; }
 // x / y on the x87 (the flags it raises are cleared before any compared
 // operation).
 ExtBits x87_quotient(ExtBits x, ExtBits y) {
-    return textnum::x87::bits_of(textnum::x87::div(textnum::x87::held_from_bits(x), textnum::x87::held_from_bits(y)));
+    return textnum::x87::bits_of(textnum::x87::div(textnum::x87::value_from_bits(x), textnum::x87::value_from_bits(y)));
 }
 
 ExtBits power_of_two(int exponent, std::uint16_t sign) {
@@ -321,7 +321,7 @@ void compare_from_int64(Counts& c, std::int64_t v) {
     const Outcome on_mpfr = differential::run_from_int64_on<differential::Mpfr>(v);
     ++c.runs[FROM_INT64];
     ++c.operations;
-    if (!differential::same_bits(on_x87.value, on_mpfr.value) || on_x87.faults != on_mpfr.faults) {
+    if (!differential::same_bits(on_x87.value, on_mpfr.value) || on_x87.flags != on_mpfr.flags) {
         char text[160];
         (void)std::snprintf(text, sizeof text, "from_int64 %" PRId64 "\n  x87:  %s\n  mpfr: %s", v,
                             differential::bits_text(on_x87.value).c_str(),

@@ -30,12 +30,14 @@
 #include <string_view>
 #include <vector>
 
+#include "arithmetic/control.hpp"
 #include "arithmetic/ext_real.hpp"
 #include "calculator/commands.hpp"
 #include "calculator/error_sites.hpp"
 #include "fake_host.hpp"
 #include "fuzz_support.hpp"
 #include "report_texts.hpp"
+#include "textnum/arithmetic_faults.hpp"
 #include "textnum/termination.hpp"
 
 namespace {

@@ -39,6 +39,8 @@
 #include <string>
 #include <string_view>
 
+#include "arithmetic/checked.hpp"
+#include "arithmetic/control.hpp"
 #include "arithmetic/ext_real.hpp"
 #include "fake_host.hpp"
 #include "fuzz_support.hpp"

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "arithmetic/control.hpp"
 #include "arithmetic/ext_real.hpp"
 #include "batch_writing.hpp"
 #include "calculator/commands.hpp"

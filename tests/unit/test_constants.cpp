@@ -1,37 +1,53 @@
-// The constants of the formulas, bit for bit: each is the ExtReal nearest to
-// the real number it stands for, and every report digit depends on its last
-// bit.
+// The constants of the formulas, bit for bit: each must be the ExtReal
+// nearest to the real number it stands for, as MPFR computes it, since
+// every report digit depends on its last bit.
 #include <gtest/gtest.h>
 
-#include "arithmetic/ext_real.hpp"
+#include <string>
+
+#include "arithmetic/checked.hpp"
 #include "calculator/report_lines.hpp"
 #include "ext_bits_text.hpp"
+#include "mpfr_reference.hpp"
+
+#if defined(STERVOLR_TESTS_WITH_MPFR)
 
 namespace {
 
 struct ConstantRow {
     const char* name;
     textnum::ExtReal value;
-    std::uint16_t sign_exponent;  // biased: unbiased exponent + 16383
-    std::uint64_t significand;
+    mpfr_reference::Nearest (*nearest)();
 };
 
 class Constant : public ::testing::TestWithParam<ConstantRow> {};
 
-TEST_P(Constant, HasItsBits) {
+TEST_P(Constant, IsTheNearestExtReal) {
     const ConstantRow& row = GetParam();
-    EXPECT_EQ(bits_text(row.value), bits_text(row.sign_exponent, row.significand));
+    const mpfr_reference::Nearest nearest = row.nearest();
+    ASSERT_TRUE(nearest.found) << "the bounds do not decide the rounding";
+    EXPECT_EQ(bits_text(row.value), bits_text(nearest.bits.sign_exponent, nearest.bits.significand));
 }
 
 const ConstantRow CONSTANT_ROWS[] = {
-    {"pi", calculator::PI_EXT, 0x4000, 0xC90FDAA22168C235},                    // exponent 1
-    {"four_thirds", calculator::FOUR_THIRDS_EXT, 0x3FFF, 0xAAAAAAAAAAAAAAAB},  // exponent 0, rounded up
-    {"deg_to_rad", calculator::DEG_TO_RAD_EXT, 0x3FF9, 0x8EFA351294E9C8AE},    // exponent -6
-    // pi / 4 as the sine and cosine reduce by it: PI_EXT / 4 exactly.
-    {"pi_quarter", textnum::PI_QUARTER_EXT, 0x3FFE, 0xC90FDAA22168C235},
+    {"pi", calculator::PI_EXT, [] { return mpfr_reference::nearest_pi_over(1); }},
+    {"four_thirds", calculator::FOUR_THIRDS_EXT, [] { return mpfr_reference::nearest_quotient(4, 3); }},
+    {"deg_to_rad", calculator::DEG_TO_RAD_EXT, [] { return mpfr_reference::nearest_pi_over(180); }},
+    {"pi_quarter", textnum::PI_QUARTER_EXT, [] { return mpfr_reference::nearest_pi_over(4); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formulas, Constant, ::testing::ValuesIn(CONSTANT_ROWS),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The sine and cosine reduce by PI_EXT / 4 itself: the nearest to pi / 4 is
+// exactly that, one exponent step below PI_EXT times two.
+TEST(PiQuarter, IsPiExtOverFourExactly) {
+    const textnum::ExtBits pi = calculator::PI_EXT.bits();
+    const textnum::ExtBits quarter = textnum::PI_QUARTER_EXT.bits();
+    EXPECT_EQ(quarter.significand, pi.significand);
+    EXPECT_EQ(quarter.sign_exponent, pi.sign_exponent - 2);
+}
+
 }  // namespace
+
+#endif

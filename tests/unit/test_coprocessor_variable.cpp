@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "arithmetic/control.hpp"
 #include "arithmetic/ext_real.hpp"
+#include "calculator/startup.hpp"
 #include "fake_host.hpp"
 
 namespace {
@@ -21,14 +23,14 @@ struct VariableRow {
 
 class CoprocessorVariable : public ::testing::TestWithParam<VariableRow> {
 protected:
-    // start_arithmetic loads the calculator's control word, which unmasks
+    // The start-up loads the calculator's control word, which unmasks
     // exceptions; the test process goes on under the reset word.
     void TearDown() override { textnum::reset_arithmetic(); }
 };
 
 std::string row_name(const ::testing::TestParamInfo<VariableRow>& info) { return info.param.name; }
 
-void start() { textnum::start_arithmetic(); }
+void start() { calculator::start_arithmetic_or_refuse(); }
 
 TEST_P(CoprocessorVariable, DecidesStartUp) {
     const VariableRow& row = GetParam();

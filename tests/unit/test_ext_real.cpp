@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <concepts>
+#include <cstdint>
 #include <type_traits>
 
+#include "arithmetic/checked.hpp"
+#include "arithmetic/control.hpp"
 #include "arithmetic/ext_real.hpp"
 #include "ext_bits_text.hpp"
 
@@ -54,6 +57,32 @@ TEST(ExtRealValue, HoldsItsBitsAndStartsAtPlusZero) {
     EXPECT_EQ(bits_text(ExtReal::from_bits(0x7FFF, 0x8000000000000001)), "7FFF:8000000000000001");
     EXPECT_EQ(bits_text(ExtReal::from_bits(0x4000, 0x4000000000000000)), "4000:4000000000000000");
     EXPECT_EQ(bits_text(ExtReal::from_bits(0x8000, 0x0000000000000001)), "8000:0000000000000001");
+}
+
+// As FISTP: an integer in range exactly, a value with a fraction rounded
+// to nearest even with the precision flag raised; out of range, invalid
+// alone.
+TEST(ExtRealToInt64, RaisesPrecisionWhenInexact) {
+    struct Row {
+        ExtReal value;
+        std::int64_t integer;
+        std::uint16_t flags;
+    };
+    const Row rows[] = {
+        {ExtReal::from_bits(0x4000, 0xC000000000000000), 3, 0},                            // 3
+        {ExtReal::from_bits(0x8000, 0x0000000000000000), 0, 0},                            // -0
+        {ExtReal::from_bits(0x4000, 0xA000000000000000), 2, textnum::SW_PRECISION},        // 2.5
+        {ExtReal::from_bits(0xBFFE, 0x8000000000000000), 0, textnum::SW_PRECISION},        // -0.5
+        {ExtReal::from_bits(0x0000, 0x0000000000000001), 0, textnum::SW_PRECISION},        // a denormal
+        {ExtReal::from_bits(0x403D, 0xFFFFFFFFFFFFFFFF), INT64_MIN, textnum::SW_INVALID},  // 2^63 - 1/2
+    };
+    for (const Row& row : rows) {
+        textnum::backend::clear_flags();
+        EXPECT_EQ(textnum::ext_to_int64(row.value), row.integer) << bits_text(row.value);
+        EXPECT_EQ(textnum::arithmetic_status() & (textnum::SW_PRECISION | textnum::SW_INVALID), row.flags)
+            << bits_text(row.value);
+    }
+    textnum::backend::clear_flags();
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "ext_bits_text.hpp"
+#include "x87_only.hpp"
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "arithmetic/control.hpp"
 #include "arithmetic/ext_real.hpp"
 #include "fake_host.hpp"
 #include "textnum/line_reader.hpp"
@@ -137,6 +139,7 @@ TEST(DecimalToExtEnvironment, AnOverflowInsideLeavesControlWordAndFlags) {
 }
 
 TEST(DecimalToExtEnvironment, RoundsToNearestWhateverTheCallersRounding) {
+    SKIP_UNLESS_X87_BACKEND();
     // Round toward zero, 53-bit precision: 0.1 must still come out ...CCD.
     textnum::clear_arithmetic_flags();
     textnum::load_arithmetic_control_word(0x0E7F);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "arithmetic/control.hpp"
 #include "arithmetic/ext_real.hpp"
 #include "ext_bits_text.hpp"
 #include "fake_host.hpp"
@@ -10,6 +11,7 @@
 #include "textnum/powers_of_ten.hpp"
 #include "textnum/streams.hpp"
 #include "textnum/termination.hpp"
+#include "x87_only.hpp"
 
 namespace {
 
@@ -311,6 +313,7 @@ TEST(FormatNumberEnvironment, LeavesControlWordAndFlagsAsTheyWere) {
 }
 
 TEST(FormatNumberEnvironment, RoundsToNearestWhateverTheCallersRounding) {
+    SKIP_UNLESS_X87_BACKEND();
     // Under round toward zero the reduction of 12345678.9 (stored just below
     // it) would end in ...88999999999; the conversion's own mode rounds to
     // nearest and gets ...89000000000.

@@ -7,7 +7,9 @@
 #include <random>
 #include <string>
 
+#include "arithmetic/control.hpp"
 #include "arithmetic/ext_real.hpp"
+#include "mpfr_reference.hpp"
 #include "textnum/powers_of_ten.hpp"
 
 namespace {
@@ -21,34 +23,29 @@ TEST(SmallPowersOfTen, AreTheExactIntegers) {
     for (int i = 0; i < 8; ++i, power *= 10) EXPECT_EQ(textnum::SMALL_POWERS_OF_TEN[i], power) << "10^" << i;
 }
 
-// Each entry as the nearest ExtReal to 10^(8·2^k), worked out with exact
-// rational arithmetic.
-struct LargePowerRow {
-    int k;
-    std::uint64_t significand;
-    std::int16_t exponent;  // unbiased
-};
-
-constexpr LargePowerRow LARGE_POWER_ROWS[] = {
-    {0, 0xBEBC200000000000, 26},    {1, 0x8E1BC9BF04000000, 53},   {2, 0x9DC5ADA82B70B59E, 106},
-    {3, 0xC2781F49FFCFA6D5, 212},   {4, 0x93BA47C980E98CE0, 425},  {5, 0xAA7EEBFB9DF9DE8E, 850},
-    {6, 0xE319A0AEA60E91C7, 1700},  {7, 0xC976758681750C17, 3401}, {8, 0x9E8B3B5DC53D5DE5, 6803},
-    {9, 0xC46052028A20979B, 13606},
-};
-
+#if defined(STERVOLR_TESTS_WITH_MPFR)
+// Entry k must be the ExtReal nearest to 10^(8·2^k), as MPFR computes it.
 TEST(LargePowersOfTen, EveryEntryIsTheNearestExtReal) {
-    for (const LargePowerRow& row : LARGE_POWER_ROWS) {
-        EXPECT_EQ(bits_text(textnum::LARGE_POWERS_OF_TEN_EXT[row.k]),
-                  bits_text(static_cast<std::uint16_t>(row.exponent + BIAS), row.significand))
-            << "entry " << row.k;
+    for (int k = 0; k < textnum::LARGE_POWER_COUNT; ++k) {
+        const mpfr_reference::PowerOfTen nearest = mpfr_reference::power_of_ten(8ul << k);
+        EXPECT_EQ(bits_text(textnum::LARGE_POWERS_OF_TEN_EXT[k]),
+                  bits_text(nearest.bits.sign_exponent, nearest.bits.significand))
+            << "10^" << (8 << k);
     }
 }
 
-TEST(LargePowersOfTen, TheTwoQuotedEntriesMatch) {
-    // 10^32 and 10^4096, with their significands and exponents as quoted.
-    EXPECT_EQ(bits_text(textnum::LARGE_POWERS_OF_TEN_EXT[2]), bits_text(106 + BIAS, 0x9DC5ADA82B70B59E));
-    EXPECT_EQ(bits_text(textnum::LARGE_POWERS_OF_TEN_EXT[9]), bits_text(13606 + BIAS, 0xC46052028A20979B));
+// Entry n is 10^n itself, and 10^n is an ExtReal exactly up to 10^27.
+TEST(ExactPowersOfTen, EveryEntryIsTheExactPower) {
+    for (std::uint32_t n = 0; n <= textnum::LAST_EXACT_POWER_OF_TEN; ++n) {
+        const mpfr_reference::PowerOfTen power = mpfr_reference::power_of_ten(n);
+        EXPECT_TRUE(power.exact) << "10^" << n;
+        EXPECT_EQ(bits_text(textnum::EXACT_POWERS_OF_TEN[n]),
+                  bits_text(power.bits.sign_exponent, power.bits.significand))
+            << "10^" << n;
+    }
+    EXPECT_FALSE(mpfr_reference::power_of_ten(textnum::LAST_EXACT_POWER_OF_TEN + 1).exact);
 }
+#endif
 
 TEST(LargePowersOfTen, TheFirstTwoAreExact) {
     EXPECT_EQ(bits_text(textnum::LARGE_POWERS_OF_TEN_EXT[0]), bits_text(textnum::ext_from_int64(100000000)));

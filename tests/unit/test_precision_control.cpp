@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "arithmetic/control.hpp"
 #include "arithmetic/ext_real.hpp"
 #include "calculator/commands.hpp"
 #include "ext_bits_text.hpp"
 #include "fake_host.hpp"
 #include "report_texts.hpp"
-
-#if defined(STERVOLR_ARITHMETIC_X87)
+#include "x87_only.hpp"
 
 namespace {
 
@@ -29,8 +29,12 @@ constexpr const char* PRODUCT_LINE = "  Base area>121932631355968601000000.0000\
 
 class PrecisionControl : public ::testing::Test {
 protected:
-    void SetUp() override { saved_control_word_ = textnum::arithmetic_control_word(); }
+    void SetUp() override {
+        SKIP_UNLESS_X87_BACKEND();
+        saved_control_word_ = textnum::arithmetic_control_word();
+    }
     void TearDown() override {
+        if (IsSkipped()) return;
         textnum::clear_arithmetic_flags();
         textnum::load_arithmetic_control_word(saved_control_word_);
     }
@@ -70,5 +74,3 @@ TEST_F(PrecisionControl, FirstCommandKeepsItsBits) {
 }
 
 }  // namespace
-
-#endif

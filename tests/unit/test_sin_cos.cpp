@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "arithmetic/checked.hpp"
+#include "arithmetic/control.hpp"
 #include "arithmetic/ext_real.hpp"
 #include "calculator/error_sites.hpp"
 #include "calculator/report_lines.hpp"
@@ -294,6 +297,51 @@ const FaultRow FAULT_ROWS[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, SinCosFault, ::testing::ValuesIn(FAULT_ROWS), row_name<FaultRow>);
+
+// ---------------------------------------------------------------------------
+// The pair of one angle: the same bits as the sine and the cosine each on
+// its own, in every octant, for both signs, the classes, and the ends of
+// the reduction; and the same fault where they fault.
+
+TEST_F(ArithmeticTest, SinAndCosOfOneAngleAreEachAlone) {
+    std::uint64_t significand = 0x8000000000000000;
+    std::vector<Bits> arguments = {POSITIVE_ZERO,
+                                   NEGATIVE_ZERO,
+                                   ONE,
+                                   MINUS_ONE,
+                                   PI,
+                                   HALF_PI,
+                                   BELOW_TWO_TO_63,
+                                   {0x0000, 1},
+                                   {0x7FFF, 0xC000000000000001}};
+    for (std::uint16_t field = 0x3FB0; field < textnum::FIRST_UNREDUCED_TANGENT_FIELD; ++field) {
+        for (int i = 0; i < 8; ++i) {
+            significand = significand * 6364136223846793005u + 1442695040888963407u;  // any bits
+            const auto sign = static_cast<std::uint16_t>((i & 1) != 0 ? 0x8000 : 0);
+            arguments.push_back(Bits{static_cast<std::uint16_t>(sign | field), significand | 0x8000000000000000});
+        }
+    }
+    for (const Bits x : arguments) {
+        const textnum::SineCosine both = textnum::sin_and_cos_ext(from(x));
+        EXPECT_EQ(of(both.sine), of(textnum::sin_ext(from(x)))) << ::testing::PrintToString(x);
+        EXPECT_EQ(of(both.cosine), of(textnum::cos_ext(from(x)))) << ::testing::PrintToString(x);
+    }
+}
+
+void run_sin_and_cos() {
+    calculator::fault_site(fault_place);
+    (void)textnum::sin_and_cos_ext(fault_argument);
+}
+
+TEST_F(ArithmeticTest, SinAndCosFaultAsEachAlone) {
+    for (const Bits x : {TWO_TO_63, LARGEST_FINITE, Bits{0xFFFF, 0x8000000000000000}}) {
+        fake_host::reset();
+        fault_argument = from(x);
+        fault_place = ErrorSite::PrismAreaBase;
+        EXPECT_EQ(fake_host::run(run_sin_and_cos), 207) << ::testing::PrintToString(x);
+        EXPECT_EQ(fake_host::written(1), "Runtime error 207 at 0000:12A6.\r\n");
+    }
+}
 
 void run_below_two_to_63() {
     calculator::fault_site(ErrorSite::PyramidAreaSide);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "arithmetic/control.hpp"
 #include "arithmetic/ext_real.hpp"
 #include "calculator/commands.hpp"
 #include "fake_host.hpp"

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "arithmetic/control.hpp"
 #include "arithmetic/ext_real.hpp"
 #include "fake_host.hpp"
 

@@ -20,11 +20,11 @@
 #include <gmp.h>
 #include <mpfr.h>
 
+#include "arithmetic/mpfr/gmp_memory_pool.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 
 namespace textnum::mpfr {
 
@@ -45,8 +45,8 @@ constexpr std::uint64_t HALF_OF_DROPPED = 0x8000000000000000;  // a dropped part
 
 // The x87's answer to an invalid operation: the real indefinite, sign set,
 // exponent 7FFFh, significand C000000000000000h.
-constexpr Held DEFAULT_NAN{0xC000000000000000, 0xFFFF};
-constexpr Held ONE{EXT_INTEGER_BIT, 0x3FFF};
+constexpr Value DEFAULT_NAN{0xC000000000000000, 0xFFFF};
+constexpr Value ONE{EXT_INTEGER_BIT, 0x3FFF};
 // FISTP's answer to an invalid operation: the integer indefinite.
 constexpr std::int64_t INTEGER_INDEFINITE = INT64_MIN;
 // FPREM completes in one step while the exponent of a exceeds that of b by
@@ -63,11 +63,11 @@ enum class Kind : std::uint8_t {
     Unsupported,  // integer bit clear under a non-zero field: unnormal, pseudo-infinity, pseudo-NaN
 };
 
-unsigned exponent_field(Held x) { return x.sign_exponent & EXT_EXPONENT_FIELD; }
-std::uint16_t sign_of(Held x) { return x.sign_exponent & EXT_SIGN_BIT; }
-bool is_negative(Held x) { return sign_of(x) != 0; }
+unsigned exponent_field(Value x) { return x.sign_exponent & EXT_EXPONENT_FIELD; }
+std::uint16_t sign_of(Value x) { return x.sign_exponent & EXT_SIGN_BIT; }
+bool is_negative(Value x) { return sign_of(x) != 0; }
 
-Kind kind_of(Held x) {
+Kind kind_of(Value x) {
     const unsigned field = exponent_field(x);
     if (field == 0) return x.significand == 0 ? Kind::Zero : Kind::Finite;
     if ((x.significand & EXT_INTEGER_BIT) == 0) return Kind::Unsupported;
@@ -78,19 +78,19 @@ Kind kind_of(Held x) {
 // Neither a number nor an infinity: the operation's answer is a NaN.
 bool has_no_value(Kind k) { return k == Kind::Nan || k == Kind::Unsupported; }
 
-bool is_signalling(Held x, Kind k) { return k == Kind::Nan && (x.significand & QUIET_BIT) == 0; }
+bool is_signalling(Value x, Kind k) { return k == Kind::Nan && (x.significand & QUIET_BIT) == 0; }
 
-Held zero_with_sign(std::uint16_t sign) { return Held{0, sign}; }
-Held infinity_with_sign(std::uint16_t sign) {
-    return Held{EXT_INTEGER_BIT, static_cast<std::uint16_t>(sign | EXT_EXPONENT_FIELD)};
+Value zero_with_sign(std::uint16_t sign) { return Value{0, sign}; }
+Value infinity_with_sign(std::uint16_t sign) {
+    return Value{EXT_INTEGER_BIT, static_cast<std::uint16_t>(sign | EXT_EXPONENT_FIELD)};
 }
 
 // A pseudo-denormal has the value of exponent field 1, and every result
 // the x87 computes from one has that encoding: 0000:8000000000000000h
 // becomes 0001:8000000000000000h. Every other finite pattern is kept.
-Held canonical(Held x) {
+Value canonical(Value x) {
     if (exponent_field(x) == 0 && (x.significand & EXT_INTEGER_BIT) != 0)
-        return Held{x.significand, static_cast<std::uint16_t>(x.sign_exponent | 1)};
+        return Value{x.significand, static_cast<std::uint16_t>(x.sign_exponent | 1)};
     return x;
 }
 
@@ -102,7 +102,7 @@ std::uint16_t raised_flags = 0;
 
 void raise(std::uint16_t flags) { raised_flags = static_cast<std::uint16_t>(raised_flags | flags); }
 
-Held invalid_operation() {
+Value invalid_operation() {
     raise(SW_INVALID);
     return DEFAULT_NAN;
 }
@@ -113,20 +113,20 @@ Held invalid_operation() {
 // operand is; a signalling NaN raises invalid and is delivered quieted
 // (bit 62 set).
 
-Held quieted(Held x) { return Held{x.significand | QUIET_BIT, x.sign_exponent}; }
+Value quieted(Value x) { return Value{x.significand | QUIET_BIT, x.sign_exponent}; }
 
 // Of two NaNs the x87 delivers the one with the larger significand (so a
 // quiet one over a signalling one: bit 62 outweighs the rest), whatever
 // the order; of two equal significands the one with the sign clear (the
 // sign stays set only when both have it). FFFF:C000000000000001h with
 // 7FFF:C000000000000001h gives the latter in either order.
-Held chosen_of_two_nans(Held a, Held b) {
+Value chosen_of_two_nans(Value a, Value b) {
     if (a.significand != b.significand) return a.significand > b.significand ? a : b;
-    return Held{a.significand, static_cast<std::uint16_t>(a.sign_exponent & b.sign_exponent)};
+    return Value{a.significand, static_cast<std::uint16_t>(a.sign_exponent & b.sign_exponent)};
 }
 
 // At least one of a and b has no value.
-Held propagated_nan(Held a, Kind ka, Held b, Kind kb) {
+Value propagated_nan(Value a, Kind ka, Value b, Kind kb) {
     if (ka == Kind::Unsupported || kb == Kind::Unsupported) return invalid_operation();
     if (is_signalling(a, ka) || is_signalling(b, kb)) raise(SW_INVALID);
     if (kb != Kind::Nan) return quieted(a);
@@ -135,7 +135,7 @@ Held propagated_nan(Held a, Kind ka, Held b, Kind kb) {
 }
 
 // a has no value.
-Held propagated_nan(Held a, Kind ka) {
+Value propagated_nan(Value a, Kind ka) {
     if (ka == Kind::Unsupported) return invalid_operation();
     if (is_signalling(a, ka)) raise(SW_INVALID);
     return quieted(a);
@@ -184,75 +184,55 @@ Number first_operand;
 Number second_operand;
 Number result_number;
 
-// GMP's memory. MPFR's tangent (through its sine and cosine) computes with
-// GMP integers, which GMP allocates on the heap unless told otherwise: here
-// they take blocks of a static pool. Over the whole domain of the partial
-// tangent (|a| below 2^63) at most 10 of them are live at once, of at most
-// 200 bytes; a request beyond the pool still goes to the heap, so that
-// nothing fails, and is counted.
-constexpr std::size_t POOL_BLOCK_SIZE = 256;
-constexpr unsigned POOL_BLOCK_COUNT = 32;
-alignas(16) unsigned char pool[POOL_BLOCK_COUNT][POOL_BLOCK_SIZE];
-std::uint32_t free_blocks = ~std::uint32_t{0};  // bit i: block i is free
-GmpMemoryCounts gmp_memory{};
-
-bool from_pool(const void* p) {
-    const auto address = reinterpret_cast<std::uintptr_t>(p);
-    const auto start = reinterpret_cast<std::uintptr_t>(pool);
-    return address >= start && address < start + sizeof pool;
-}
-
-void* allocate(std::size_t size) {
-    if (size <= POOL_BLOCK_SIZE && free_blocks != 0) {
-        const int block = std::countr_zero(free_blocks);
-        free_blocks &= ~(std::uint32_t{1} << block);
-        ++gmp_memory.from_pool;
-        return pool[block];
-    }
-    ++gmp_memory.from_heap;
-    void* p = std::malloc(size);
-    if (p == nullptr) std::abort();  // GMP cannot go on without it either
-    return p;
-}
-
-void release(void* p, std::size_t /*size*/) {
-    if (!from_pool(p)) {
-        std::free(p);
-        return;
-    }
-    const auto block = static_cast<unsigned>((static_cast<unsigned char*>(p) - &pool[0][0]) / POOL_BLOCK_SIZE);
-    free_blocks |= std::uint32_t{1} << block;
-}
-
-void* reallocate(void* p, std::size_t old_size, std::size_t new_size) {
-    if (from_pool(p) && new_size <= POOL_BLOCK_SIZE) return p;
-    void* moved = allocate(new_size);
-    std::memcpy(moved, p, std::min(old_size, new_size));
-    release(p, old_size);
-    return moved;
-}
-
 // Once, before the first MPFR operation: a plain flag, not a guarded
 // static (one thread; and no C++ run-time support is called for).
 bool numbers_prepared = false;
 
 [[gnu::cold, gnu::noinline]] void prepare_numbers() {
-    mp_set_memory_functions(allocate, reallocate, release);
+    install_gmp_memory_pool();
     mpfr_set_emin(LEAST_EXPONENT);
     mpfr_set_emax(GREATEST_EXPONENT);
     mpfr_custom_init_set(result_number.value, MPFR_ZERO_KIND, 0, PRECISION, result_number.limbs);
     numbers_prepared = true;
 }
 
-void ensure_prepared() {
-    if (!numbers_prepared) prepare_numbers();
-}
+// MPFR's exponent range belongs to the whole thread: the backend sets it to
+// the extended format's at its first operation and leaves it so, but a
+// library or a caller may set another since, under which results come out
+// cut short (0001:FFFFFFFFFFFFFFFFh times 0.5 as 0000:7FFFFFFFFFFFFFFFh, not
+// the smallest normal). Every operation that reaches MPFR runs inside one
+// of these: it finds the range, computes under the extended one, and puts
+// back whatever it found. In the common case, the range found is the
+// backend's own, two reads and no change.
+class ExtendedRange {
+public:
+    ExtendedRange() {
+        if (!numbers_prepared) prepare_numbers();
+        found_least_ = mpfr_get_emin();
+        found_greatest_ = mpfr_get_emax();
+        changed_ = found_least_ != LEAST_EXPONENT || found_greatest_ != GREATEST_EXPONENT;
+        if (changed_) set(LEAST_EXPONENT, GREATEST_EXPONENT);
+    }
+    ~ExtendedRange() {
+        if (changed_) set(found_least_, found_greatest_);
+    }
+    ExtendedRange(const ExtendedRange&) = delete;
+    ExtendedRange& operator=(const ExtendedRange&) = delete;
+
+private:
+    [[gnu::cold, gnu::noinline]] static void set(mpfr_exp_t least, mpfr_exp_t greatest) {
+        mpfr_set_emin(least);
+        mpfr_set_emax(greatest);
+    }
+    mpfr_exp_t found_least_;
+    mpfr_exp_t found_greatest_;
+    bool changed_;
+};
 
 // A finite non-zero ExtReal into n, exactly: the significand shifted until
 // its leading one is the top bit (a denormal's leading zeros come off its
 // exponent, and a pseudo-denormal counts as field 1).
-mpfr_srcptr loaded(Number& n, Held x) {
-    ensure_prepared();
+mpfr_srcptr loaded(Number& n, Value x) {
     const unsigned field = exponent_field(x);
     mpfr_exp_t e = static_cast<mpfr_exp_t>(field) - EXPONENT_OFFSET;
     std::uint64_t significand = x.significand;
@@ -275,15 +255,15 @@ mpfr_srcptr loaded(Number& n, Held x) {
 // only way one arises here) or a finite value on the extended grid. A
 // denormal's significand is MPFR's shifted right by the difference to field
 // 1; subnormalization has left the bits shifted out zero.
-Held stored_result() {
+Value stored_result() {
     const mpfr_srcptr r = result_number.value;
     const std::uint16_t sign = mpfr_signbit(r) ? EXT_SIGN_BIT : std::uint16_t{0};
     if (mpfr_zero_p(r)) return zero_with_sign(sign);
     if (mpfr_inf_p(r)) return infinity_with_sign(sign);
     const mpfr_exp_t field = mpfr_get_exp(r) + EXPONENT_OFFSET;
     const std::uint64_t significand = significand_of(result_number);
-    if (field >= 1) return Held{significand, static_cast<std::uint16_t>(sign | field)};
-    return Held{significand >> (1 - field), sign};
+    if (field >= 1) return Value{significand, static_cast<std::uint16_t>(sign | field)};
+    return Value{significand >> (1 - field), sign};
 }
 
 // The rounded result, given the ternary value of MPFR's rounding, with the
@@ -291,7 +271,7 @@ Held stored_result() {
 // it is also below the smallest normal, overflow when it became an
 // infinity. Only a result below the smallest normal needs the second
 // rounding; the test before the call spares the common case a library call.
-Held rounded_result(int ternary) {
+Value rounded_result(int ternary) {
     const mpfr_srcptr r = result_number.value;
     const bool tiny = mpfr_regular_p(r) && mpfr_get_exp(r) < SMALLEST_NORMAL_EXPONENT;
     if (tiny) ternary = mpfr_subnormalize(result_number.value, ternary, TO_NEAREST_EVEN);
@@ -304,33 +284,36 @@ Held rounded_result(int ternary) {
 }
 
 // The operations on two finite non-zero operands, rounded once.
-Held computed_sum(Held a, Held b) {
+Value computed_sum(Value a, Value b) {
+    const ExtendedRange range;
     return rounded_result(
         mpfr_add(result_number.value, loaded(first_operand, a), loaded(second_operand, b), TO_NEAREST_EVEN));
 }
 
-Held computed_product(Held a, Held b) {
+Value computed_product(Value a, Value b) {
+    const ExtendedRange range;
     return rounded_result(
         mpfr_mul(result_number.value, loaded(first_operand, a), loaded(second_operand, b), TO_NEAREST_EVEN));
 }
 
-Held computed_quotient(Held a, Held b) {
+Value computed_quotient(Value a, Value b) {
+    const ExtendedRange range;
     return rounded_result(
         mpfr_div(result_number.value, loaded(first_operand, a), loaded(second_operand, b), TO_NEAREST_EVEN));
 }
 
 // Both operands normal (field 1 to 7FFEh, integer bit set): the common
 // case, which goes straight to MPFR.
-bool is_normal(Held x) {
+bool is_normal(Value x) {
     return exponent_field(x) - 1u < EXT_EXPONENT_FIELD - 1u && (x.significand & EXT_INTEGER_BIT) != 0;
 }
 
-bool both_normal(Held a, Held b) { return is_normal(a) && is_normal(b); }
+bool both_normal(Value a, Value b) { return is_normal(a) && is_normal(b); }
 
 // ---------------------------------------------------------------------------
 // The operations on operands that both have a value.
 
-Held sum(Held a, Kind ka, Held b, Kind kb) {
+Value sum(Value a, Kind ka, Value b, Kind kb) {
     if (ka == Kind::Infinity || kb == Kind::Infinity) {
         if (ka == kb && sign_of(a) != sign_of(b)) return invalid_operation();  // inf - inf
         return ka == Kind::Infinity ? a : b;
@@ -342,7 +325,7 @@ Held sum(Held a, Kind ka, Held b, Kind kb) {
     return computed_sum(a, b);
 }
 
-Held product(Held a, Kind ka, Held b, Kind kb) {
+Value product(Value a, Kind ka, Value b, Kind kb) {
     const std::uint16_t sign = sign_of(a) ^ sign_of(b);
     if (ka == Kind::Infinity || kb == Kind::Infinity) {
         if (ka == Kind::Zero || kb == Kind::Zero) return invalid_operation();  // 0 × inf
@@ -354,7 +337,7 @@ Held product(Held a, Kind ka, Held b, Kind kb) {
 
 // An infinite dividend gives an infinity even over a zero divisor, with no
 // zero-divide flag; a finite non-zero one over zero raises zero divide.
-Held quotient(Held a, Kind ka, Held b, Kind kb) {
+Value quotient(Value a, Kind ka, Value b, Kind kb) {
     const std::uint16_t sign = sign_of(a) ^ sign_of(b);
     if (ka == Kind::Infinity) return kb == Kind::Infinity ? invalid_operation() : infinity_with_sign(sign);
     if (kb == Kind::Infinity) return zero_with_sign(sign);
@@ -370,7 +353,7 @@ Held quotient(Held a, Kind ka, Held b, Kind kb) {
 // The magnitude order of two patterns that have a value: a zero, a
 // denormal and a normal of field 1 all have the value significand ×
 // 2^-16445, so field 0 counts as field 1.
-int magnitude_order(Held a, Held b) {
+int magnitude_order(Value a, Value b) {
     const unsigned fa = std::max(exponent_field(a), 1u);
     const unsigned fb = std::max(exponent_field(b), 1u);
     if (fa != fb) return fa < fb ? -1 : 1;
@@ -380,8 +363,9 @@ int magnitude_order(Held a, Held b) {
 
 // FISTP of a finite value: the significand shifted right to the units
 // place, the dropped part deciding the rounding (above one half up, at one
-// half to the even neighbour).
-std::int64_t rounded_integer(Held a) {
+// half to the even neighbour) and, when not zero, raising precision (an
+// integer out of range raises invalid alone).
+std::int64_t rounded_integer(Value a) {
     const bool negative = is_negative(a);
     const int exponent = static_cast<int>(std::max(exponent_field(a), 1u)) - EXT_EXPONENT_BIAS;
     if (exponent >= 63) {
@@ -390,7 +374,10 @@ std::int64_t rounded_integer(Held a) {
         raise(SW_INVALID);
         return INTEGER_INDEFINITE;
     }
-    if (exponent < -1) return 0;      // below 1/2
+    if (exponent < -1) {  // below 1/2
+        raise(SW_PRECISION);
+        return 0;
+    }
     const int shift = 63 - exponent;  // 1 to 64
     std::uint64_t magnitude = shift == 64 ? 0 : a.significand >> shift;
     const std::uint64_t dropped = a.significand << (64 - shift);
@@ -400,6 +387,7 @@ std::int64_t rounded_integer(Held a) {
         raise(SW_INVALID);
         return INTEGER_INDEFINITE;
     }
+    if (dropped != 0) raise(SW_PRECISION);
     return static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
 }
 
@@ -431,8 +419,6 @@ std::uint16_t probe_control_word() {
     return control_word();
 }
 
-GmpMemoryCounts gmp_memory_counts() { return gmp_memory; }
-
 // ---------------------------------------------------------------------------
 // Operations.
 
@@ -442,8 +428,8 @@ namespace {
 // NaN or a refused encoding propagates as the x87 does, from the operands
 // as given (in a subtraction a NaN b keeps its sign); every other special
 // case follows the x87's table. `taken_b` is b as the operation uses it.
-template <Held (*computed)(Held, Held), Held (*special)(Held, Kind, Held, Kind)>
-Held basic_operation(Held a, Held b, Held taken_b) {
+template <Value (*computed)(Value, Value), Value (*special)(Value, Kind, Value, Kind)>
+Value basic_operation(Value a, Value b, Value taken_b) {
     if (both_normal(a, b)) return computed(a, taken_b);
     const Kind ka = kind_of(a);
     const Kind kb = kind_of(b);
@@ -453,49 +439,51 @@ Held basic_operation(Held a, Held b, Held taken_b) {
 
 }  // namespace
 
-Held add(Held a, Held b) { return basic_operation<computed_sum, sum>(a, b, b); }
+Value add(Value a, Value b) { return basic_operation<computed_sum, sum>(a, b, b); }
 
-Held sub(Held a, Held b) { return basic_operation<computed_sum, sum>(a, b, negate(b)); }  // a + (-b)
+Value sub(Value a, Value b) { return basic_operation<computed_sum, sum>(a, b, negate(b)); }  // a + (-b)
 
-Held mul(Held a, Held b) { return basic_operation<computed_product, product>(a, b, b); }
+Value mul(Value a, Value b) { return basic_operation<computed_product, product>(a, b, b); }
 
-Held div(Held a, Held b) { return basic_operation<computed_quotient, quotient>(a, b, b); }
+Value div(Value a, Value b) { return basic_operation<computed_quotient, quotient>(a, b, b); }
 
 // sqrt(-0) = -0; any other negative operand, -inf too, is invalid.
-Held sqrt(Held a) {
+Value sqrt(Value a) {
     const Kind ka = kind_of(a);
     if (has_no_value(ka)) return propagated_nan(a, ka);
     if (ka == Kind::Zero) return a;
     if (is_negative(a)) return invalid_operation();
     if (ka == Kind::Infinity) return a;
+    const ExtendedRange range;
     return rounded_result(mpfr_sqrt(result_number.value, loaded(first_operand, a), TO_NEAREST_EVEN));
 }
 
 // An integer result is exact and at least 1 in magnitude, or a zero with
 // the operand's sign (mpfr_rint keeps it): no subnormalization.
-Held round_to_integer(Held a) {
+Value round_to_integer(Value a) {
     const Kind ka = kind_of(a);
     if (has_no_value(ka)) return propagated_nan(a, ka);
     if (ka != Kind::Finite) return a;
+    const ExtendedRange range;
     if (mpfr_rint(result_number.value, loaded(first_operand, a), TO_NEAREST_EVEN) != 0) raise(SW_PRECISION);
     return stored_result();
 }
 
-Held negate(Held a) { return Held{a.significand, static_cast<std::uint16_t>(a.sign_exponent ^ EXT_SIGN_BIT)}; }
+Value negate(Value a) { return Value{a.significand, static_cast<std::uint16_t>(a.sign_exponent ^ EXT_SIGN_BIT)}; }
 
-Held abs(Held a) { return Held{a.significand, static_cast<std::uint16_t>(a.sign_exponent & ~EXT_SIGN_BIT)}; }
+Value abs(Value a) { return Value{a.significand, static_cast<std::uint16_t>(a.sign_exponent & ~EXT_SIGN_BIT)}; }
 
 // FILD: the magnitude shifted up to the integer bit; 0 is +0.
-Held from_int64(std::int64_t v) {
+Value from_int64(std::int64_t v) {
     if (v == 0) return zero_with_sign(0);
     const std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
     const int leading_zeros = std::countl_zero(magnitude);
     const std::uint16_t sign = v < 0 ? EXT_SIGN_BIT : std::uint16_t{0};
-    return Held{magnitude << leading_zeros,
-                static_cast<std::uint16_t>(sign | (EXT_EXPONENT_BIAS + 63 - leading_zeros))};
+    return Value{magnitude << leading_zeros,
+                 static_cast<std::uint16_t>(sign | (EXT_EXPONENT_BIAS + 63 - leading_zeros))};
 }
 
-std::int64_t to_int64(Held a) {
+std::int64_t to_int64(Value a) {
     const Kind ka = kind_of(a);
     if (ka == Kind::Zero) return 0;
     if (ka != Kind::Finite) {
@@ -507,7 +495,7 @@ std::int64_t to_int64(Held a) {
 
 // FCOM: -0 equals +0; any NaN, quiet ones too, or a refused encoding is
 // unordered and invalid.
-Comparison compare(Held a, Held b) {
+Comparison compare(Value a, Value b) {
     const Kind ka = kind_of(a);
     const Kind kb = kind_of(b);
     if (has_no_value(ka) || has_no_value(kb)) {
@@ -521,11 +509,11 @@ Comparison compare(Held a, Held b) {
     return (order < 0) != is_negative(a) ? Comparison::Less : Comparison::Greater;
 }
 
-Reported add_reporting(Held a, Held b) { return Reported{add(a, b), status_word()}; }
-Reported sub_reporting(Held a, Held b) { return Reported{sub(a, b), status_word()}; }
-Reported mul_reporting(Held a, Held b) { return Reported{mul(a, b), status_word()}; }
-Reported div_reporting(Held a, Held b) { return Reported{div(a, b), status_word()}; }
-Reported sqrt_reporting(Held a) { return Reported{sqrt(a), status_word()}; }
+Reported add_reporting(Value a, Value b) { return Reported{add(a, b), status_word()}; }
+Reported sub_reporting(Value a, Value b) { return Reported{sub(a, b), status_word()}; }
+Reported mul_reporting(Value a, Value b) { return Reported{mul(a, b), status_word()}; }
+Reported div_reporting(Value a, Value b) { return Reported{div(a, b), status_word()}; }
+Reported sqrt_reporting(Value a) { return Reported{sqrt(a), status_word()}; }
 
 // FPREM. A dividend zero is itself and an infinite divisor leaves the
 // dividend as it is (a pseudo-denormal made canonical), quotient 0; a zero
@@ -536,12 +524,13 @@ Reported sqrt_reporting(Held a) { return Reported{sqrt(a), status_word()}; }
 // sign, a zero remainder too, and the quotient's three low bits stand in
 // C0, C3 and C1 of the status reported. On a NaN result the x87 leaves C0
 // and C3 as they were; here they are clear.
-Remainder partial_remainder(Held a, Held b) {
+Remainder partial_remainder(Value a, Value b) {
     const Kind ka = kind_of(a);
     const Kind kb = kind_of(b);
     if (has_no_value(ka) || has_no_value(kb)) return Remainder{propagated_nan(a, ka, b, kb), 0, false, status_word()};
     if (ka == Kind::Infinity || kb == Kind::Zero) return Remainder{invalid_operation(), 0, false, status_word()};
     if (ka == Kind::Zero || kb == Kind::Infinity) return Remainder{canonical(a), 0, false, status_word()};
+    const ExtendedRange range;
     const mpfr_srcptr dividend = loaded(first_operand, a);
     const mpfr_srcptr divisor = loaded(second_operand, b);
     if (mpfr_get_exp(dividend) - mpfr_get_exp(divisor) >= FIRST_INCOMPLETE_REMAINDER_DIFFERENCE)
@@ -555,15 +544,16 @@ Remainder partial_remainder(Held a, Held b) {
 
 // FPTAN of a refused encoding below 2^63 fills both Y and X with the
 // default NaN.
-Tangent partial_tangent(Held a) {
+Tangent partial_tangent(Value a) {
     if (exponent_field(a) >= FIRST_UNREDUCED_TANGENT_FIELD) return Tangent{a, ONE, true, status_word()};
     const Kind ka = kind_of(a);
     if (ka == Kind::Unsupported) {
-        const Held nan = invalid_operation();
+        const Value nan = invalid_operation();
         return Tangent{nan, nan, false, status_word()};
     }
     if (ka == Kind::Zero) return Tangent{a, ONE, false, status_word()};
-    const Held y = rounded_result(mpfr_tan(result_number.value, loaded(first_operand, a), TO_NEAREST_EVEN));
+    const ExtendedRange range;
+    const Value y = rounded_result(mpfr_tan(result_number.value, loaded(first_operand, a), TO_NEAREST_EVEN));
     return Tangent{y, ONE, false, status_word()};
 }
 

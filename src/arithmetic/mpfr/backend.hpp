@@ -12,20 +12,21 @@
 // rounded tangent (x87/rounded_tangent.cpp) include it.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
+#include "arithmetic/mpfr/gmp_memory_pool.hpp"
 #include "arithmetic/types.hpp"
 
 namespace textnum::mpfr {
 
-struct Held {
+// An ExtReal as this backend keeps it: its 80-bit pattern.
+struct Value {
     std::uint64_t significand;
     std::uint16_t sign_exponent;
 };
 
-constexpr Held held_from_bits(ExtBits bits) { return Held{bits.significand, bits.sign_exponent}; }
-constexpr ExtBits bits_of(Held x) { return ExtBits{x.significand, x.sign_exponent}; }
+constexpr Value value_from_bits(ExtBits bits) { return Value{bits.significand, bits.sign_exponent}; }
+constexpr ExtBits bits_of(Value x) { return ExtBits{x.significand, x.sign_exponent}; }
 
 // ---------------------------------------------------------------------------
 // The environment: a control word and a status word as the x87 keeps them.
@@ -41,59 +42,56 @@ std::uint16_t status_word();
 void clear_flags();
 // The probe finds this backend's coprocessor always: the reset value.
 std::uint16_t probe_control_word();
-// The memory GMP asked for on MPFR's behalf so far: blocks of the backend's
-// static pool, and requests beyond it that went to the heap (none expected).
-struct GmpMemoryCounts {
-    std::size_t from_pool;
-    std::size_t from_heap;
-};
-GmpMemoryCounts gmp_memory_counts();
+// The memory GMP asked for on MPFR's behalf so far: gmp_memory_counts()
+// of arithmetic/mpfr/gmp_memory_pool.hpp.
 
 // ---------------------------------------------------------------------------
 // Operations, each rounded once; the flags they raise accumulate.
 
-Held add(Held a, Held b);
-Held sub(Held a, Held b);  // a - b
-Held mul(Held a, Held b);
-Held div(Held a, Held b);  // a / b
-Held sqrt(Held a);
-Held round_to_integer(Held a);  // to nearest even; a zero keeps the operand's sign
-Held negate(Held a);            // the sign bit flipped, no flag
-Held abs(Held a);               // the sign bit cleared, no flag
-Held from_int64(std::int64_t v);
-std::int64_t to_int64(Held a);       // rounded to nearest even; out of range or NaN: invalid, INT64_MIN
-Comparison compare(Held a, Held b);  // a NaN: unordered and invalid
+Value add(Value a, Value b);
+Value sub(Value a, Value b);  // a - b
+Value mul(Value a, Value b);
+Value div(Value a, Value b);  // a / b
+Value sqrt(Value a);
+Value round_to_integer(Value a);  // to nearest even; a zero keeps the operand's sign
+Value negate(Value a);            // the sign bit flipped, no flag
+Value abs(Value a);               // the sign bit cleared, no flag
+Value from_int64(std::int64_t v);
+// Rounded to nearest even, precision raised when inexact; out of range or
+// NaN: invalid, INT64_MIN.
+std::int64_t to_int64(Value a);
+Comparison compare(Value a, Value b);  // a NaN: unordered and invalid
 
 struct Reported {
-    Held value;
+    Value value;
     std::uint16_t status;  // the status word right after the operation
 };
 
-Reported add_reporting(Held a, Held b);
-Reported sub_reporting(Held a, Held b);
-Reported mul_reporting(Held a, Held b);
-Reported div_reporting(Held a, Held b);
-Reported sqrt_reporting(Held a);
+Reported add_reporting(Value a, Value b);
+Reported sub_reporting(Value a, Value b);
+Reported mul_reporting(Value a, Value b);
+Reported div_reporting(Value a, Value b);
+Reported sqrt_reporting(Value a);
 
 // The exact remainder of a by b, the quotient truncated, with its three low
 // bits; incomplete, as on the x87, when the exponent of a exceeds that of b
 // by 64 or more (the remainder is then not defined here).
 struct Remainder {
-    Held remainder;
+    Value remainder;
     unsigned quotient_bits;
     bool incomplete;
     std::uint16_t status;
 };
-Remainder partial_remainder(Held a, Held b);
+Remainder partial_remainder(Value a, Value b);
 
 // Y = tan a, correctly rounded, and X = 1, for a finite |a| below 2^63; any
 // other operand comes back unchanged as Y and incomplete.
 struct Tangent {
-    Held y;
-    Held x;
+    Value y;
+    Value x;
     bool incomplete;
     std::uint16_t status;
 };
-Tangent partial_tangent(Held a);
+Tangent partial_tangent(Value a);
 
 }  // namespace textnum::mpfr

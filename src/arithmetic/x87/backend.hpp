@@ -19,31 +19,36 @@
 
 namespace textnum::x87 {
 
-using Held = long double;
-static_assert(std::numeric_limits<Held>::digits == 64 && std::numeric_limits<Held>::max_exponent == 16384 &&
-                  sizeof(Held) == 16,
+// An ExtReal as this backend keeps it: a long double, in a register.
+using Value = long double;
+static_assert(std::numeric_limits<Value>::digits == 64 && std::numeric_limits<Value>::max_exponent == 16384 &&
+                  sizeof(Value) == 16,
               "the x87 backend needs long double to be the 80-bit format");
 
 // The register image in memory: significand, sign and exponent, then six
-// bytes the coprocessor never reads.
+// bytes the coprocessor never reads. Those are long double's padding, whose
+// bits are indeterminate: only bytes may take them in a constant
+// expression, which a wider type would make ill-formed.
 struct Image {
     std::uint64_t significand;
     std::uint16_t sign_exponent;
-    std::uint16_t unused[3];
+    unsigned char padding[6];
 };
+static_assert(sizeof(Image) == sizeof(Value));
 
-constexpr Held held_from_bits(ExtBits bits) {
-    return std::bit_cast<Held>(Image{bits.significand, bits.sign_exponent, {0, 0, 0}});
+constexpr Value value_from_bits(ExtBits bits) {
+    return std::bit_cast<Value>(Image{bits.significand, bits.sign_exponent, {}});
 }
 
-constexpr ExtBits bits_of(Held x) {
+constexpr ExtBits bits_of(Value x) {
     if (std::is_constant_evaluated()) {
         const Image image = std::bit_cast<Image>(x);
         return ExtBits{image.significand, image.sign_exponent};
     }
     // FSTP m80 and two loads of exactly its pieces, which the store forwards;
-    // a cast reads all 16 bytes and stalls on the 10-byte store: saves 7% of
-    // user time at 2x10^5 commands.
+    // a cast reads all 16 bytes and stalls on the 10-byte store: saved 7% of
+    // the user time (paired whole-process runs of the realistic 2x10^5-command
+    // batch, December 2026).
     Image image;
     asm("fstpt %0" : "=m"(image) : "t"(x) : "st");
     return ExtBits{image.significand, image.sign_exponent};
@@ -82,65 +87,65 @@ std::uint16_t probe_control_word();
 // Operations: one instruction each, rounded under the control word in
 // force; the flags they raise accumulate in the status word.
 
-inline Held add(Held a, Held b) {
+inline Value add(Value a, Value b) {
     asm volatile("fadd %%st(1), %%st" : "+t"(a) : "u"(b));
     return a;
 }
 
-inline Held sub(Held a, Held b) {  // a - b
+inline Value sub(Value a, Value b) {  // a - b
     asm volatile("fsub %%st(1), %%st" : "+t"(a) : "u"(b));
     return a;
 }
 
-inline Held mul(Held a, Held b) {
+inline Value mul(Value a, Value b) {
     asm volatile("fmul %%st(1), %%st" : "+t"(a) : "u"(b));
     return a;
 }
 
-inline Held div(Held a, Held b) {  // a / b
+inline Value div(Value a, Value b) {  // a / b
     asm volatile("fdiv %%st(1), %%st" : "+t"(a) : "u"(b));
     return a;
 }
 
-inline Held sqrt(Held a) {
+inline Value sqrt(Value a) {
     asm volatile("fsqrt" : "+t"(a));
     return a;
 }
 
 // FRNDINT: to an integer under the rounding control (to nearest, ties to
 // even); the sign of a zero result is the operand's.
-inline Held round_to_integer(Held a) {
+inline Value round_to_integer(Value a) {
     asm volatile("frndint" : "+t"(a));
     return a;
 }
 
-inline Held negate(Held a) {  // FCHS: flips the sign bit, exact
+inline Value negate(Value a) {  // FCHS: flips the sign bit, exact
     asm volatile("fchs" : "+t"(a));
     return a;
 }
 
-inline Held abs(Held a) {  // FABS: clears the sign bit, exact
+inline Value abs(Value a) {  // FABS: clears the sign bit, exact
     asm volatile("fabs" : "+t"(a));
     return a;
 }
 
 // FILD: exact.
-inline Held from_int64(std::int64_t v) {
-    Held r;
+inline Value from_int64(std::int64_t v) {
+    Value r;
     asm volatile("fildll %1" : "=t"(r) : "m"(v));
     return r;
 }
 
 // FISTP: rounded under the rounding control; beyond the 64-bit range, or a
 // NaN, is an invalid operation that stores 8000000000000000h.
-inline std::int64_t to_int64(Held a) {
+inline std::int64_t to_int64(Value a) {
     std::int64_t v;
     asm volatile("fistpll %0" : "=m"(v) : "t"(a) : "st");
     return v;
 }
 
 // FCOM: C3 C2 C0 say equal, unordered, less; a NaN is an invalid operation.
-inline Comparison compare(Held a, Held b) {
+inline Comparison compare(Value a, Value b) {
     std::uint16_t sw;
     asm volatile("fcom %%st(1)\n\tfnstsw %0" : "=a"(sw) : "t"(a), "u"(b));
     switch (sw & (SW_C3 | SW_C2 | SW_C0)) {
@@ -156,12 +161,12 @@ inline Comparison compare(Held a, Held b) {
 // it, in one asm statement.
 
 struct Reported {
-    Held value;
+    Value value;
     std::uint16_t status;
 };
 
 #define TEXTNUM_X87_REPORTING_BINARY(name, insn)                                         \
-    inline Reported name(Held a, Held b) {                                               \
+    inline Reported name(Value a, Value b) {                                             \
         std::uint16_t sw;                                                                \
         asm volatile(insn " %%st(1), %%st\n\tfnstsw %%ax" : "+t"(a), "=a"(sw) : "u"(b)); \
         return Reported{a, sw};                                                          \
@@ -172,7 +177,7 @@ TEXTNUM_X87_REPORTING_BINARY(mul_reporting, "fmul")
 TEXTNUM_X87_REPORTING_BINARY(div_reporting, "fdiv")
 #undef TEXTNUM_X87_REPORTING_BINARY
 
-inline Reported sqrt_reporting(Held a) {
+inline Reported sqrt_reporting(Value a) {
     std::uint16_t sw;
     asm volatile("fsqrt\n\tfnstsw %%ax" : "+t"(a), "=a"(sw));
     return Reported{a, sw};
@@ -184,14 +189,14 @@ inline Reported sqrt_reporting(Held a) {
 // differ by 64 or more it does not (C2 set), and the value is only partly
 // reduced.
 struct Remainder {
-    Held remainder;
+    Value remainder;
     unsigned quotient_bits;
     bool incomplete;
     std::uint16_t status;
 };
 
-inline Remainder partial_remainder(Held a, Held b) {
-    Held r;
+inline Remainder partial_remainder(Value a, Value b) {
+    Value r;
     std::uint16_t sw;
     asm volatile("fprem\n\tfnstsw %%ax" : "=t"(r), "=a"(sw) : "0"(a), "u"(b));
     const unsigned q = ((sw & SW_C0) != 0 ? 4u : 0u) | ((sw & SW_C3) != 0 ? 2u : 0u) | ((sw & SW_C1) != 0 ? 1u : 0u);
@@ -203,24 +208,24 @@ inline Remainder partial_remainder(Held a, Held b) {
 // unchanged as Y and incomplete, with no instruction run: FPTAN would leave
 // one register where two are expected.
 struct Tangent {
-    Held y;
-    Held x;
+    Value y;
+    Value x;
     bool incomplete;
     std::uint16_t status;
 };
 
 // The same partial tangent with Y correctly rounded to 64 bits (MPFR's),
 // raising the flags FPTAN raises (x87/rounded_tangent.cpp).
-Tangent rounded_partial_tangent(Held a);
+Tangent rounded_partial_tangent(Value a);
 
-inline Tangent partial_tangent(Held a) {
+inline Tangent partial_tangent(Value a) {
     if ((bits_of(a).sign_exponent & EXT_EXPONENT_FIELD) >= FIRST_UNREDUCED_TANGENT_FIELD)
-        return Tangent{a, held_from_bits(ExtBits{EXT_INTEGER_BIT, EXT_EXPONENT_BIAS}), true, status_word()};
+        return Tangent{a, value_from_bits(ExtBits{EXT_INTEGER_BIT, EXT_EXPONENT_BIAS}), true, status_word()};
 #if defined(STERVOLR_TANGENT_ROUNDED)
     return rounded_partial_tangent(a);
 #else
-    Held x;
-    Held y;
+    Value x;
+    Value y;
     std::uint16_t sw;
     asm volatile("fptan\n\tfnstsw %%ax" : "=t"(x), "=u"(y), "=a"(sw) : "0"(a));
     return Tangent{y, x, false, sw};

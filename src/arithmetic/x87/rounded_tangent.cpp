@@ -73,7 +73,7 @@ bool holds(const Entry& entry, ExtBits operand) {
 
 [[gnu::noinline]] void compute_into(Entry& entry, ExtBits operand) {
     mpfr::clear_flags();
-    const mpfr::Tangent tangent = mpfr::partial_tangent(mpfr::held_from_bits(operand));
+    const mpfr::Tangent tangent = mpfr::partial_tangent(mpfr::value_from_bits(operand));
     std::uint16_t flags = mpfr::status_word() & SW_EXCEPTIONS;
     if (is_denormal_operand(operand)) flags |= SW_DENORMAL;
     entry = Entry{operand, mpfr::bits_of(tangent.y), mpfr::bits_of(tangent.x), flags, tangent.incomplete, true};
@@ -81,12 +81,12 @@ bool holds(const Entry& entry, ExtBits operand) {
 
 }  // namespace
 
-Tangent rounded_partial_tangent(Held a) {
+Tangent rounded_partial_tangent(Value a) {
     const ExtBits operand = bits_of(a);
     Entry& entry = entry_for(operand);
     if (!holds(entry, operand)) compute_into(entry, operand);
     if (entry.flags != 0) raise_flags(entry.flags);
-    return Tangent{held_from_bits(entry.y), held_from_bits(entry.x), entry.incomplete, status_word()};
+    return Tangent{value_from_bits(entry.y), value_from_bits(entry.x), entry.incomplete, status_word()};
 }
 
 }  // namespace textnum::x87

@@ -1,0 +1,96 @@
+// Sine and cosine as the x87 computes them from one partial remainder by
+// PI_QUARTER_EXT and one partial tangent.
+#include "arithmetic/checked.hpp"
+
+namespace textnum {
+
+namespace {
+
+constexpr ExtReal ONE = ExtReal::from_bits(0x3FFF, 0x8000000000000000);
+
+// Steps shared by the sine and the cosine of one finite non-zero argument
+// of normal exponent: the reduction by PI_QUARTER_EXT, the partial tangent
+// of r' and the magnitude h. The two octants of one angle differ by two, so
+// they have the same parity and the same r'.
+struct ReducedAngle {
+    unsigned sine_octant;  // q mod 8; the cosine's is two more
+    PartialTangent tangent;
+    ExtReal h;  // sqrt(X x X + Y x Y), not yet signed
+};
+
+ReducedAngle reduced_angle(ExtReal x) {
+    const ExtReal a = ext_abs(x);
+
+    // One step of the partial remainder: r = a - q x PI_QUARTER_EXT, exact.
+    // It does not complete for a of 2^63 and above: no value, an invalid
+    // operation.
+    const PartialRemainder reduced = ext_partial_remainder(a, PI_QUARTER_EXT);
+    if (reduced.incomplete) arithmetic_fault(SW_INVALID);
+    if ((reduced.status & CALCULATOR_FAULTS) != 0) arithmetic_fault(reduced.status);
+    const unsigned octant = reduced.quotient_bits;
+
+    const ExtReal r = (octant & 1u) != 0 ? checked_sub(PI_QUARTER_EXT, reduced.remainder) : reduced.remainder;
+
+    // The partial tangent: X = 1 and Y = tan r'.
+    const PartialTangent tangent = ext_partial_tangent(r);
+    if ((tangent.status & CALCULATOR_FAULTS) != 0) arithmetic_fault(tangent.status);
+
+    const ExtReal h = checked_sqrt(checked_add(checked_mul(tangent.x, tangent.x), checked_mul(tangent.y, tangent.y)));
+    return ReducedAngle{octant, tangent, h};
+}
+
+// B / h for one octant: B is Y or X by the octant, h negative when exactly
+// one of o >= 4 and a negative sine's argument holds.
+ExtReal finished(const ReducedAngle& angle, unsigned octant, bool odd_function_negative) {
+    const unsigned quadrant_octant = octant & 3u;
+    const ExtReal b = (quadrant_octant == 0 || quadrant_octant == 3) ? angle.tangent.y : angle.tangent.x;
+    const ExtReal h = (octant >= 4) != odd_function_negative ? ext_negate(angle.h) : angle.h;
+    return checked_div(b, h);
+}
+
+unsigned cosine_octant(unsigned sine_octant) { return (sine_octant + 2) & 7u; }
+
+}  // namespace
+
+ExtReal sin_ext(ExtReal x) { return sin_cos_core(x, SinCos::Sine); }
+ExtReal cos_ext(ExtReal x) { return sin_cos_core(x, SinCos::Cosine); }
+
+ExtReal sin_cos_core(ExtReal x, SinCos selector) {
+    const bool sine = selector == SinCos::Sine;
+    const ExtBits bits = x.bits();
+    const unsigned exponent = bits.sign_exponent & EXT_EXPONENT_FIELD;
+    const bool negative = (bits.sign_exponent & EXT_SIGN_BIT) != 0;
+
+    // The argument classes: zeros and denormals, NaNs, infinities.
+    if (exponent == 0) return sine ? x : ONE;
+    if (exponent == EXT_EXPONENT_FIELD) {
+        if ((bits.significand << 1) != 0) return x;  // NaN
+        arithmetic_fault(SW_INVALID);                // infinity
+    }
+
+    const ReducedAngle angle = reduced_angle(x);
+    if (sine) return finished(angle, angle.sine_octant, negative);
+    return finished(angle, cosine_octant(angle.sine_octant), false);  // the cosine is even
+}
+
+// The cosine first, as a formula that names it before the sine: a fault
+// of the shared steps is the one the cosine would raise, and the sine
+// would raise it again, at the same statement.
+SineCosine sin_and_cos_ext(ExtReal x) {
+    const ExtBits bits = x.bits();
+    const unsigned exponent = bits.sign_exponent & EXT_EXPONENT_FIELD;
+    const bool negative = (bits.sign_exponent & EXT_SIGN_BIT) != 0;
+
+    if (exponent == 0) return SineCosine{x, ONE};
+    if (exponent == EXT_EXPONENT_FIELD) {
+        if ((bits.significand << 1) != 0) return SineCosine{x, x};  // NaN
+        arithmetic_fault(SW_INVALID);                               // infinity
+    }
+
+    const ReducedAngle angle = reduced_angle(x);
+    const ExtReal cosine = finished(angle, cosine_octant(angle.sine_octant), false);
+    const ExtReal sine = finished(angle, angle.sine_octant, negative);
+    return SineCosine{sine, cosine};
+}
+
+}  // namespace textnum

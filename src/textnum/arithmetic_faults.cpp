@@ -1,0 +1,28 @@
+#include "textnum/arithmetic_faults.hpp"
+
+#include <cstdint>
+
+#include "arithmetic/checked.hpp"
+#include "textnum/run_time_errors.hpp"
+#include "textnum/termination.hpp"
+
+namespace textnum {
+
+namespace {
+ErrorLocation current_site = NO_LOCATION;
+}  // namespace
+
+void fault_site(ErrorLocation where) { current_site = where; }
+
+// The fault table: the first of invalid operation, zero divide and
+// overflow decides the number.
+void on_arithmetic_fault(std::uint16_t faults) {
+    std::uint16_t number = ERROR_OVERFLOW;
+    if ((faults & SW_INVALID) != 0)
+        number = ERROR_INVALID_OPERATION;
+    else if ((faults & SW_ZERO_DIVIDE) != 0)
+        number = ERROR_ZERO_DIVIDE;
+    raise_run_time_error(number, current_site);
+}
+
+}  // namespace textnum

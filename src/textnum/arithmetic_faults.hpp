@@ -1,0 +1,16 @@
+// The arithmetic's faults as run-time errors: the place each statement of a
+// formula names before it runs, and the receiver the arithmetic hands a
+// fault to (on_arithmetic_fault, declared in arithmetic/checked.hpp), which
+// ends the program with error 207, 200 or 205 at that place.
+#pragma once
+
+#include "textnum/termination.hpp"
+
+namespace textnum {
+
+// The place of the statement whose operations run next; a fault is
+// reported there. The calculator names each statement of its formulas
+// before it evaluates it.
+void fault_site(ErrorLocation where);
+
+}  // namespace textnum
