@@ -7,17 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>  // environ too: g++ builds with _GNU_SOURCE
 #include <cerrno>
-#include <clocale>
 #include <climits>
+#include <clocale>
 #include <csignal>
 
 #include "host/cp437.hpp"
+#include "host/typed_line_ends.hpp"
 
 namespace textnum::host {
 namespace {
-
-constexpr std::uint8_t CR = 0x0D;
-constexpr std::uint8_t LF = 0x0A;
 
 // The user interrupt (SIGINT, SIGQUIT): the handler records it, and a read
 // or write that it cuts short (EINTR, no SA_RESTART) or that finds it
@@ -49,12 +47,11 @@ bool claim_interrupt() {
 // program reads standard input and writes two handles; a handle past the
 // table is looked at anew on every call and keeps nothing.
 struct HandleState {
-    bool known;     // the two answers below were asked
-    bool can_wait;  // a terminal, a pipe or a socket (see wait_ready)
-    bool terminal;  // its reads hand an Enter over as CR LF
-    bool ended;     // a read returned the end of the data
-    bool after_cr;  // the last byte handed over was a CR
-    bool lf_owed;   // a CR stood for an LF that found no room after it
+    bool known;           // the two answers below were asked
+    bool can_wait;        // a terminal, a pipe or a socket (see wait_ready)
+    bool terminal;        // its reads hand an Enter over as CR LF
+    bool ended;           // a read returned the end of the data
+    TypedLineEnds typed;  // a terminal's: its LF as CR LF
 };
 
 constexpr int REMEMBERED_HANDLES = 64;
@@ -137,39 +134,6 @@ Transfer read_once(Handle handle, std::uint8_t* buffer, std::size_t size) {
             return Transfer{0, error_number(errno, Direction::Reading), false};
         }
     }
-}
-
-// The DOS console handed the Enter key over as CR LF; a terminal delivers an
-// LF (it turns the key's CR into LF). An LF that does not follow a CR goes
-// out as CR LF, so the line reader ends the line there and the batch moves
-// on at each Enter; a CR LF (a terminal in raw mode) stays one line end.
-// Asking the terminal for half the room keeps the call within `size` bytes;
-// only with room for one byte is the LF owed to the next call.
-Transfer read_terminal(HandleState& state, Handle handle, std::uint8_t* buffer, std::size_t size) {
-    if (state.lf_owed) {
-        state.lf_owed = false;
-        state.after_cr = false;
-        buffer[0] = LF;
-        return Transfer{1, 0, false};
-    }
-    std::uint8_t raw[64];  // half the stream's buffer: a longer line comes in pieces
-    std::size_t asked = size / 2 < sizeof raw ? size / 2 : sizeof raw;
-    if (asked == 0) asked = 1;
-    Transfer got = read_once(handle, raw, asked);
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < got.count; ++i) {
-        if (raw[i] == LF && !state.after_cr) {
-            buffer[count++] = CR;
-            if (count == size) {
-                state.lf_owed = true;
-                break;
-            }
-        }
-        buffer[count++] = raw[i];
-        state.after_cr = raw[i] == CR;
-    }
-    got.count = count;
-    return got;
 }
 
 void set_disposition(int signal_number, void (*handler)(int)) {
@@ -277,7 +241,11 @@ Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size) {
     if (size == 0) return Transfer{0, 0, false};
     HandleState& state = state_of(handle);
     if (state.ended) return Transfer{0, 0, false};
-    const Transfer got = state.terminal ? read_terminal(state, handle, buffer, size) : read_once(handle, buffer, size);
+    const Transfer got =
+        state.terminal
+            ? read_typed(state.typed, buffer, size,
+                         [handle](std::uint8_t* raw, std::size_t asked) { return read_once(handle, raw, asked); })
+            : read_once(handle, buffer, size);
     if (got.count == 0 && got.error == 0 && !got.interrupted) state.ended = true;
     return got;
 }

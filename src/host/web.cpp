@@ -11,6 +11,7 @@
 // read is the one call that can suspend it.
 #include "host/error_numbers.hpp"
 #include "host/host.hpp"
+#include "host/typed_line_ends.hpp"
 
 extern "C" {
 // The driver's answers: a count of bytes, and in *status 0, an error (the
@@ -41,16 +42,12 @@ constexpr int STATUS_INTERRUPTED = -1;
 constexpr int KIND_DEVICE = 1;
 constexpr int KIND_TERMINAL = 2;
 
-constexpr std::uint8_t CR = 0x0D;
-constexpr std::uint8_t LF = 0x0A;
-
 // What the host keeps of a handle between calls, as posix.cpp does.
 struct HandleState {
-    bool known;     // the driver was asked what the handle is
-    bool terminal;  // its reads hand an Enter over as CR LF
-    bool ended;     // a read returned the end of the data
-    bool after_cr;  // the last byte handed over was a CR
-    bool lf_owed;   // a CR stood for an LF that found no room after it
+    bool known;           // the driver was asked what the handle is
+    bool terminal;        // its reads hand an Enter over as CR LF
+    bool ended;           // a read returned the end of the data
+    TypedLineEnds typed;  // a terminal's: its LF as CR LF
 };
 
 constexpr int REMEMBERED_HANDLES = 8;
@@ -80,37 +77,6 @@ Transfer read_once(Handle handle, std::uint8_t* buffer, std::size_t size) {
     return answer(count, status, Direction::Reading);
 }
 
-// Typed input (a terminal under Node.js, the page's console panel) ends
-// each line with an LF; the DOS console handed the Enter key over as CR LF.
-// The same turn as posix.cpp's: an LF that does not follow a CR goes out as
-// CR LF, and half the room is asked for so the call stays within `size`.
-Transfer read_terminal(HandleState& state, Handle handle, std::uint8_t* buffer, std::size_t size) {
-    if (state.lf_owed) {
-        state.lf_owed = false;
-        state.after_cr = false;
-        buffer[0] = LF;
-        return Transfer{1, 0, false};
-    }
-    std::uint8_t raw[64];
-    std::size_t asked = size / 2 < sizeof raw ? size / 2 : sizeof raw;
-    if (asked == 0) asked = 1;
-    Transfer got = read_once(handle, raw, asked);
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < got.count; ++i) {
-        if (raw[i] == LF && !state.after_cr) {
-            buffer[count++] = CR;
-            if (count == size) {
-                state.lf_owed = true;
-                break;
-            }
-        }
-        buffer[count++] = raw[i];
-        state.after_cr = raw[i] == CR;
-    }
-    got.count = count;
-    return got;
-}
-
 // The environment as the driver gives it: the entries' text and the table
 // of pointers into it, filled at the one call of environment().
 constexpr int ENVIRONMENT_TEXT_SIZE = 1024;
@@ -134,7 +100,11 @@ Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size) {
     if (size == 0) return Transfer{0, 0, false};
     HandleState& state = state_of(handle);
     if (state.ended) return Transfer{0, 0, false};
-    const Transfer got = state.terminal ? read_terminal(state, handle, buffer, size) : read_once(handle, buffer, size);
+    const Transfer got =
+        state.terminal
+            ? read_typed(state.typed, buffer, size,
+                         [handle](std::uint8_t* raw, std::size_t asked) { return read_once(handle, raw, asked); })
+            : read_once(handle, buffer, size);
     if (got.count == 0 && got.error == 0 && !got.interrupted) state.ended = true;
     return got;
 }
