@@ -69,13 +69,13 @@ if [ "${#program_a[@]}" -eq 0 ] || [ "${#program_b[@]}" -eq 0 ] || [ "${#generat
   usage
 fi
 if [ -n "${EDGE_GENERATOR:-}" ]; then
-  read -r -a edge_generator <<< "$EDGE_GENERATOR"
+  words_of edge_generator "$EDGE_GENERATOR"
 else
   edge_generator=("$(dirname -- "${generator[0]}")/generate_edge_batch")
 fi
 program_c=()
 if [ -n "${EXPLAINED_BY:-}" ]; then
-  read -r -a program_c <<< "$EXPLAINED_BY"
+  words_of program_c "$EXPLAINED_BY"
 fi
 for tool in "${program_a[0]}" "${program_b[0]}" "${generator[0]}" "${edge_generator[0]}" ${program_c[0]:+"${program_c[0]}"}; do
   command -v "$tool" > /dev/null || { echo "$0: $tool is not a program that can be run" >&2; exit 2; }
