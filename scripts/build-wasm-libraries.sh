@@ -36,8 +36,11 @@ if [ -e "$stamp" ] && [ "$(cat "$stamp")" = "$versions" ] &&
   exit 0
 fi
 rm -rf gmp mpfr "$stamp"
-dpkg-source --no-check -x gmp_*.dsc gmp > /dev/null
-dpkg-source --no-check -x mpfr4_*.dsc mpfr > /dev/null
+# apt checked the downloads against the archive's signed index; unpacking
+# checks each file against the checksums the .dsc lists, so a cached source
+# that changed since is refused.
+dpkg-source -x gmp_*.dsc gmp > /dev/null
+dpkg-source -x mpfr4_*.dsc mpfr > /dev/null
 
 # Debian's GMP source leaves the manual out, but its configure still writes
 # doc/Makefile: a stub that builds nothing stands in for it.
