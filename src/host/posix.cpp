@@ -12,7 +12,7 @@
 #include <csignal>
 
 #include "host/cp437.hpp"
-#include "host/typed_line_ends.hpp"
+#include "host/typed_input.hpp"
 
 namespace textnum::host {
 namespace {
@@ -47,11 +47,10 @@ bool claim_interrupt() {
 // program reads standard input and writes two handles; a handle past the
 // table is looked at anew on every call and keeps nothing.
 struct HandleState {
-    bool known;           // the two answers below were asked
-    bool can_wait;        // a terminal, a pipe or a socket (see wait_ready)
-    bool terminal;        // its reads hand an Enter over as CR LF
-    bool ended;           // a read returned the end of the data
-    TypedLineEnds typed;  // a terminal's: its LF as CR LF
+    bool known;       // the two answers below were asked
+    bool can_wait;    // a terminal, a pipe or a socket (see wait_ready)
+    bool terminal;    // its reads hand an Enter over as CR LF
+    ReadMemory kept;  // the end of the data, a terminal's line ends
 };
 
 constexpr int REMEMBERED_HANDLES = 64;
@@ -233,21 +232,11 @@ void remove_handlers() {
     // message, and a failing write there is ignored, never a death by signal.
 }
 
-// The end of the data is kept: once a read returned it (on a terminal,
-// Ctrl-D at the start of a line), the handle is not read again, as on the
-// DOS console, where the end mark stayed in the buffer. One Ctrl-D ends
-// the batch, in the middle of a command's measurements too.
 Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size) {
     if (size == 0) return Transfer{0, 0, false};
     HandleState& state = state_of(handle);
-    if (state.ended) return Transfer{0, 0, false};
-    const Transfer got =
-        state.terminal
-            ? read_typed(state.typed, buffer, size,
-                         [handle](std::uint8_t* raw, std::size_t asked) { return read_once(handle, raw, asked); })
-            : read_once(handle, buffer, size);
-    if (got.count == 0 && got.error == 0 && !got.interrupted) state.ended = true;
-    return got;
+    return read_remembering(state.kept, state.terminal, buffer, size,
+                            [handle](std::uint8_t* raw, std::size_t asked) { return read_once(handle, raw, asked); });
 }
 
 bool can_give_back(Handle handle) {

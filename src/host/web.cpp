@@ -11,7 +11,7 @@
 // read is the one call that can suspend it.
 #include "host/error_numbers.hpp"
 #include "host/host.hpp"
-#include "host/typed_line_ends.hpp"
+#include "host/typed_input.hpp"
 
 extern "C" {
 // The driver's answers: a count of bytes, and in *status 0, an error (the
@@ -44,10 +44,9 @@ constexpr int KIND_TERMINAL = 2;
 
 // What the host keeps of a handle between calls, as posix.cpp does.
 struct HandleState {
-    bool known;           // the driver was asked what the handle is
-    bool terminal;        // its reads hand an Enter over as CR LF
-    bool ended;           // a read returned the end of the data
-    TypedLineEnds typed;  // a terminal's: its LF as CR LF
+    bool known;       // the driver was asked what the handle is
+    bool terminal;    // its reads hand an Enter over as CR LF
+    ReadMemory kept;  // the end of the data, a terminal's line ends
 };
 
 constexpr int REMEMBERED_HANDLES = 8;
@@ -93,20 +92,11 @@ void remove_handlers() { stervolr_host_take_interrupts(0); }
 // The page's Stop is not answered while the last words are written.
 void hold_interrupt() { stervolr_host_take_interrupts(0); }
 
-// The end of the data is kept, as on the DOS console: once a read returned
-// it (the page's end of batch, the end of the bytes), the handle is not
-// read again.
 Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size) {
     if (size == 0) return Transfer{0, 0, false};
     HandleState& state = state_of(handle);
-    if (state.ended) return Transfer{0, 0, false};
-    const Transfer got =
-        state.terminal
-            ? read_typed(state.typed, buffer, size,
-                         [handle](std::uint8_t* raw, std::size_t asked) { return read_once(handle, raw, asked); })
-            : read_once(handle, buffer, size);
-    if (got.count == 0 && got.error == 0 && !got.interrupted) state.ended = true;
-    return got;
+    return read_remembering(state.kept, state.terminal, buffer, size,
+                            [handle](std::uint8_t* raw, std::size_t asked) { return read_once(handle, raw, asked); });
 }
 
 Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {

@@ -24,16 +24,16 @@ int hex_value(std::uint8_t byte) {
 
 std::uint8_t peek_byte() {
     TextStream& in = input_stream;
-    if (in.position < in.fill_count) return in.read_bytes[in.position];
+    if (in.position < in.fill_count) return input_block[in.position];
     fill_buffer(in);
-    if (in.position < in.fill_count) return in.read_bytes[in.position];
+    if (in.position < in.fill_count) return input_block[in.position];
     return END_OF_INPUT_MARK;
 }
 
 // Counts the lines here, where every byte is taken, whichever reader takes
 // it: a CR that a measurement's skip passes over ends a line too.
 void consume_byte() {
-    if (input_stream.read_bytes[input_stream.position] == CR) ++lines_ended;
+    if (input_block[input_stream.position] == CR) ++lines_ended;
     ++input_stream.position;
 }
 

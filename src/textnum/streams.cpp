@@ -15,13 +15,11 @@ std::uint16_t pending_error_number = 0;
 TextStream input_stream{};
 TextStream report_stream{};
 TextStream console_stream{};
+std::uint8_t input_block[INPUT_BLOCK_SIZE];
 
 namespace {
 
 InterruptEnding interrupt_ending = nullptr;
-
-// The input side of the one stream the program reads.
-std::uint8_t input_block[INPUT_BLOCK_SIZE];
 
 constexpr std::uint8_t CR = 0x0D;
 constexpr std::uint8_t LF = 0x0A;
@@ -219,7 +217,6 @@ void fill_buffer(TextStream& stream) {
         return;
     }
     empty_buffer(stream);
-    stream.read_bytes = input_block;
     const std::size_t asked = stream.reads_ahead ? INPUT_BLOCK_SIZE : TEXT_BUFFER_SIZE;
     const host::Transfer got = host::read(stream.handle, input_block, asked);
     if (got.interrupted) {

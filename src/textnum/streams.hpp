@@ -39,10 +39,9 @@ struct TextStream {
     bool is_device;
     std::uint32_t position;    // next byte to read or to write
     std::uint32_t fill_count;  // valid bytes, when reading: to the end of the 128 in use
-    // Reading: the bytes the last read call delivered, where they are, and
-    // whether the handle is read ahead (INPUT_BLOCK_SIZE).
+    // Reading: the bytes the last read call delivered (into input_block),
+    // and whether the handle is read ahead (INPUT_BLOCK_SIZE).
     std::uint32_t delivered;
-    const std::uint8_t* read_bytes;
     bool reads_ahead;
     std::uint8_t buffer[TEXT_BUFFER_SIZE];
 };
@@ -72,6 +71,9 @@ void end_for_interrupt();
 extern TextStream input_stream;
 extern TextStream report_stream;
 extern TextStream console_stream;
+// Where a read delivers its bytes: the input side of the one stream the
+// program reads, which its readers take from position to fill_count.
+extern std::uint8_t input_block[INPUT_BLOCK_SIZE];
 
 // Standard input for reading and standard output for writing; cannot fail.
 void open_standard_streams();

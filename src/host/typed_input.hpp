@@ -3,7 +3,8 @@
 // does the page's console panel; an LF that does not follow a CR goes out
 // as CR LF, so the line reader ends the line there and the batch moves on
 // at each Enter, while a CR LF (a terminal in raw mode) stays one line end.
-// Shared by the hosts that read a terminal (posix.cpp, web.cpp).
+// Shared by the hosts that read a terminal (posix.cpp, web.cpp), with the
+// end of the data that both keep.
 #pragma once
 
 #include <cstddef>
@@ -49,6 +50,26 @@ Transfer read_typed(TypedLineEnds& ends, std::uint8_t* buffer, std::size_t size,
         ends.after_cr = raw[i] == CR;
     }
     got.count = count;
+    return got;
+}
+
+// What a host keeps of a handle it reads.
+struct ReadMemory {
+    bool ended;           // a read returned the end of the data
+    TypedLineEnds typed;  // a terminal's: its LF as CR LF
+};
+
+// One read of `size` bytes (at least one) through `read_once(raw, asked)`.
+// The end of the data is kept, as on the DOS console, where the end mark
+// stayed in the buffer: once a read returned it (Ctrl-D at the start of a
+// line, the page's end of batch, the end of a file), the handle is not read
+// again, so one end ends the batch, inside a command's measurements too.
+template <typename ReadOnce>
+Transfer read_remembering(ReadMemory& memory, bool terminal, std::uint8_t* buffer, std::size_t size,
+                          ReadOnce read_once) {
+    if (memory.ended) return Transfer{0, 0, false};
+    const Transfer got = terminal ? read_typed(memory.typed, buffer, size, read_once) : read_once(buffer, size);
+    if (got.count == 0 && got.error == 0 && !got.interrupted) memory.ended = true;
     return got;
 }
 
