@@ -12,10 +12,16 @@ export LC_ALL=C
 
 command -v script > /dev/null || fail "script(1) is needed to give the program a terminal"
 
+# Each run gets a screen file of its own, made by script(1) as the run
+# starts, so that a wait never takes what an earlier run showed for this
+# one.
+screen=
+
 # console_lines: what the terminal showed, as lines without the terminal's
 # control sequences.
 console_lines() {
-  tr -d '\r' < "$work/terminal" 2> /dev/null | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g'
+  [ -f "$screen" ] || return 0
+  tr -d '\r' < "$screen" | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g'
 }
 
 # banner_shown: the console has shown the whole banner, so the program is
@@ -24,41 +30,59 @@ banner_shown() {
   [ "$(console_lines | grep -c -- "$BANNER_RULE")" -ge 2 ]
 }
 
-# type_keys PAUSE KEYS...: each piece typed after PAUSE seconds, the first
-# once the banner is on the console (a loaded machine may take seconds to
-# start wine, and a Ctrl-C before the handler would end wine itself); then
-# time for the program to answer.
-type_keys() {
-  local pause=$1 key deadline=$((SECONDS + RUN_LIMIT))
-  shift
-  until banner_shown || [ "$SECONDS" -ge "$deadline" ]; do
+# console_raw: wine's console has taken the terminal (it turns off the
+# terminal's line editing), so typed keys go to the console from here on.
+console_raw() {
+  [ -s "$work/tty" ] && stty -F "$(cat "$work/tty")" -a 2> /dev/null | grep -q -- '-icanon'
+}
+
+# report_handed_over: the report's first block is in $work/out, so the
+# program has run the command typed and waits for the next line.
+report_handed_over() {
+  [ "$(stat -c %s "$work/out" 2> /dev/null || echo 0)" -ge 128 ]
+}
+
+# wait_for TEST: until TEST holds; a loaded machine may take seconds to
+# start wine, and a key typed too early would reach wine, not the program.
+# At the bound the keys go anyway, and the checks after the run tell.
+wait_for() {
+  local deadline=$((SECONDS + RUN_LIMIT))
+  until "$1" || [ "$SECONDS" -ge "$deadline" ]; do
     sleep 0.1
   done
-  sleep "$pause"
+}
+
+# type_keys PAUSE KEYS...: each piece typed after PAUSE seconds.
+type_keys() {
+  local pause=$1 key
+  shift
   for key in "$@"; do
-    printf '%b' "$key"
     sleep "$pause"
+    printf '%b' "$key"
   done
-  sleep 2
 }
 
 # on_terminal COMMAND-LINE: run under script(1); what the terminal showed
-# in $work/terminal, the exit code in $work/code. The bound leaves
-# type_keys its wait for the start and its typing. The shell keeps a
+# in $screen, the terminal's name in $work/tty, the exit code in
+# $work/code. The bound leaves the typing its waits. The shell keeps a
 # handler for the terminal's interrupt (the program starts with the default
 # one), so that it outlives a Ctrl-C and records the exit code.
 on_terminal() {
-  printf 'trap : INT; %s; echo $? > %q' "$1" "$work/code" > "$work/command"
-  timeout -k 5 $((2 * RUN_LIMIT)) script -qec "$(cat "$work/command")" /dev/null > "$work/terminal" 2> "$work/script_err"
+  printf 'trap : INT; tty > %q; %s; echo $? > %q' "$work/tty" "$1" "$work/code" > "$work/command"
+  timeout -k 5 $((3 * RUN_LIMIT)) script -qec "$(cat "$work/command")" /dev/null > "$screen" 2> "$work/script_err"
 }
 
 write_file "$work/in" $'3\r\n2\r\n5\r\n'
 interrupted_reference
 tr -d '\r' < "$work/reference" > "$work/reference.lines"
 
-# 3, 2, 5, each with Enter, then Ctrl-Z and Enter.
-type_keys 0.5 '3\r' '2\r' '5\r' '\x1a\r' |
-  on_terminal "$(printf %q "$program") 2> $(printf %q "$work/err")"
+# 3, 2, 5, each with Enter, then Ctrl-Z and Enter, once the banner shows.
+screen=$work/terminal.typed
+{
+  wait_for banner_shown
+  type_keys 0.5 '3\r' '2\r' '5\r' '\x1a\r'
+  sleep 2
+} | on_terminal "$(printf %q "$program") 2> $(printf %q "$work/err")"
 [ -f "$work/code" ] || fail "the run on the console did not end"
 expect_code "batch typed at the console" "$(cat "$work/code")" 0
 # Nothing of the banner on standard error. wine's console hands Ctrl-Z
@@ -73,9 +97,18 @@ grep -q '  Surface area> 87.9646' "$work/terminal.lines" || fail "the console di
 grep -q '\*\* Batch completed. \*\*' "$work/terminal.lines" || fail "the console did not show the completion lines"
 
 # 3, 2, 5, each with Enter, then Ctrl-C while it waits for the next line.
-rm -f "$work/code"
-type_keys 1 '3\r' '2\r' '5\r' '\x03' |
-  on_terminal "$(printf %q "$program") > $(printf %q "$work/out") 2> $(printf %q "$work/err")"
+# With standard output a file, wine's console shows nothing on the
+# terminal: the console taking the terminal and the report's first block
+# tell when to type.
+screen=$work/terminal.interrupted
+rm -f "$work/tty" "$work/code"
+{
+  wait_for console_raw
+  type_keys 0.5 '3\r' '2\r' '5\r'
+  wait_for report_handed_over
+  type_keys 1 '\x03'
+  sleep 2
+} | on_terminal "$(printf %q "$program") > $(printf %q "$work/out") 2> $(printf %q "$work/err")"
 [ -f "$work/code" ] || fail "the run interrupted at the console did not end"
 expect_code "Ctrl-C at the console" "$(cat "$work/code")" 255
 expect_no_message "$work/out"
