@@ -335,6 +335,11 @@ Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
     return write_bytes(handle, bytes, size);
 }
 
+// The locale's own text: its bytes are what the terminal reads.
+Transfer write_native_text(Handle handle, const std::uint8_t* bytes, std::size_t size) {
+    return write_bytes(handle, bytes, size);
+}
+
 Opened create(const char* name, std::size_t length) {
     if (length == 3 && name[0] == 'c' && name[1] == 'o' && name[2] == 'n') return open_console();
     char path[256];

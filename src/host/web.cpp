@@ -112,6 +112,11 @@ Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
     return Transfer{done, 0, false};
 }
 
+// The driver gets bytes on every handle: the page shows them as it will.
+Transfer write_native_text(Handle handle, const std::uint8_t* bytes, std::size_t size) {
+    return write(handle, bytes, size);
+}
+
 // Only the console has a name here: the browser has no files, so any other
 // name is refused as a path that does not exist.
 Opened create(const char* name, std::size_t length) {

@@ -147,7 +147,7 @@ public:
         for (char c : host::NATIVE_LINE_END) buffer_[length_++] = c;
         if (quiet && !always) return;
         const host::Transfer written =
-            host::write(host::STANDARD_ERROR, reinterpret_cast<const std::uint8_t*>(buffer_), length_);
+            host::write_native_text(host::STANDARD_ERROR, reinterpret_cast<const std::uint8_t*>(buffer_), length_);
         // The refusal is nobody's cause: a later failure must not be given it.
         (void)host::take_system_error();
         if (written.interrupted) end_for_interrupt();

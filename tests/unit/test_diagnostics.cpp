@@ -273,6 +273,11 @@ class DiagnosticRows : public testing::TestWithParam<DiagnosticRow> {};
 TEST_P(DiagnosticRows, SaysTheseLinesAndChangesNothingElse) {
     const DiagnosticRow& row = GetParam();
     const Outcome told = run_row<batch>(row);
+    // The diagnostics are the system's own text, which no terminal is shown
+    // as code page 437; the report and the banner are.
+    for (const fake_host::WriteCall& call : fake_host::write_calls()) {
+        EXPECT_EQ(call.native, call.handle == STANDARD_ERROR) << "a write on handle " << call.handle;
+    }
     std::string expected;
     for (const std::string& line : row.lines) expected += line + std::string(textnum::host::NATIVE_LINE_END);
     // The refused line was offered all the same.
