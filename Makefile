@@ -158,18 +158,25 @@ package-arm64: deps-ci
 # build-* of this checkout (presets, other cross builds).
 clean:
 	rm -rf -- "$(BUILD_DIR)" "$(MPFR_BUILD_DIR)" "$(CROSS_BUILD_DIR)" "$(WINDOWS_BUILD_DIR)" "$(LINT_BUILD_DIR)" \
-	  "$(SANITIZE_BUILD_DIR)" "$(BENCH_BUILD_DIR)" "$(FUZZ_BUILD_DIR)" \
+	  "$(SANITIZE_BUILD_DIR)" "$(BENCH_BUILD_DIR)" "$(BENCH_ROUNDED_BUILD_DIR)" "$(FUZZ_BUILD_DIR)" \
 	  "$(ROUNDED_BUILD_DIR)" "$(WEB_BUILD_DIR)" "$(ARM64_BUILD_DIR)" build-*/
 
 # The benchmarks, in a release build of their own: the program against the
 # floor of its stream hand-over at 10^3, 2 x 10^5 and 10^6 commands, the
-# guard of the 10^6-command report's bytes, and the micro-benchmarks.
+# guard of the 10^6-command report's bytes, and the micro-benchmarks; and,
+# from a second release build configured the same way but for the rounded
+# tangent, the rounded tangent against the hardware one at 2 x 10^5
+# commands (paired runs, the same report bytes from both).
 BENCH_BUILD_DIR ?= build-bench
+BENCH_ROUNDED_BUILD_DIR ?= build-bench-rounded
 .PHONY: bench
 bench:
 	cmake -S . -B "$(BENCH_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release -DSTERVOLR_BENCH=ON -DSTERVOLR_TESTS=OFF
 	cmake --build "$(BENCH_BUILD_DIR)" -j $(JOBS)
-	bash bench/run_bench.sh "$(BENCH_BUILD_DIR)"
+	cmake -S . -B "$(BENCH_ROUNDED_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release -DSTERVOLR_BENCH=ON -DSTERVOLR_TESTS=OFF \
+	  -DSTERVOLR_TANGENT=rounded
+	cmake --build "$(BENCH_ROUNDED_BUILD_DIR)" --target stervolr -j $(JOBS)
+	bash bench/run_bench.sh "$(BENCH_BUILD_DIR)" --rounded "$(BENCH_ROUNDED_BUILD_DIR)"
 
 # Fuzzing with libFuzzer, in a clang build of its own: each target runs for
 # SECONDS seconds on a working copy of its committed corpus (the seeds in

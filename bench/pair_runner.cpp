@@ -1,9 +1,12 @@
 // pair_runner: times the calculator against the floor program on one batch,
 // in turn (program, floor, program, floor, ...), and prints the medians.
+// With --versus in place of --floor, against another build of the
+// calculator (program, versus, ...), whose report must be the program's,
+// byte for byte.
 //
-//   pair_runner --program PATH --floor PATH --input BATCH --work DIR
-//               [--pairs N] [--runs N] [--trampoline PATH] [--label TEXT]
-//               [--env NAME=VALUE]...
+//   pair_runner --program PATH (--floor PATH | --versus PATH) --input BATCH
+//               --work DIR [--pairs N] [--runs N] [--trampoline PATH]
+//               [--label TEXT] [--env NAME=VALUE]...
 //   pair_runner --rss-only PATH [--runs N] [--trampoline PATH]
 //
 // Every run is spawned directly, never through a shell (a shell may drop
@@ -15,6 +18,8 @@
 //
 // A first run of the program, not timed, measures the report's byte count,
 // which the floor is then told to write; a first floor run warms up as well.
+// Against --versus, both first runs' reports, and those of every pair, are
+// compared byte for byte (outside the timing).
 // For each run: the wall time from before the spawn to the end of wait4(2)
 // on the monotonic clock, the child's user and system time from wait4(2).
 //
@@ -32,8 +37,9 @@
 // output on /dev/null and prints its peak resident set, the median of N runs
 // (7 by default).
 //
-// Exit codes: 0 done, 2 a wrong argument, 3 a run that could not be started
-// or did not end with exit code 0, or a floor report of the wrong size.
+// Exit codes: 0 done, 1 a versus report that is not the program's, 2 a
+// wrong argument, 3 a run that could not be started or did not end with
+// exit code 0, or a floor report of the wrong size.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -53,6 +59,7 @@
 
 namespace {
 
+constexpr int EXIT_REPORTS_DIFFER = 1;
 constexpr int EXIT_WRONG_ARGUMENT = 2;
 constexpr int EXIT_RUN_FAILED = 3;
 constexpr unsigned DEFAULT_PAIRS = 7;
@@ -63,6 +70,7 @@ constexpr int TRAMPOLINE_DESCRIPTOR = 3;
 struct Options {
     std::string program;
     std::string floor;
+    std::string versus;
     std::string input;
     std::string work;
     std::string label;
@@ -225,6 +233,28 @@ long long file_size(const std::string& path) {
     return static_cast<long long>(s.st_size);
 }
 
+// Whether the two files hold the same bytes; false also if either cannot
+// be read.
+bool same_bytes(const std::string& a, const std::string& b) {
+    std::FILE* first = std::fopen(a.c_str(), "rb");
+    std::FILE* second = std::fopen(b.c_str(), "rb");
+    bool same = first != nullptr && second != nullptr;
+    static char first_block[1 << 16];
+    static char second_block[1 << 16];
+    while (same) {
+        const std::size_t got = std::fread(first_block, 1, sizeof first_block, first);
+        same = std::fread(second_block, 1, sizeof second_block, second) == got &&
+               std::memcmp(first_block, second_block, got) == 0;
+        if (got < sizeof first_block) {
+            same = same && std::ferror(first) == 0 && std::ferror(second) == 0;
+            break;
+        }
+    }
+    if (first != nullptr) std::fclose(first);
+    if (second != nullptr) std::fclose(second);
+    return same;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
@@ -298,53 +328,68 @@ int run_pairs(const Options& o) {
     const long long batch_bytes = file_size(o.input);
     if (report_bytes < 0) return EXIT_RUN_FAILED;
 
-    const Run floor{{o.floor, std::to_string(report_bytes)}, o.input, o.work + "/floor.out"};
-    if (!measure_ok(floor, environment, warm)) return EXIT_RUN_FAILED;
+    // The second of each pair: the floor, told the report's size, or the
+    // other build, whose report must be the program's.
+    const bool against_floor = o.versus.empty();
+    const char* second_name = against_floor ? "floor" : "versus";
+    const Run second = against_floor ? Run{{o.floor, std::to_string(report_bytes)}, o.input, o.work + "/floor.out"}
+                                     : Run{{o.versus}, o.input, o.work + "/versus.out"};
+    // 0 when the reports are as they should be, else the exit code.
+    const auto check_reports = [&]() {
+        if (against_floor) {
+            if (file_size(program.output_path) == report_bytes && file_size(second.output_path) == report_bytes)
+                return 0;
+            std::fprintf(stderr, "pair_runner: a report of %lld bytes was expected\n", report_bytes);
+            return EXIT_RUN_FAILED;
+        }
+        if (same_bytes(program.output_path, second.output_path)) return 0;
+        std::fprintf(stderr, "pair_runner: the reports of %s and %s differ\n", o.program.c_str(), o.versus.c_str());
+        return EXIT_REPORTS_DIFFER;
+    };
+    if (!measure_ok(second, environment, warm)) return EXIT_RUN_FAILED;
+    if (const int failed = check_reports(); failed != 0) return failed;
 
     std::vector<Measurement> program_runs;
-    std::vector<Measurement> floor_runs;
+    std::vector<Measurement> second_runs;
     std::vector<double> wall_ratios;
     std::vector<double> cpu_ratios;
     for (unsigned pair = 0; pair < o.pairs; ++pair) {
         Measurement a{};
         Measurement b{};
         if (!measure_ok(program, environment, a)) return EXIT_RUN_FAILED;
-        if (!measure_ok(floor, environment, b)) return EXIT_RUN_FAILED;
-        if (file_size(program.output_path) != report_bytes || file_size(floor.output_path) != report_bytes) {
-            std::fprintf(stderr, "pair_runner: a report of %lld bytes was expected\n", report_bytes);
-            return EXIT_RUN_FAILED;
-        }
+        if (!measure_ok(second, environment, b)) return EXIT_RUN_FAILED;
+        if (const int failed = check_reports(); failed != 0) return failed;
         program_runs.push_back(a);
-        floor_runs.push_back(b);
+        second_runs.push_back(b);
         wall_ratios.push_back(a.wall_ms / b.wall_ms);
         // A floor of a small batch may take less than the clock's tick.
         if (cpu_ms(b) > 0) cpu_ratios.push_back(cpu_ms(a) / cpu_ms(b));
     }
 
-    std::printf("%s: batch %lld bytes, report %lld bytes, %u pairs\n", o.label.c_str(), batch_bytes, report_bytes,
-                o.pairs);
+    std::printf("%s: batch %lld bytes, report %lld bytes%s, %u pairs\n", o.label.c_str(), batch_bytes, report_bytes,
+                against_floor ? "" : ", the same bytes from both", o.pairs);
     print_row("program", program_runs);
-    print_row("floor", floor_runs);
-    std::printf("  program/floor, median of the pairs: wall %.3f", median(wall_ratios));
+    print_row(second_name, second_runs);
+    std::printf("  program/%s, median of the pairs: wall %.3f", second_name, median(wall_ratios));
     if (!cpu_ratios.empty())
         std::printf("  cpu %.3f", median(cpu_ratios));
     else
-        std::printf("  cpu n/a (floor below the clock tick)");
+        std::printf("  cpu n/a (%s below the clock tick)", second_name);
     std::printf("\n");
 
     if (o.trampoline.empty()) {
-        std::printf("  peak RSS (timed runs, each holding the runner's own peak): program %ld KiB, floor %ld KiB\n",
-                    peak_of(program_runs), peak_of(floor_runs));
+        std::printf("  peak RSS (timed runs, each holding the runner's own peak): program %ld KiB, %s %ld KiB\n",
+                    peak_of(program_runs), second_name, peak_of(second_runs));
     } else {
         const unsigned runs = o.rss_runs != 0 ? o.rss_runs : DEFAULT_RSS_RUNS;
         long program_peak = 0;
-        long floor_peak = 0;
+        long second_peak = 0;
         double program_median = 0;
-        double floor_median = 0;
+        double second_median = 0;
         if (!measure_rss(o, program, environment, runs, program_peak, program_median)) return EXIT_RUN_FAILED;
-        if (!measure_rss(o, floor, environment, runs, floor_peak, floor_median)) return EXIT_RUN_FAILED;
-        std::printf("  peak RSS (%u runs each): program %ld KiB (median %.0f), floor %ld KiB (median %.0f)\n", runs,
-                    program_peak, program_median, floor_peak, floor_median);
+        if (!measure_rss(o, second, environment, runs, second_peak, second_median)) return EXIT_RUN_FAILED;
+        std::printf("  peak RSS (%u runs each): program %ld KiB (median %.0f), %s %ld KiB (median %.0f)\n", runs,
+                    program_peak, program_median, second_name, second_peak, second_median);
     }
     std::fflush(stdout);
     return 0;
@@ -383,6 +428,8 @@ bool parse_options(int argc, char** argv, Options& o) {
             o.program = v;
         else if (a == "--floor")
             o.floor = v;
+        else if (a == "--versus")
+            o.versus = v;
         else if (a == "--input")
             o.input = v;
         else if (a == "--work")
@@ -406,7 +453,7 @@ bool parse_options(int argc, char** argv, Options& o) {
     }
     if (!o.rss_only.empty()) return true;
     if (o.label.empty()) o.label = o.input;
-    return !o.program.empty() && !o.floor.empty() && !o.input.empty() && !o.work.empty();
+    return !o.program.empty() && (o.floor.empty() != o.versus.empty()) && !o.input.empty() && !o.work.empty();
 }
 
 }  // namespace
@@ -415,9 +462,9 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse_options(argc, argv, o)) {
         std::fputs(
-            "usage: pair_runner --program PATH --floor PATH --input BATCH --work DIR\n"
-            "                   [--pairs N] [--runs N] [--trampoline PATH] [--label TEXT]\n"
-            "                   [--env NAME=VALUE]...\n"
+            "usage: pair_runner --program PATH (--floor PATH | --versus PATH) --input BATCH\n"
+            "                   --work DIR [--pairs N] [--runs N] [--trampoline PATH]\n"
+            "                   [--label TEXT] [--env NAME=VALUE]...\n"
             "       pair_runner --rss-only PATH --trampoline PATH [--runs N] [--env NAME=VALUE]...\n",
             stderr);
         return EXIT_WRONG_ARGUMENT;

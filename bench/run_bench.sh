@@ -2,12 +2,20 @@
 # The program against its floor, on realistic batches of 10^3, 2 x 10^5 and
 # 10^6 commands: median wall and cpu ratios, both peak resident sets and
 # that of /bin/true; then the guard of the 10^6-command report's bytes, and
-# the micro-benchmarks.
+# the micro-benchmarks. With --rounded, on the 2 x 10^5-command batch, the
+# program of a build with the rounded tangent against this one's.
 #
 #   bench/run_bench.sh BUILD_DIR [--pairs N] [--sizes "N1 N2 ..."] [--no-micro]
 #                                [--record] [--env NAME=VALUE]...
+#                                [--rounded ROUNDED_BUILD_DIR]
 #
 # BUILD_DIR is a release build configured with -DSTERVOLR_BENCH=ON.
+# ROUNDED_BUILD_DIR is a release build of the program configured as
+# BUILD_DIR is and with -DSTERVOLR_TANGENT=rounded: its program and this
+# one, which has the x87's hardware tangent, run in pairs on the batch of
+# $TANGENT_COMMANDS commands, where both must give the same report bytes;
+# the ratio rounded/hardware is what the rounded tangent costs. Over the
+# mpfr backend, which has the rounded tangent only, it is not run.
 # The batches are `generate_batch --seed 1 --commands N --mix realistic`.
 # The guard, bench/report_1e6.sha256, holds the sha256 of the 10^6-command
 # batch and of the program's report of it; a report that differs fails the
@@ -19,17 +27,20 @@
 # that is removed at the end.
 #
 # Exit codes: 0 done and the report's bytes as recorded, 1 they are not,
-# or the batch the guard was recorded on is no longer the one generated;
+# or the batch the guard was recorded on is no longer the one generated,
+# or the two tangents gave different report bytes;
 # 2 a wrong argument or a missing tool; 3 a run that failed.
 set -euo pipefail
 
 SEED=1
 GUARDED_COMMANDS=1000000
+TANGENT_COMMANDS=200000
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 guard_file="$here/report_1e6.sha256"
 
 usage() {
-    echo "usage: $0 BUILD_DIR [--pairs N] [--sizes \"N1 N2 ...\"] [--no-micro] [--record] [--env NAME=VALUE]..." >&2
+    echo "usage: $0 BUILD_DIR [--pairs N] [--sizes \"N1 N2 ...\"] [--no-micro] [--record] [--env NAME=VALUE]..." \
+        "[--rounded ROUNDED_BUILD_DIR]" >&2
     exit 2
 }
 
@@ -41,6 +52,7 @@ sizes="1000 200000 1000000"
 micro=1
 record=0
 env_options=()
+rounded_build=
 while [[ $# -gt 0 ]]; do
     case $1 in
         --pairs) [[ $# -ge 2 ]] || usage; pairs=$2; shift 2 ;;
@@ -48,6 +60,7 @@ while [[ $# -gt 0 ]]; do
         --no-micro) micro=0; shift ;;
         --record) record=1; shift ;;
         --env) [[ $# -ge 2 ]] || usage; env_options+=(--env "$2"); shift 2 ;;
+        --rounded) [[ $# -ge 2 ]] || usage; rounded_build=$(cd "$2" && pwd) || usage; shift 2 ;;
         *) usage ;;
     esac
 done
@@ -68,13 +81,43 @@ for tool in "$program" "$floor" "$runner" "$generator"; do
     [[ -x $tool ]] || { echo "run_bench: $tool is missing (configure with -DSTERVOLR_BENCH=ON and build)" >&2; exit 2; }
 done
 
-build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+# cached BUILD_DIR NAME: the value of a variable in the build's cache.
+cached() {
+    sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt" 2>/dev/null || true
+}
+build_type=$(cached "$build" CMAKE_BUILD_TYPE)
 [[ $build_type == Release ]] || echo "run_bench: warning: $build is a '${build_type:-unknown}' build, not Release" >&2
+
+# The rounded tangent against the hardware one: only over the x87 backend.
+rounded_program=
+tangent_note=
+if [[ -n $rounded_build ]]; then
+    if [[ $(cached "$rounded_build" STERVOLR_TANGENT) != rounded ]]; then
+        echo "run_bench: $rounded_build is not configured with -DSTERVOLR_TANGENT=rounded" >&2
+        exit 2
+    fi
+    if [[ $(cached "$build" STERVOLR_ARITHMETIC) != x87 || $(cached "$build" STERVOLR_TANGENT) == rounded ]]; then
+        tangent_note="tangent: not run ($build has no hardware tangent to compare with)"
+    elif [[ $(cached "$rounded_build" STERVOLR_ARITHMETIC) != x87 ]]; then
+        echo "run_bench: $rounded_build is not a build over the x87 backend" >&2
+        exit 2
+    elif [[ ! -x $rounded_build/stervolr ]]; then
+        echo "run_bench: $rounded_build/stervolr is missing (build it)" >&2
+        exit 2
+    else
+        rounded_program=$rounded_build/stervolr
+        [[ $(cached "$rounded_build" CMAKE_BUILD_TYPE) == Release ]] ||
+            echo "run_bench: warning: $rounded_build is not a Release build" >&2
+        [[ " $sizes " == *" $TANGENT_COMMANDS "* ]] ||
+            tangent_note="tangent: not run ($TANGENT_COMMANDS commands is not among the sizes)"
+    fi
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/stervolr-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 echo "StervolR benchmark: $program"
+[[ -z $rounded_program ]] || echo "with the rounded tangent: $rounded_program"
 echo "realistic batches, seed $SEED, $pairs pairs (program, floor, ...) each"
 if [[ ${#rss_options[@]} -gt 0 ]]; then
     "$runner" --rss-only /bin/true "${rss_options[@]}" "${env_options[@]}"
@@ -82,6 +125,7 @@ fi
 
 guard_status=0
 [[ " $sizes " == *" $GUARDED_COMMANDS "* ]] || echo "report guard: not run ($GUARDED_COMMANDS commands is not among the sizes)"
+[[ -z $tangent_note ]] || echo "$tangent_note"
 for commands in $sizes; do
     dir=$work/$commands
     mkdir -p "$dir"
@@ -89,6 +133,20 @@ for commands in $sizes; do
     "$runner" --program "$program" --floor "$floor" --input "$dir/batch.txt" --work "$dir" \
         --pairs "$pairs" --label "$commands commands" "${rss_options[@]}" "${env_options[@]}" || exit 3
     rm -f "$dir/floor.out"
+
+    if [[ -n $rounded_program && $commands == "$TANGENT_COMMANDS" ]]; then
+        mkdir -p "$dir/tangent"
+        tangent_status=0
+        "$runner" --program "$rounded_program" --versus "$program" --input "$dir/batch.txt" --work "$dir/tangent" \
+            --pairs "$pairs" --label "$commands commands, rounded tangent (program) against hardware tangent (versus)" \
+            "${rss_options[@]}" "${env_options[@]}" || tangent_status=$?
+        case $tangent_status in
+            0) ;;
+            1) echo "tangent: THE TWO TANGENTS GAVE DIFFERENT REPORT BYTES" >&2; guard_status=1 ;;
+            *) exit 3 ;;
+        esac
+        rm -rf "$dir/tangent"
+    fi
 
     if [[ $commands == "$GUARDED_COMMANDS" ]]; then
         batch_hash=$(sha256sum < "$dir/batch.txt" | cut -d' ' -f1)

@@ -1,6 +1,7 @@
 // The arithmetic of the calculator's formulas: the checked operations, each
 // one operation with its fault test right behind it; Real, whose operators
-// they are; the square root, sine and cosine; and where a fault goes.
+// they are; the square root, sine and cosine; and where a fault goes (the
+// handler the layer above installs).
 #pragma once
 
 #include <cstdint>
@@ -12,15 +13,18 @@ namespace textnum {
 // ---------------------------------------------------------------------------
 // Faults.
 
-// The receiver of every arithmetic fault, defined by the layer above (the
-// run-time errors of textnum/): it ends the program with the error of the
-// first of invalid operation, zero divide and overflow in `faults`, at the
-// place of the statement that faulted. It never returns. The arithmetic
-// itself ends nothing.
-[[noreturn]] void on_arithmetic_fault(std::uint16_t faults);
+// The receiver of every arithmetic fault, installed by the layer above
+// (termination, at start-up, before any formula runs): it ends the program
+// with the error of the first of invalid operation, zero divide and
+// overflow in `faults`, at the place of the statement that faulted, and
+// never returns. The arithmetic itself ends nothing.
+using FaultHandler = void (*)(std::uint16_t faults);
+void set_fault_handler(FaultHandler handler);
+// The installed handler; null until one is.
+FaultHandler fault_handler();
 
 // A fault taken: the coprocessor reset and the calculator's control word
-// loaded again, then on_arithmetic_fault with the faults `status` shows.
+// loaded again, then the installed handler with the faults `status` shows.
 [[noreturn]] void arithmetic_fault(std::uint16_t status);
 
 // ---------------------------------------------------------------------------

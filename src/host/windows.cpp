@@ -94,6 +94,11 @@ bool cancel_for_untaken_interrupt() {
     return untaken;
 }
 
+}  // namespace
+
+// Named outside this file only for the host's test, which drives it as the
+// system does, on a thread of its own.
+BOOL WINAPI record_interrupt(DWORD event);
 BOOL WINAPI record_interrupt(DWORD event) {
     // Closing the console, logging off and shutting down keep the system's
     // handling: the process is ended.
@@ -111,6 +116,8 @@ BOOL WINAPI record_interrupt(DWORD event) {
     for (int round = 0; round < CANCEL_ROUNDS && cancel_for_untaken_interrupt(); ++round) Sleep(CANCEL_PAUSE_MS);
     return TRUE;
 }
+
+namespace {
 
 // True when an interrupt was recorded, and clears the record: each
 // interrupt cuts one call short, so termination, which it starts, still

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "arithmetic/checked.hpp"
+#include "arithmetic/types.hpp"
 #include "textnum/run_time_errors.hpp"
 #include "textnum/termination.hpp"
 
@@ -14,9 +14,7 @@ ErrorLocation current_site = NO_LOCATION;
 
 void fault_site(ErrorLocation where) { current_site = where; }
 
-// The fault table: the first of invalid operation, zero divide and
-// overflow decides the number.
-void on_arithmetic_fault(std::uint16_t faults) {
+void raise_arithmetic_fault(std::uint16_t faults) {
     std::uint16_t number = ERROR_OVERFLOW;
     if ((faults & SW_INVALID) != 0)
         number = ERROR_INVALID_OPERATION;

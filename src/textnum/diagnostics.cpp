@@ -52,17 +52,15 @@ std::uint32_t last_command_line = 0;  // 0: no command line read yet
 constexpr std::uint32_t PASSED_OVER_CODES_SAID = 10;
 std::uint32_t passed_over_codes_said = 0;
 
-// The cause of the pending error, when it is one of those noted here.
-enum class Cause : std::uint8_t { None, MalformedNumber, StreamRefusal };
+// The cause of the pending error, when it is one of those noted here (a
+// refusal of the system the streams keep themselves).
+enum class Cause : std::uint8_t { None, MalformedNumber };
 struct PendingCause {
     Cause cause;
     std::uint32_t line;  // 0: before any input line
     std::uint8_t token[SHOWN_TEXT_BYTES];
     std::uint8_t token_length;
     bool token_cut;
-    const TextStream* stream;
-    StreamCall call;
-    int system_error;
 };
 PendingCause pending{};
 
@@ -296,9 +294,14 @@ void write_run_time_error(std::uint16_t number) {
         line.at_line(pending.line)
             .quoted(pending.token, pending.token_length, pending.token_cut)
             .add(" is not a number");
-    } else if (pending.cause == Cause::StreamRefusal) {
-        line.at_line(pending.line).add(refused_call(pending.stream, pending.call)).add(": ");
-        cause_words(line, pending.system_error, number);
+    } else if (const StreamRefusal& refusal = pending_refusal(); refusal.stream != nullptr) {
+        // A read is placed at the line it was reading; a write at the command
+        // whose lines were being written. Neither moves once the error is
+        // pending: nothing more is read, and no command line is taken.
+        line.at_line(refusal.stream == &input_stream ? input_line() : last_command_line)
+            .add(refused_call(refusal.stream, refusal.call))
+            .add(": ");
+        cause_words(line, refusal.system_error, number);
     } else {
         line.at_line(last_command_line).add(words_for(number));
     }
@@ -402,18 +405,6 @@ void note_malformed_number(const std::uint8_t* token, std::size_t length) {
     pending.token_cut = length > SHOWN_TEXT_BYTES;
     pending.token_length = static_cast<std::uint8_t>(pending.token_cut ? SHOWN_TEXT_BYTES : length);
     for (std::size_t i = 0; i < pending.token_length; ++i) pending.token[i] = token[i];
-}
-
-void note_stream_refusal(const TextStream& stream, StreamCall call) {
-    const int system_error = host::take_system_error();
-    if (pending_error() != 0) return;
-    pending.cause = Cause::StreamRefusal;
-    // A read is placed at the line it was reading; a write at the command
-    // whose lines were being written.
-    pending.line = &stream == &input_stream ? input_line() : last_command_line;
-    pending.stream = &stream;
-    pending.call = call;
-    pending.system_error = system_error;
 }
 
 std::uint16_t diagnose_ending(std::uint16_t exit_code, bool run_time_error) {

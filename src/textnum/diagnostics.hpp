@@ -5,9 +5,10 @@
 // write failure on standard error is ignored. Every text of them is in
 // diagnostics.cpp.
 //
-// The readers and the streams note what they meet (a number that is none, a
-// measurement read at the end of the input, a stream the system refused);
-// the batch calculator hands over each command line and marks each command.
+// The readers note what they meet (a number that is none, a measurement
+// read at the end of the input), and the streams keep the system's refusal
+// behind their pending error; the batch calculator hands over each command
+// line and marks each command.
 #pragma once
 
 #include <cstddef>
@@ -17,8 +18,6 @@
 #include "textnum/line_reader.hpp"
 
 namespace textnum {
-
-struct TextStream;
 
 // --quiet: nothing is written, but the mistakes are still counted for
 // --strict. --strict: a run that would end with exit code 0 after a
@@ -41,11 +40,6 @@ void end_command();
 // that becomes pending.
 void note_missing_measurement();
 void note_malformed_number(const std::uint8_t* token, std::size_t length);
-
-// A stream call the system refused, noted before the stream leaves its error
-// pending, so that the words of the system go with the number.
-enum class StreamCall : std::uint8_t { Open, Read, Write, Close };
-void note_stream_refusal(const TextStream& stream, StreamCall call);
 
 // At termination, after the report is closed: a run-time error (its message
 // was written) gets its cause in words; a command cut short by it gets its

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "host/error_numbers.hpp"
-#include "textnum/diagnostics.hpp"
 #include "textnum/run_time_errors.hpp"
 
 namespace textnum {
@@ -20,6 +19,7 @@ std::uint8_t input_block[INPUT_BLOCK_SIZE];
 namespace {
 
 InterruptEnding interrupt_ending = nullptr;
+StreamRefusal refusal{};
 
 constexpr std::uint8_t CR = 0x0D;
 constexpr std::uint8_t LF = 0x0A;
@@ -70,7 +70,19 @@ void put_text(TextStream& stream, std::string_view text) {
     });
 }
 
+// The system refused a call of the stream with `number`. Its own code is
+// taken whatever is pending, so that a later failure is not given it; it is
+// kept only with the failure that becomes pending.
+void record_refusal(const TextStream& stream, StreamCall call, std::uint16_t number) {
+    const int system_error = host::take_system_error();
+    if (detail::pending_error_number != 0) return;
+    refusal = StreamRefusal{&stream, call, system_error};
+    detail::pending_error_number = number;
+}
+
 }  // namespace
+
+const StreamRefusal& pending_refusal() { return refusal; }
 
 void record_failure(std::uint16_t number) {
     if (detail::pending_error_number == 0) detail::pending_error_number = number;
@@ -116,8 +128,7 @@ void open_for_writing(TextStream& stream) {
     if (stream.name_length != 0) {
         const host::Opened opened = host::create(stream.name, stream.name_length);
         if (opened.error != 0) {
-            note_stream_refusal(stream, StreamCall::Open);
-            record_failure(opened.error);
+            record_refusal(stream, StreamCall::Open, opened.error);
             return;
         }
         stream.handle = opened.handle;
@@ -142,8 +153,7 @@ void close_stream(TextStream& stream) {
     if (stream.handle >= host::LOWEST_OWN_HANDLE) {
         const std::uint16_t error = host::close(stream.handle);
         if (error != 0) {
-            note_stream_refusal(stream, StreamCall::Close);
-            record_failure(error);
+            record_refusal(stream, StreamCall::Close, error);
         }
     }
     stream.mode = StreamMode::Closed;
@@ -183,11 +193,9 @@ void hand_over(TextStream& stream) {
         return;
     }
     if (written.error != 0) {
-        note_stream_refusal(stream, StreamCall::Write);
-        record_failure(written.error);
+        record_refusal(stream, StreamCall::Write, written.error);
     } else if (!stream.is_device && written.count < count) {
-        note_stream_refusal(stream, StreamCall::Write);
-        record_failure(host::DISK_FULL);  // a device that takes fewer bytes is no error
+        record_refusal(stream, StreamCall::Write, host::DISK_FULL);  // a device that takes fewer bytes is no error
     }
 }
 
@@ -224,8 +232,7 @@ void fill_buffer(TextStream& stream) {
         return;
     }
     if (got.error != 0) {
-        note_stream_refusal(stream, StreamCall::Read);
-        record_failure(got.error);
+        record_refusal(stream, StreamCall::Read, got.error);
         return;
     }
     stream.delivered = static_cast<std::uint32_t>(got.count);
@@ -243,6 +250,7 @@ std::uint16_t take_input_from(const char* path) {
 
 void reset_streams() {
     detail::pending_error_number = 0;
+    refusal = StreamRefusal{};
     input_stream = TextStream{};
     report_stream = TextStream{};
     console_stream = TextStream{};

@@ -3,8 +3,10 @@
 // Bytes pass through a 128-byte buffer unchanged. A failure never stops
 // anything here: it is left in `pending_error`, and while an error is
 // pending every read and write does nothing. The streams own the pending
-// error; termination, above them, reads it, and ends the program when a
-// call was left for the user interrupt (the ending it installs here).
+// error and, beside it, the refusal of the system behind it; termination,
+// above them, reads the one and the diagnostics the other, and termination
+// ends the program when a call was left for the user interrupt (the ending
+// it installs here).
 #pragma once
 
 #include <cstddef>
@@ -58,6 +60,18 @@ inline std::uint16_t pending_error() { return detail::pending_error_number; }
 // since it is the one the next check reports; a later one changes nothing.
 void record_failure(std::uint16_t number);
 
+// A stream call the system refused, kept with the pending error it left so
+// that the system's own words can go with the number: which stream, which
+// call, and the system's code for it. `stream` is null when the pending
+// error (if any) is no refusal of the system.
+enum class StreamCall : std::uint8_t { Open, Read, Write, Close };
+struct StreamRefusal {
+    const TextStream* stream;
+    StreamCall call;
+    int system_error;
+};
+const StreamRefusal& pending_refusal();
+
 // What a read or write does when the user interrupt left its call: the
 // ending that termination installs at start-up, which ends the program (or,
 // inside termination itself, lets the block go and returns). Until one is
@@ -110,8 +124,8 @@ void fill_buffer(TextStream& stream);
 // then stays on standard input).
 std::uint16_t take_input_from(const char* path);
 
-// The three streams and the pending error back to their start-up values;
-// the installed ending stays.
+// The three streams, the pending error and its refusal back to their
+// start-up values; the installed ending stays.
 void reset_streams();
 
 }  // namespace textnum

@@ -1,6 +1,8 @@
 #include "textnum/termination.hpp"
 
+#include "arithmetic/checked.hpp"
 #include "host/host.hpp"
+#include "textnum/arithmetic_faults.hpp"
 #include "textnum/diagnostics.hpp"
 #include "textnum/line_reader.hpp"
 #include "textnum/run_time_errors.hpp"
@@ -52,6 +54,7 @@ void end_by_user_interrupt() {
 void start_termination() {
     host::install_handlers();
     set_interrupt_ending(end_by_user_interrupt);
+    set_fault_handler(raise_arithmetic_fault);
 }
 
 void raise_run_time_error(std::uint16_t number, ErrorLocation where) { terminate_program(number, where); }
@@ -105,6 +108,7 @@ void reset_run_state() {
     reset_line_count();
     reset_diagnostics();
     set_interrupt_ending(end_by_user_interrupt);
+    set_fault_handler(raise_arithmetic_fault);
 }
 
 }  // namespace textnum

@@ -24,8 +24,9 @@ struct ErrorLocation {
 
 inline constexpr ErrorLocation NO_LOCATION{0x0000, 0x0000};
 
-// Installs the handlers for the user interrupt and for device failures, and
-// the streams' ending for an interrupted call: the first thing a run does.
+// Installs the handlers for the user interrupt and for device failures, the
+// streams' ending for an interrupted call, and the arithmetic's fault
+// handler (raise_arithmetic_fault): the first thing a run does.
 void start_termination();
 
 [[noreturn]] void raise_run_time_error(std::uint16_t number, ErrorLocation where);

@@ -658,13 +658,13 @@ TEST_F(Environment, FlagsAreSticky) {
 
 namespace {
 
-using RoundedTangent = BothBackends<OperandRow>;
-
-TEST_P(RoundedTangent, IsMpfrsWithFptansFlags) {
-    const ExtBits a = GetParam().bits;
-    const textnum::x87::Value operand = textnum::x87::value_from_bits(a);
+// The rounded tangent of a, with the x87's flags cleared first, against
+// the mpfr backend's: Y, X, the completion and the flags but the denormal
+// operand the same, and the flags also in the status handed back. What the
+// x87 gave comes back as an outcome, with every flag in its flags.
+Outcome expect_rounded_is_mpfrs(ExtBits a) {
     textnum::x87::clear_flags();
-    const textnum::x87::Tangent rounded = textnum::x87::rounded_partial_tangent(operand);
+    const textnum::x87::Tangent rounded = textnum::x87::rounded_partial_tangent(textnum::x87::value_from_bits(a));
     const auto rounded_flags = static_cast<std::uint16_t>(textnum::x87::status_word() & textnum::SW_EXCEPTIONS);
     textnum::mpfr::clear_flags();
     const textnum::mpfr::Tangent reference = textnum::mpfr::partial_tangent(textnum::mpfr::value_from_bits(a));
@@ -675,24 +675,115 @@ TEST_P(RoundedTangent, IsMpfrsWithFptansFlags) {
     EXPECT_EQ(rounded.incomplete, reference.incomplete);
     EXPECT_EQ(rounded_flags & ~textnum::SW_DENORMAL, mpfr_flags);
     EXPECT_EQ(rounded.status & textnum::SW_EXCEPTIONS, rounded_flags);
+    Outcome outcome;
+    outcome.value = X87::bits_of(rounded.y);
+    outcome.x = X87::bits_of(rounded.x);
+    outcome.incomplete = rounded.incomplete;
+    outcome.flags = rounded_flags;
+    return outcome;
+}
 
-    // Once more, from the tangent kept for the operand: the same bits and
-    // flags, although the flags were cleared in between.
-    textnum::x87::clear_flags();
-    const textnum::x87::Tangent again = textnum::x87::rounded_partial_tangent(operand);
-    EXPECT_EQ(differential::bits_text(X87::bits_of(again.y)), differential::bits_text(X87::bits_of(rounded.y)));
-    EXPECT_EQ(textnum::x87::status_word() & textnum::SW_EXCEPTIONS, rounded_flags);
+std::string tangent_text(const Outcome& o) { return differential::outcome_text(Operation::PartialTangent, o); }
+
+using RoundedTangent = BothBackends<OperandRow>;
+
+TEST_P(RoundedTangent, IsMpfrsWithFptansFlags) {
+    const ExtBits a = GetParam().bits;
+    const Outcome rounded = expect_rounded_is_mpfrs(a);
+
+    // Once more, from the tangent kept for the operand: the same Y, X,
+    // completion and flags, although the flags were cleared in between.
+    EXPECT_EQ(tangent_text(expect_rounded_is_mpfrs(a)), tangent_text(rounded));
 
     if (!x87_reduces_tangent(a)) {
+        const textnum::x87::Value operand = textnum::x87::value_from_bits(a);
         textnum::x87::clear_flags();
         const textnum::x87::Tangent hardware = textnum::x87::partial_tangent(operand);
-        EXPECT_EQ(textnum::x87::status_word() & textnum::SW_EXCEPTIONS, rounded_flags);
+        EXPECT_EQ(textnum::x87::status_word() & textnum::SW_EXCEPTIONS, rounded.flags);
         EXPECT_EQ(hardware.incomplete, rounded.incomplete);
-        EXPECT_EQ(differential::bits_text(X87::bits_of(hardware.x)), differential::bits_text(X87::bits_of(rounded.x)));
+        EXPECT_EQ(differential::bits_text(X87::bits_of(hardware.x)), differential::bits_text(rounded.x));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(EdgeOperands, RoundedTangent, ::testing::ValuesIn(OPERANDS),
                          [](const ::testing::TestParamInfo<OperandRow>& info) { return std::string(info.param.name); });
+
+// Two operands whose tangents the cache keeps in the same slot, looked up
+// in turn: each must get its own, never the other's. The partners are
+// found through the cache's own slot function: another exponent (or sign)
+// for the same significand, another significand for the same exponent, and
+// both changed so that the 64 bits the slot is taken from stay the same.
+struct SlotPair {
+    std::string name;
+    ExtBits a;
+    ExtBits b;
+};
+
+void PrintTo(const SlotPair& pair, std::ostream* os) { *os << pair.name; }
+
+// The sign and exponent nearest to a's, as a 16-bit number, whose operand
+// with a's significand shares a's slot.
+ExtBits other_exponent_in_slot(ExtBits a) {
+    const unsigned slot = textnum::x87::rounded_tangent_slot(a);
+    for (unsigned distance = 1; distance <= 0xFFFF; ++distance)
+        for (const unsigned sign_exponent : {a.sign_exponent + distance, a.sign_exponent - distance}) {
+            const ExtBits b = ext(static_cast<std::uint16_t>(sign_exponent), a.significand);
+            if (textnum::x87::rounded_tangent_slot(b) == slot) return b;
+        }
+    return a;
+}
+
+// The nearest significand above a's, same exponent, that shares a's slot.
+ExtBits other_significand_in_slot(ExtBits a) {
+    const unsigned slot = textnum::x87::rounded_tangent_slot(a);
+    for (std::uint64_t step = 1;; ++step) {
+        const ExtBits b = ext(a.sign_exponent, a.significand + step);
+        if (textnum::x87::rounded_tangent_slot(b) == slot) return b;
+    }
+}
+
+std::vector<SlotPair> slot_pairs() {
+    const OperandRow bases[] = {
+        {"one", ext(0x3FFF, 0x8000000000000000)},
+        {"pi_quarter", ext(0x3FFE, 0xC90FDAA22168C235)},
+        {"negative_three", ext(0xC000, 0xC000000000000000)},
+        {"largest_denormal", ext(0x0000, 0x7FFFFFFFFFFFFFFF)},
+    };
+    // The exponent's lowest bit and the significand's 49th flipped
+    // together: the same 64 bits for the slot to be taken from.
+    constexpr std::uint16_t FOLDED = 1;
+    std::vector<SlotPair> pairs;
+    for (const OperandRow& base : bases) {
+        const ExtBits a = base.bits;
+        const std::string name = base.name;
+        pairs.push_back({name + "_other_exponent", a, other_exponent_in_slot(a)});
+        pairs.push_back({name + "_other_significand", a, other_significand_in_slot(a)});
+        pairs.push_back(
+            {name + "_folded", a,
+             ext(static_cast<std::uint16_t>(a.sign_exponent ^ FOLDED), a.significand ^ (std::uint64_t{FOLDED} << 48))});
+    }
+    return pairs;
+}
+
+using RoundedTangentCache = BothBackends<SlotPair>;
+
+TEST_P(RoundedTangentCache, OperandsSharingASlotEachGetTheirOwn) {
+    const SlotPair& pair = GetParam();
+    ASSERT_FALSE(pair.a.sign_exponent == pair.b.sign_exponent && pair.a.significand == pair.b.significand);
+    ASSERT_EQ(textnum::x87::rounded_tangent_slot(pair.a), textnum::x87::rounded_tangent_slot(pair.b))
+        << differential::bits_text(pair.a) << " and " << differential::bits_text(pair.b);
+    const Outcome first_a = expect_rounded_is_mpfrs(pair.a);
+    const Outcome first_b = expect_rounded_is_mpfrs(pair.b);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(tangent_text(expect_rounded_is_mpfrs(pair.a)), tangent_text(first_a))
+            << differential::bits_text(pair.a);
+        EXPECT_EQ(tangent_text(expect_rounded_is_mpfrs(pair.b)), tangent_text(first_b))
+            << differential::bits_text(pair.b);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SlotPairs, RoundedTangentCache, ::testing::ValuesIn(slot_pairs()),
+                         [](const ::testing::TestParamInfo<SlotPair>& info) { return info.param.name; });
 
 }  // namespace

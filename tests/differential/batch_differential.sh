@@ -29,7 +29,10 @@
 # build with the hardware tangent, B the mpfr build and C the x87 build with
 # the rounded tangent: every difference that vanishes under C is the
 # tangent's. The totals then give, for each mix, the count per 10^6 of the
-# commands that ran (an edge batch may stop before its end).
+# commands that ran.
+#
+# The totals count the commands that ran, by the title lines of the
+# reports: an edge batch may stop before its end.
 #
 # At the first batch whose reports or exit codes differ, the batch, both
 # reports, both standard errors and a note of the seed are kept in a folder
@@ -224,9 +227,7 @@ for ((k = 0; k < batches; k++)); do
     exit 1
   fi
   exit_codes[$code_a]=$((${exit_codes[$code_a]:-0} + 1))
-  if [ "${#program_c[@]}" -gt 0 ]; then
-    run_commands[$mix]=$((run_commands[$mix] + $(commands_run "$work/b.out")))
-  fi
+  run_commands[$mix]=$((run_commands[$mix] + $(commands_run "$work/b.out")))
   batch_bytes=$((batch_bytes + $(stat -c %s "$work/batch.in")))
   report_bytes=$((report_bytes + $(stat -c %s "$work/a.out")))
 done
@@ -236,7 +237,8 @@ for code in $(printf '%s\n' "${!exit_codes[@]}" | sort -n); do
   codes_seen+=" $code (${exit_codes[$code]})"
 done
 echo "batches: $batches ($realistic_batches realistic, $edge_batches edge), seeds $first_seed to $((first_seed + batches - 1))"
-echo "commands: $((batches * commands)), batch bytes: $batch_bytes, report bytes compared: $report_bytes"
+echo "commands run: $((run_commands[realistic] + run_commands[edge])) of $((batches * commands)) in the batches" \
+  "(an edge batch may stop before its end), batch bytes: $batch_bytes, report bytes compared: $report_bytes"
 echo "exit codes, each the same from both programs:${codes_seen:- none}"
 if [ "${#program_c[@]}" -gt 0 ]; then
   echo "differences of A and B, each gone under C (${program_c[*]}):"

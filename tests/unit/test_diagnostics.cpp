@@ -206,6 +206,16 @@ const std::vector<DiagnosticRow>& rows() {
              .exit_code = 6,
              .fail_read_nth = 1,
              .failure = 6});
+        // Refused at the second block: placed at the line it was reading,
+        // which nothing moves once the error is pending.
+        add({.name = "read_refused_later",
+             .input = "6\r\n" + std::string(200, '\r') + "2\r\n",
+             .lines = {"stervolr: line 1: the input ends inside command 6 (sphere, surface area): 1 of its 1 "
+                       "measurement missing, taken as 0",
+                       "stervolr: line 127: cannot read the batch: invalid handle (run-time error 6)"},
+             .exit_code = 6,
+             .fail_read_nth = 2,
+             .failure = 6});
         add({.name = "report_refused_at_header",
              .input = "6\r\n2\r\n",
              .lines = {"stervolr: cannot write the report: write fault (run-time error 160)"},

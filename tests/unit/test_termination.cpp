@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "arithmetic/checked.hpp"
 #include "arithmetic/control.hpp"
 #include "arithmetic/ext_real.hpp"
 #include "calculator/commands.hpp"
 #include "fake_host.hpp"
 #include "report_texts.hpp"
+#include "textnum/arithmetic_faults.hpp"
 #include "textnum/streams.hpp"
 #include "textnum/termination.hpp"
 #include "whole_batch.hpp"
@@ -265,6 +267,17 @@ TEST_F(Batch, MessageBypassesTheBuffer) {
         const fake_host::WriteCall& call = calls[calls.size() - message.size() + i];
         EXPECT_EQ(call.bytes, std::string(1, message[i]));
     }
+}
+
+// A fault of the arithmetic reaches termination only through the handler
+// start-up installs: a run starts with it, and so does a run under a harness.
+TEST(Termination, InstallsTheArithmeticFaultHandler) {
+    textnum::set_fault_handler(nullptr);
+    textnum::start_termination();
+    EXPECT_EQ(textnum::fault_handler(), &textnum::raise_arithmetic_fault);
+    textnum::set_fault_handler(nullptr);
+    fake_host::reset();
+    EXPECT_EQ(textnum::fault_handler(), &textnum::raise_arithmetic_fault);
 }
 
 }  // namespace

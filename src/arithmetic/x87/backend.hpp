@@ -218,6 +218,10 @@ struct Tangent {
 // raising the flags FPTAN raises (x87/rounded_tangent.cpp).
 Tangent rounded_partial_tangent(Value a);
 
+// The slot of the rounded tangent's cache that keeps an operand's tangent,
+// one of 256: for the tests that make two operands share one.
+unsigned rounded_tangent_slot(ExtBits operand);
+
 inline Tangent partial_tangent(Value a) {
     if ((bits_of(a).sign_exponent & EXT_EXPONENT_FIELD) >= FIRST_UNREDUCED_TANGENT_FIELD)
         return Tangent{a, value_from_bits(ExtBits{EXT_INTEGER_BIT, EXT_EXPONENT_BIAS}), true, status_word()};

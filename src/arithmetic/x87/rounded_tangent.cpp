@@ -60,11 +60,15 @@ struct Entry {
 constexpr unsigned CACHE_INDEX_BITS = 8;
 Entry cache[1u << CACHE_INDEX_BITS];
 
-Entry& entry_for(ExtBits operand) {
+}  // namespace
+
+unsigned rounded_tangent_slot(ExtBits operand) {
     // Fibonacci hashing: the top bits of the product mix every bit.
     const std::uint64_t key = operand.significand ^ (std::uint64_t{operand.sign_exponent} << 48);
-    return cache[(key * 0x9E3779B97F4A7C15u) >> (64 - CACHE_INDEX_BITS)];
+    return static_cast<unsigned>((key * 0x9E3779B97F4A7C15u) >> (64 - CACHE_INDEX_BITS));
 }
+
+namespace {
 
 bool holds(const Entry& entry, ExtBits operand) {
     return entry.filled && entry.operand.significand == operand.significand &&
@@ -83,7 +87,7 @@ bool holds(const Entry& entry, ExtBits operand) {
 
 Tangent rounded_partial_tangent(Value a) {
     const ExtBits operand = bits_of(a);
-    Entry& entry = entry_for(operand);
+    Entry& entry = cache[rounded_tangent_slot(operand)];
     if (!holds(entry, operand)) compute_into(entry, operand);
     if (entry.flags != 0) raise_flags(entry.flags);
     return Tangent{value_from_bits(entry.y), value_from_bits(entry.x), entry.incomplete, status_word()};
