@@ -13,6 +13,7 @@
 
 #include "host/cp437.hpp"
 #include "host/error_numbers.hpp"
+#include "host/folder_part.hpp"
 #include "host/typed_input.hpp"
 
 namespace textnum::host {
@@ -358,11 +359,7 @@ namespace {
 // no folder part is the current folder, which is. A folder part too long
 // to look at counts as there.
 bool folder_part_exists(const char* path) {
-    std::size_t end = 0;
-    while (path[end] != '\0') ++end;
-    while (end > 0 && path[end - 1] == '/') --end;  // "a/b/" names b
-    while (end > 0 && path[end - 1] != '/') --end;  // the start of the last name
-    while (end > 1 && path[end - 1] == '/') --end;  // the folder part without its slashes, but "/"
+    const std::size_t end = folder_part_length(path);
     if (end == 0) return true;
     char folder[PATH_MAX];
     if (end >= sizeof folder) return true;
