@@ -6,7 +6,9 @@
 // the file only defines createStervolr.
 //
 // Node.js keeps its own handling of signals: Ctrl-C ends it at once, with
-// no hand-over of the buffered report.
+// no hand-over of the buffered report, and an interrupt ignored at the
+// start is not kept ignored (Node.js resets the signals' handling as it
+// starts). The README says so to its users.
 if (typeof require === 'function' && typeof module === 'object' && require.main === module) {
   (function () {
     var fs = require('fs');
@@ -85,15 +87,20 @@ if (typeof require === 'function' && typeof module === 'object' && require.main 
           return { device: false, terminal: false };
         }
       },
-      // Node.js hides a variable whose name is a number, such as "87",
-      // from process.env; Linux shows the process's environment, byte for
-      // byte, in /proc/self/environ.
+      // Node.js lists a variable whose name is a number, such as "87",
+      // among process.env's names but gives no value for it. Linux shows
+      // the process's environment, byte for byte, in /proc/self/environ;
+      // elsewhere (macOS, Windows) Node.js's diagnostic report holds the
+      // environment with every value, as text (UTF-8 bytes here).
       environment: function () {
         var entries;
         try {
           entries = fs.readFileSync('/proc/self/environ', 'latin1').split('\0');
         } catch (error) {
-          entries = Object.keys(process.env).map(function (name) { return name + '=' + process.env[name]; });
+          var variables = (process.report && process.report.getReport().environmentVariables) || {};
+          entries = Object.keys(variables).map(function (name) {
+            return Buffer.from(name + '=' + variables[name], 'utf8').toString('latin1');
+          });
         }
         return entries.filter(function (entry) { return entry.indexOf('87=') === 0; });
       },
