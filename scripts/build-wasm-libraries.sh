@@ -31,16 +31,39 @@ if ! ls gmp_*.dsc mpfr4_*.dsc > /dev/null 2>&1; then
   apt-get source --download-only gmp mpfr4
 fi
 versions=$(ls gmp_*.dsc mpfr4_*.dsc)
-if [ -e "$stamp" ] && [ "$(cat "$stamp")" = "$versions" ] &&
-  [ -e "$prefix/lib/libgmp.a" ] && [ -e "$prefix/lib/libmpfr.a" ]; then
-  exit 0
-fi
-rm -rf gmp mpfr "$stamp"
+
 # apt checked the downloads against the archive's signed index; unpacking
 # checks each file against the checksums the .dsc lists, so a cached source
 # that changed since is refused.
-dpkg-source -x gmp_*.dsc gmp > /dev/null
-dpkg-source -x mpfr4_*.dsc mpfr > /dev/null
+unpack() {
+  rm -rf gmp mpfr
+  dpkg-source -x gmp_*.dsc gmp > /dev/null
+  dpkg-source -x mpfr4_*.dsc mpfr > /dev/null
+}
+
+# The libraries' licence texts, Debian's copyright files and the source
+# packages they were built from, in PREFIX/licences: whatever carries the
+# program linked with them carries these.
+install_licences() {
+  local dir=$prefix/licences
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  cp gmp/COPYING.LESSERv3 "$dir/LGPL-3.txt"
+  cp gmp/COPYINGv3 "$dir/GPL-3.txt"
+  cp gmp/debian/copyright "$dir/gmp-copyright.txt"
+  cp mpfr/debian/copyright "$dir/mpfr-copyright.txt"
+  # gmp_6.2.1+dfsg1-1.1.dsc: the source package gmp, version 6.2.1+dfsg1-1.1
+  printf '%s\n' $versions | sed 's/\.dsc$//; s/_/ /' > "$dir/sources.txt"
+}
+
+if [ -e "$stamp" ] && [ "$(cat "$stamp")" = "$versions" ] &&
+  [ -e "$prefix/lib/libgmp.a" ] && [ -e "$prefix/lib/libmpfr.a" ]; then
+  [ -d gmp ] && [ -d mpfr ] || unpack
+  install_licences
+  exit 0
+fi
+rm -f "$stamp"
+unpack
 
 # Debian's GMP source leaves the manual out, but its configure still writes
 # doc/Makefile: a stub that builds nothing stands in for it.
@@ -67,4 +90,5 @@ flags="-O2"
   emmake make -j "$jobs" -C src > make.log 2>&1 || { tail -30 make.log >&2; exit 1; }
   emmake make -C src install > install.log 2>&1 || { tail -30 install.log >&2; exit 1; }
 )
+install_licences
 echo "$versions" > "$stamp"

@@ -57,6 +57,7 @@
   var batchFile = $('batch-file');
   var batchText = $('batch-text');
   var batchSource = $('batch-source');
+  var editText = $('edit-text');
   var examples = $('examples');
   var coprocessor = $('coprocessor');
   var coprocessorValue = $('coprocessor-value');
@@ -81,32 +82,52 @@
   var consoleScreen = $('console-screen');
 
   // The batch chosen: a file's or an example's bytes, or null for the
-  // editor's text.
+  // editor's text. While bytes are the batch, the editor only shows them
+  // (the first PREVIEW bytes of a long file) and takes no typing: an edit
+  // of a cut preview would silently drop the rest of the file. "Edit as
+  // text" puts the whole batch into the editor, and its text is the batch
+  // from then on.
+  var PREVIEW = 1 << 16;
   var chosen = null;
+  var chosenLabel = '';
 
   function chooseBytes(bytes, label) {
     chosen = bytes;
-    batchSource.textContent = 'The batch: ' + label + ', ' + bytes.length + ' bytes, taken as they are.';
+    chosenLabel = label;
+    batchText.value = displayText(bytes.subarray(0, PREVIEW));
+    batchText.readOnly = true;
+    editText.hidden = false;
+    batchSource.textContent = 'The batch: ' + label + ', ' + bytes.length + ' bytes, taken as they are. ' +
+      (bytes.length > PREVIEW ? 'The editor shows its first ' + PREVIEW + ' bytes only' : 'The editor shows it') +
+      ' and is read-only; "Edit as text" makes the editor\'s text the batch.';
   }
 
-  function chooseText() {
+  function chooseText(from) {
     chosen = null;
-    batchSource.textContent = 'The batch: the text above, each line end as CR LF.';
+    batchText.readOnly = false;
+    editText.hidden = true;
+    batchSource.textContent = 'The batch: the text above' + (from ? ' (' + from + ', edited as text)' : '') +
+      ', each line end as CR LF.';
   }
 
   function openFile(file) {
     file.arrayBuffer().then(function (buffer) {
       chooseBytes(new Uint8Array(buffer), 'the file ' + file.name);
-      batchText.value = displayText(new Uint8Array(buffer).subarray(0, 1 << 16));
     }, function () {
       batchSource.textContent = 'The file ' + file.name + ' could not be read.';
     });
   }
 
+  editText.addEventListener('click', function () {
+    if (!chosen) return;
+    batchText.value = displayText(chosen);
+    chooseText(chosenLabel);
+    batchText.focus();
+  });
+
   batchFile.addEventListener('change', function () {
     if (batchFile.files.length > 0) openFile(batchFile.files[0]);
   });
-  batchText.addEventListener('input', chooseText);
   var batchSection = $('batch-section');
   batchSection.addEventListener('dragover', function (event) { event.preventDefault(); });
   batchSection.addEventListener('drop', function (event) {
@@ -124,9 +145,7 @@
   examples.addEventListener('change', function () {
     if (examples.value === '') return;
     var example = exampleList[Number(examples.value)];
-    var bytes = base64Bytes(example.bytes);
-    batchText.value = displayText(bytes);
-    chooseBytes(bytes, 'the example ' + example.name);
+    chooseBytes(base64Bytes(example.bytes), 'the example ' + example.name);
   });
 
   coprocessor.addEventListener('change', function () { coprocessorValue.hidden = coprocessor.value !== 'other'; });
@@ -275,10 +294,30 @@
     setRunning(false);
   };
 
+  // The report's first or last `count` bytes, over all its pieces: the
+  // program may write a line a byte at a time, and at a terminal each
+  // write comes as a piece of its own.
+  Run.prototype.edge = function (count, last) {
+    var taken = new Uint8Array(Math.min(count, this.length));
+    var at = last ? taken.length : 0;
+    for (var k = 0; k < this.chunks.length && (last ? at > 0 : at < taken.length); k++) {
+      var chunk = this.chunks[last ? this.chunks.length - 1 - k : k];
+      if (last) {
+        var part = chunk.subarray(Math.max(0, chunk.length - at));
+        at -= part.length;
+        taken.set(part, at);
+      } else {
+        var piece = chunk.subarray(0, taken.length - at);
+        taken.set(piece, at);
+        at += piece.length;
+      }
+    }
+    return cp437Text(taken);
+  };
+
   Run.prototype.meaning = function (code) {
     if (code === 255) {
-      var start = cp437Text(this.chunks.length > 0 ? this.chunks[0].subarray(0, 40) : new Uint8Array(0));
-      if (start.indexOf('Numeric co-processor required') === 0) {
+      if (this.edge(40, false).indexOf('Numeric co-processor required') === 0) {
         return 'no coprocessor: the variable "87" says there is none';
       }
       return 'stopped by the user interrupt (Ctrl-C); the report so far is kept';
@@ -290,9 +329,7 @@
 
   // The run-time error line, the report's last, explained.
   Run.prototype.explainError = function () {
-    var end = this.length > 0 ? this.chunks[this.chunks.length - 1] : new Uint8Array(0);
-    var text = cp437Text(end.subarray(Math.max(0, end.length - 40)));
-    var found = /Runtime error (\d{3}) at ([0-9A-F]{4}:[0-9A-F]{4})\.\r\n$/.exec(text);
+    var found = /Runtime error (\d{3}) at ([0-9A-F]{4}:[0-9A-F]{4})\.\r\n$/.exec(this.edge(40, true));
     if (!found) {
       errorLine.textContent = '';
       return;
@@ -330,7 +367,11 @@
     }, 3000);
   };
 
+  // A control that disables itself hands the focus to its counterpart
+  // (Run to Stop and back, the console's to its line or its start), so the
+  // keyboard is not left on the page's body.
   function setRunning(running) {
+    var focused = document.activeElement;
     runButton.disabled = running;
     consoleStart.disabled = running;
     stopButton.disabled = !running;
@@ -338,6 +379,12 @@
     endBatch.disabled = !(running && current && current.typed);
     consoleInput.disabled = !(running && current && current.typed);
     batchFile.disabled = running;
+    editText.disabled = running;
+    if (focused && focused.disabled) {
+      var inConsole = focused === consoleStart || focused === consoleInput || focused === consoleStop || focused === endBatch;
+      if (running) (inConsole ? consoleInput : stopButton).focus();
+      else (inConsole ? consoleStart : runButton).focus();
+    }
   }
 
   function clearResults() {
@@ -420,13 +467,42 @@
     var parts = last.chunks.map(function (chunk) { return encoder.encode(cp437Text(chunk)); });
     download(parts, 'report-utf8.txt', 'text/plain;charset=utf-8');
   });
+  // The clipboard's interface exists only in a secure context (https, or a
+  // page of this computer); elsewhere (plain http from another host) the
+  // report is copied as a selection, and where that too is refused the
+  // page says so.
+  function copyBySelection(text) {
+    var holder = document.createElement('textarea');
+    holder.value = text;
+    holder.readOnly = true;
+    holder.className = 'copy-holder';
+    document.body.appendChild(holder);
+    var copied = false;
+    try {
+      holder.select();
+      copied = document.execCommand('copy');
+    } catch (error) {
+      copied = false;
+    }
+    holder.remove();
+    copyReport.focus();
+    return copied;
+  }
+
+  function copyDone(copied) {
+    status.textContent = copied ? 'The report is on the clipboard.' :
+      'Copying is not available here: select the report and copy it yourself, or download it.';
+  }
+
   copyReport.addEventListener('click', function () {
     if (!last) return;
-    navigator.clipboard.writeText(cp437Text(last.bytes())).then(function () {
-      status.textContent = 'The report is on the clipboard.';
-    }, function () {
-      status.textContent = 'The browser did not allow the copy: select the report and copy it yourself.';
-    });
+    var text = cp437Text(last.bytes());
+    if (navigator.clipboard && typeof navigator.clipboard.writeText === 'function') {
+      navigator.clipboard.writeText(text).then(function () { copyDone(true); },
+                                               function () { copyDone(copyBySelection(text)); });
+    } else {
+      copyDone(copyBySelection(text));
+    }
   });
 
   chooseText();

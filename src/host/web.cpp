@@ -8,7 +8,11 @@
 // user interrupt is the page's Stop, which the driver answers in the next
 // read or write as a POSIX host answers Ctrl-C there. A read of typed input
 // may wait for the next line: the module is built with Asyncify, and the
-// read is the one call that can suspend it.
+// read is the one call that can suspend it. Asyncify rather than a worker
+// that blocks on a SharedArrayBuffer until the page hands the line over:
+// a SharedArrayBuffer needs a cross-origin isolated page, which only a
+// server that sends the COOP and COEP headers gives, never a page opened
+// from file:// or put on a plain static server.
 #include <cerrno>
 
 #include "host/error_numbers.hpp"

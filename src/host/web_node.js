@@ -5,8 +5,17 @@
 // program's exit code. Loaded any other way (the page's worker, require()),
 // the file only defines createStervolr.
 //
-// Node.js keeps its own handling of signals: Ctrl-C ends it at once, with
-// no hand-over of the buffered report.
+// The user interrupt (Ctrl-C: SIGINT, or SIGQUIT) is taken at the
+// program's waits, as the native program takes it in its reads: a read
+// of a pipe or a terminal is made while Node.js's event loop runs, so its
+// signal handler can cut that read short, and a long run from a file lets
+// the loop run every PAUSE_EVERY milliseconds. The program then ends with
+// 255 and hands over its report so far. An interrupt ignored at the start
+// is not kept ignored: Node.js resets the signals' handling as it starts,
+// and the program cannot learn it; a write that waits for room is not cut
+// short; and a read that must block outside the event loop (a socket, or
+// no /proc) leaves the signal to Node.js meanwhile, which ends at once.
+// The README says so to its users.
 if (typeof require === 'function' && typeof module === 'object' && require.main === module) {
   (function () {
     var fs = require('fs');
@@ -28,19 +37,140 @@ if (typeof require === 'function' && typeof module === 'object' && require.main 
     var pause = new Int32Array(new SharedArrayBuffer(4));
     var wait = function () { Atomics.wait(pause, 0, 0, 5); };
 
+    // The interrupt: taken while the program takes interrupts (its reads
+    // and writes may then answer INTERRUPTED), and once for each signal.
+    var PAUSE_EVERY = 50;
+    var WAIT_STEP = 10;
+    var interrupt = { taken: false, arrived: false, listening: false, wakeWaiter: null };
+    var claimInterrupt = function () {
+      if (!interrupt.taken || !interrupt.arrived) return false;
+      interrupt.arrived = false;
+      return true;
+    };
+    var onInterrupt = function () {
+      interrupt.arrived = true;
+      if (interrupt.wakeWaiter) interrupt.wakeWaiter();
+    };
+    var lastPause = Date.now();
+
+    // The descriptor a read waits on: a pipe or a terminal opened anew,
+    // non-blocking, where Linux allows it (/proc/self/fd), so that a read
+    // with nothing ready comes back and the event loop can run meanwhile.
+    // A read that blocked in Node.js's own threads would keep the process
+    // from ending. It reads the same pipe or terminal; the descriptor the
+    // program was given keeps its own mode.
+    var waitable = {};
+    var waitableDescriptor = function (fd) {
+      if (!(fd in waitable)) {
+        waitable[fd] = -1;
+        try {
+          var status = fs.fstatSync(fd);
+          if (status.isFIFO() || status.isCharacterDevice()) {
+            waitable[fd] = fs.openSync('/proc/self/fd/' + fd, fs.constants.O_RDONLY | fs.constants.O_NONBLOCK);
+          }
+        } catch (error) {
+          waitable[fd] = -1;
+        }
+      }
+      return waitable[fd];
+    };
+
+    var blocking = {};
+    var mayBlock = function (fd) {
+      if (!(fd in blocking)) {
+        try {
+          blocking[fd] = !fs.fstatSync(fd).isFile();
+        } catch (error) {
+          blocking[fd] = false;
+        }
+      }
+      return blocking[fd];
+    };
+
+    var listen = function (on) {
+      if (on === interrupt.listening) return;
+      interrupt.listening = on;
+      var signals = process.platform === 'win32' ? ['SIGINT'] : ['SIGINT', 'SIGQUIT'];
+      signals.forEach(function (name) {
+        if (on) process.on(name, onInterrupt);
+        else process.removeListener(name, onInterrupt);
+      });
+    };
+
+    var readNow = function (fd, bytes) {
+      for (;;) {
+        try {
+          return fs.readSync(fd, bytes, 0, bytes.length, null);
+        } catch (error) {
+          if (error.code === 'EAGAIN') wait();
+          else if (error.code === 'EOF') return 0;
+          else return error.code;
+        }
+      }
+    };
+
+    // A read of a non-blocking descriptor that waits in the event loop:
+    // the bytes, or INTERRUPTED when the interrupt comes first.
+    var readWaiting = function (fd, bytes) {
+      var attempt = function () {
+        if (claimInterrupt()) return 'INTERRUPTED';
+        try {
+          return fs.readSync(fd, bytes, 0, bytes.length, null);
+        } catch (error) {
+          if (error.code === 'EAGAIN') return null;
+          return error.code === 'EOF' ? 0 : error.code;
+        }
+      };
+      var now = attempt();
+      if (now !== null) return now;
+      return new Promise(function (resolve) {
+        var timer = null;
+        var again = function () {
+          clearTimeout(timer);
+          var later = attempt();
+          if (later === null) {
+            timer = setTimeout(again, WAIT_STEP);
+            return;
+          }
+          interrupt.wakeWaiter = null;
+          lastPause = Date.now();
+          resolve(later);
+        };
+        interrupt.wakeWaiter = again;
+        timer = setTimeout(again, WAIT_STEP);
+      });
+    };
+
     var host = {
       read: function (handle, bytes) {
-        for (;;) {
+        if (claimInterrupt()) return 'INTERRUPTED';
+        var fd = descriptor(handle);
+        if (!interrupt.taken) return readNow(fd, bytes);
+        var waitOn = waitableDescriptor(fd);
+        var readOnce = function () {
+          if (waitOn >= 0) return readWaiting(waitOn, bytes);
+          if (!mayBlock(fd)) return readNow(fd, bytes);
+          // A read that may block where no signal handler can run (a
+          // socket, or a system without /proc): Node.js's own handling
+          // meanwhile, which ends the process at once.
+          listen(false);
           try {
-            return fs.readSync(descriptor(handle), bytes, 0, bytes.length, null);
-          } catch (error) {
-            if (error.code === 'EAGAIN') wait();
-            else if (error.code === 'EOF') return 0;
-            else return error.code;
+            return readNow(fd, bytes);
+          } finally {
+            listen(true);
           }
-        }
+        };
+        if (Date.now() - lastPause < PAUSE_EVERY) return readOnce();
+        // A pause: the signal handler may run, then the read goes on.
+        return new Promise(function (resolve) {
+          setImmediate(function () {
+            lastPause = Date.now();
+            resolve(claimInterrupt() ? 'INTERRUPTED' : readOnce());
+          });
+        });
       },
       write: function (handle, bytes) {
+        if (claimInterrupt()) return 'INTERRUPTED';
         for (;;) {
           try {
             return fs.writeSync(descriptor(handle), bytes, 0, bytes.length);
@@ -85,19 +215,31 @@ if (typeof require === 'function' && typeof module === 'object' && require.main 
           return { device: false, terminal: false };
         }
       },
-      // Node.js hides a variable whose name is a number, such as "87",
-      // from process.env; Linux shows the process's environment, byte for
-      // byte, in /proc/self/environ.
+      // Node.js lists a variable whose name is a number, such as "87",
+      // among process.env's names but gives no value for it. Linux shows
+      // the process's environment, byte for byte, in /proc/self/environ;
+      // elsewhere (macOS, Windows) Node.js's diagnostic report holds the
+      // environment with every value, as text (UTF-8 bytes here).
       environment: function () {
         var entries;
         try {
           entries = fs.readFileSync('/proc/self/environ', 'latin1').split('\0');
         } catch (error) {
-          entries = Object.keys(process.env).map(function (name) { return name + '=' + process.env[name]; });
+          var variables = (process.report && process.report.getReport().environmentVariables) || {};
+          entries = Object.keys(variables).map(function (name) {
+            return Buffer.from(name + '=' + variables[name], 'utf8').toString('latin1');
+          });
         }
         return entries.filter(function (entry) { return entry.indexOf('87=') === 0; });
       },
-      takeInterrupts: function () {},
+      // From the first time on, the signals stay with this handler: an
+      // interrupt while they are not taken (the program's last words) is
+      // dropped, and the process ends with the program's exit code.
+      takeInterrupts: function (taken) {
+        interrupt.taken = taken;
+        interrupt.arrived = false;
+        if (taken) listen(true);
+      },
       // Every write went straight to its descriptor: nothing is left to
       // hand over.
       exit: function (code) { process.exit(code); },

@@ -41,6 +41,19 @@ WAIT = 120
 # A cylinder (command 3: radius, height) and the end of the batch.
 CYLINDER_LINES = ['3', '2', '5']
 
+# Batch lines, the variable "87", and what the page must say of the run:
+# the exit code, words of its meaning and of the run-time error line's
+# explanation (None: no such line). The program writes the refusal and the
+# run-time error line a byte at a time.
+ENDINGS = [
+    ('complete', CYLINDER_LINES + ['12'], None, 0, 'the batch is complete', None),
+    ('refused', CYLINDER_LINES + ['12'], 'N', 255, 'no coprocessor', None),
+    ('run-time error', CYLINDER_LINES + ['3', 'x'], None, 106, 'a number in the batch is malformed',
+     'The last line, "Runtime error 106 at 0000:0236.", says the program stopped with error 106 '
+     '(a number in the batch is malformed)'),
+]
+STOPPED = 'stopped by the user interrupt (Ctrl-C)'
+
 
 def native_report(batch, environment=None):
     """The native program's report and exit code for these batch bytes."""
@@ -115,6 +128,9 @@ class Page(unittest.TestCase):
             if message['method'] == 'Network.requestWillBeSent':
                 cls.requests.append(message['params']['request']['url'])
 
+    def setUp(self):
+        self.set_coprocessor(None)
+
     def element(self, element_id):
         return self.driver.find_element(By.ID, element_id)
 
@@ -139,6 +155,32 @@ class Page(unittest.TestCase):
         field.send_keys(str(path))
         WebDriverWait(self.driver, WAIT).until(
             lambda d: path.name in self.element('batch-source').text)
+
+    def use_editor(self):
+        """The editor's text as the batch: a file opened before is left."""
+        edit = self.element('edit-text')
+        if edit.is_displayed():
+            edit.click()
+        editor = self.element('batch-text')
+        self.assertIsNone(editor.get_attribute('readonly'))
+        return editor
+
+    def text_of(self, element_id):
+        """The element's text as it is, line ends as LF."""
+        return self.driver.execute_script('return arguments[0].textContent;', self.element(element_id))
+
+    def type_batch(self, lines):
+        """Types the lines in the console panel, then ends the batch (if
+        the program has not ended it) and waits for the exit code."""
+        self.element('console-start').click()
+        field = self.element('console-input')
+        for line in lines:
+            WebDriverWait(self.driver, WAIT).until(lambda d: field.is_enabled())
+            field.send_keys(line + Keys.ENTER)
+        if lines:
+            # The program may have ended already: a disabled button ignores the click.
+            self.element('end-batch').click()
+        return self.wait_for_exit()
 
     def wait_for_exit(self):
         WebDriverWait(self.driver, WAIT).until(lambda d: self.element('exit-code').text != '')
@@ -201,12 +243,81 @@ class Page(unittest.TestCase):
 
     def test_pasted_text_with_lf_line_ends_runs_as_cr_lf(self):
         text = '\n'.join(CYLINDER_LINES + ['6', '3', '4', '5', '2', '12']) + '\n'
-        editor = self.element('batch-text')
+        editor = self.use_editor()
         editor.clear()
         editor.send_keys(text)
         self.assertIn('the text above', self.element('batch-source').text)
         expected, code = native_report(text.replace('\n', '\r\n').encode())
         self.check_run(None, expected, code, 'pasted text')
+
+    def test_exit_code_explained_after_run_and_at_the_console(self):
+        for name, lines, coprocessor, code, meaning, explained in ENDINGS:
+            batch = ''.join(line + '\r\n' for line in lines).encode()
+            expected, native_code = native_report(batch, {'87': coprocessor} if coprocessor else None)
+            self.assertEqual(native_code, code, name)
+            self.set_coprocessor(coprocessor)
+            for typed in (False, True):
+                with self.subTest(case=name, typed=typed):
+                    if typed:
+                        # The refusal comes before any line is read.
+                        self.assertEqual(self.type_batch(lines if code != 255 else []), code)
+                    else:
+                        self.open_batch(batch)
+                        self.assertEqual(self.run_batch(), code)
+                    self.assertEqual(self.download('download-report', 'report.txt'), expected)
+                    self.assertIn(meaning, self.element('exit-meaning').text)
+                    self.assertNotIn(STOPPED, self.element('exit-meaning').text)
+                    if explained:
+                        self.assertIn(explained, self.element('error-line').text)
+                    else:
+                        self.assertEqual(self.element('error-line').text, '')
+        self.set_coprocessor(None)
+
+    def test_diagnostics_shown_with_their_line_numbers(self):
+        cases = sorted((pathlib.Path(ARGS.golden).parent / 'diagnostics').glob('*.in'))
+        self.assertTrue(cases)
+        for case in cases:
+            with self.subTest(case=case.stem):
+                self.open_batch(case.read_bytes())
+                self.run_batch()
+                self.assertEqual(self.text_of('diagnostics'), case.with_suffix('.err').read_text())
+
+    def test_a_long_file_stays_the_batch_whole(self):
+        # Past the editor's preview: the editor shows the file's beginning
+        # and takes no typing, and the run reads the whole file.
+        batch = subprocess.run([ARGS.generator, '--seed', '2', '--commands', '20000', '--mix', 'realistic'],
+                               stdout=subprocess.PIPE, check=True, timeout=WAIT).stdout
+        self.assertGreater(len(batch), 1 << 16)
+        expected, code = native_report(batch)
+        self.open_batch(batch)
+        editor = self.element('batch-text')
+        self.assertIsNotNone(editor.get_attribute('readonly'))
+        self.assertIn('first 65536 bytes', self.element('batch-source').text)
+        editor.send_keys('1')
+        self.check_run(batch, expected, code, 'a long file')
+        # Edited as text, the editor holds the whole file.
+        self.use_editor()
+        self.assertIn('edited as text', self.element('batch-source').text)
+        self.assertEqual(len(self.driver.execute_script('return arguments[0].value;', editor)),
+                         len(batch.replace(b'\r\n', b'\n')))
+        self.check_run(None, expected, code, 'a long file as text')
+
+    def test_copy_without_the_clipboard_interface(self):
+        # As on a page served by plain http from another host: no
+        # navigator.clipboard. The page copies another way or says it cannot.
+        self.open_batch('\r\n'.join(CYLINDER_LINES + ['12', '']).encode())
+        self.assertEqual(self.run_batch(), 0)
+        self.driver.get_log('browser')
+        self.driver.execute_script(
+            "Object.defineProperty(navigator, 'clipboard', { value: undefined, configurable: true });")
+        try:
+            self.element('copy-report').click()
+            WebDriverWait(self.driver, WAIT).until(
+                lambda d: 'clipboard' in self.element('status').text or 'not available' in self.element('status').text)
+            errors = [entry for entry in self.driver.get_log('browser') if entry['level'] == 'SEVERE']
+            self.assertEqual(errors, [])
+        finally:
+            self.driver.execute_script('delete navigator.clipboard;')
 
     def test_console_shows_each_report_before_the_end_of_the_batch(self):
         self.element('console-start').click()
@@ -234,6 +345,7 @@ class Page(unittest.TestCase):
         WebDriverWait(self.driver, WAIT).until(lambda d: 'Waiting' in self.element('status').text)
         self.element('console-stop').click()
         self.assertEqual(self.wait_for_exit(), 255)
+        self.assertIn(STOPPED, self.element('exit-meaning').text)
         # The header, which had reached the screen; nothing of the cylinder.
         cylinder, _ = native_report('\r\n'.join(CYLINDER_LINES + ['']).encode())
         header = b''.join(line + b'\r\n' for line in cylinder.split(b'\r\n')[:2])
@@ -246,8 +358,13 @@ class Page(unittest.TestCase):
         self.element('run').click()
         WebDriverWait(self.driver, WAIT).until(
             lambda d: float(self.element('progress').get_attribute('value') or 0) > 0)
+        # The Run button, disabled, handed the keyboard's focus to Stop, and
+        # Stop hands it back.
+        self.assertEqual(self.driver.execute_script('return document.activeElement.id;'), 'stop')
         self.element('stop').click()
         self.assertEqual(self.wait_for_exit(), 255)
+        self.assertIn(STOPPED, self.element('exit-meaning').text)
+        self.assertEqual(self.driver.execute_script('return document.activeElement.id;'), 'run')
         report = self.download('download-report', 'report.txt')
         self.assertGreater(len(report), 0)
         native_path = self.work / 'native-report.txt'
