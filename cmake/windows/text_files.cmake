@@ -3,7 +3,8 @@
 #   README.txt     docs/windows-readme.txt: the README for Windows users
 #   LICENSE.txt    LICENSE
 #   stervolr.txt   the manual page, formatted by groff as plain text: no
-#                  overstrikes for bold or underlining, no escape sequences
+#                  overstrikes for bold or underlining, no escape sequences;
+#                  a preface says that it is every build's page
 #   examples/batch.txt  the sample batch
 #
 #   cmake -DSOURCE_DIR=... -DOUTPUT_DIR=... -DGROFF=... -P text_files.cmake
@@ -40,4 +41,10 @@ execute_process(COMMAND ${GROFF} -t -man -Tascii -P-c -P-b -P-u -P-o -rLL=78n ${
 if(failed OR complaints)
   message(FATAL_ERROR "groff could not format docs/stervolr.1: ${complaints}")
 endif()
-write_crlf("${manual}" ${OUTPUT_DIR}/stervolr.txt)
+# Said first: the page is every build's, and where it tells of a Linux shell
+# it says so; README.txt is the Windows guide.
+set(preface "This is the manual page of StervolR, the same for every build. Where it\n")
+string(APPEND preface "tells of a Linux shell (printf, iconv, unix2dos, /usr/share/doc) it says\n")
+string(APPEND preface "so; README.txt, beside the program, shows the Windows way (cmd,\n")
+string(APPEND preface "PowerShell, the console).\n\n")
+write_crlf("${preface}${manual}" ${OUTPUT_DIR}/stervolr.txt)

@@ -101,7 +101,7 @@ inline constexpr CommandDescription COMMAND_DESCRIPTIONS[LAST_COMMAND] = {
     {"sphere, volume", 1, "radius"},
     {"end of batch", 0, ""},
     {"regular pyramid, surface area", 3, "base radius, sides in base, face height"},
-    {"regular prism, surface area", 3, "base radius, sides in base, height"},
+    {"regular prism, surface area", 3, "base radius, sides in base, face height"},
     {"regular pyramid, volume", 3, "base radius, sides in base, height"},
     {"regular prism, volume", 3, "base radius, sides in base, height"},
 };

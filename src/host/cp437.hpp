@@ -4,7 +4,8 @@
 // terminal that reads UTF-8 (posix.cpp) or a Windows console written in
 // UTF-16 (windows.cpp) is given, for each byte from 80h on, the character
 // that code page 437 draws for it: E3h is π, F6h is ÷. Files and pipes
-// never go through this table.
+// never go through this table, nor do the diagnostics, which are text of
+// the system's own character set (host.hpp, write_native_text).
 #pragma once
 
 #include <cstddef>

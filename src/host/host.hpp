@@ -65,6 +65,14 @@ void give_back(Handle handle, std::size_t count);
 // (cp437.hpp); files, pipes and devices get the bytes as they are.
 Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size);
 
+// Writes a text of the system's own character set, as write does but
+// without code page 437: the diagnostics, whose file names, arguments and
+// system's words are in the locale's encoding (the ANSI code page on
+// Windows), and whose bytes of a batch's text from 80h on are written as
+// \xNN. A terminal gets the bytes as they are; a Windows console is given
+// the characters that the ANSI code page gives them.
+Transfer write_native_text(Handle handle, const std::uint8_t* bytes, std::size_t size);
+
 // Creates the named file (cut to length 0) or, for "con", opens the console:
 // the controlling terminal, or standard error where there is none.
 Opened create(const char* name, std::size_t length);

@@ -12,6 +12,8 @@
 #include <csignal>
 
 #include "host/cp437.hpp"
+#include "host/error_numbers.hpp"
+#include "host/folder_part.hpp"
 #include "host/typed_input.hpp"
 
 namespace textnum::host {
@@ -335,6 +337,11 @@ Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
     return write_bytes(handle, bytes, size);
 }
 
+// The locale's own text: its bytes are what the terminal reads.
+Transfer write_native_text(Handle handle, const std::uint8_t* bytes, std::size_t size) {
+    return write_bytes(handle, bytes, size);
+}
+
 Opened create(const char* name, std::size_t length) {
     if (length == 3 && name[0] == 'c' && name[1] == 'o' && name[2] == 'n') return open_console();
     char path[256];
@@ -346,13 +353,38 @@ Opened create(const char* name, std::size_t length) {
     return move_above_standard(file);
 }
 
+namespace {
+
+// Whether the folder part of the path (all before its last name) is there:
+// no folder part is the current folder, which is. A folder part too long
+// to look at counts as there.
+bool folder_part_exists(const char* path) {
+    const std::size_t end = folder_part_length(path);
+    if (end == 0) return true;
+    char folder[PATH_MAX];
+    if (end >= sizeof folder) return true;
+    for (std::size_t i = 0; i < end; ++i) folder[i] = path[i];
+    folder[end] = '\0';
+    struct stat status {};
+    return stat(folder, &status) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+}  // namespace
+
 // Opened without waiting, then made blocking again: a FIFO without a writer
 // would keep a blocking open waiting where no interrupt can be taken in
 // safety; opened so, it is waited for by the first read, in ppoll, like a
-// pipe.
+// pipe. A path that is not there is "path not found" where its folder is
+// missing too, and "file not found" where only its last name is: the
+// system says ENOENT for both.
 Opened open_existing(const char* path) {
     const int file = ::open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (file < 0) return Opened{-1, error_number(errno, Direction::Reading)};
+    if (file < 0) {
+        const int system_error = errno;
+        const bool folder_missing = system_error == ENOENT && !folder_part_exists(path);
+        const std::uint16_t number = error_number(system_error, Direction::Reading);
+        return Opened{-1, folder_missing ? PATH_NOT_FOUND : number};
+    }
     const int flags = fcntl(file, F_GETFL);
     if (flags < 0 || fcntl(file, F_SETFL, flags & ~O_NONBLOCK) < 0) {
         const int saved_errno = errno;

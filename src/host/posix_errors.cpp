@@ -17,6 +17,8 @@ int last_system_error = 0;
 std::uint16_t error_number(int system_error, Direction direction) {
     last_system_error = system_error;
     switch (system_error) {
+        // The batch FILE whose folder is missing too is path not found:
+        // open_existing tells that apart.
         case ENOENT: return FILE_NOT_FOUND;
         case ENOTDIR: return PATH_NOT_FOUND;
         case EMFILE:

@@ -13,7 +13,10 @@
 // a SharedArrayBuffer needs a cross-origin isolated page, which only a
 // server that sends the COOP and COEP headers gives, never a page opened
 // from file:// or put on a plain static server.
+#include <cerrno>
+
 #include "host/error_numbers.hpp"
+#include "host/folder_part.hpp"
 #include "host/host.hpp"
 #include "host/typed_input.hpp"
 
@@ -116,6 +119,11 @@ Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
     return Transfer{done, 0, false};
 }
 
+// The driver gets bytes on every handle: the page shows them as it will.
+Transfer write_native_text(Handle handle, const std::uint8_t* bytes, std::size_t size) {
+    return write(handle, bytes, size);
+}
+
 // Only the console has a name here: the browser has no files, so any other
 // name is refused as a path that does not exist.
 Opened create(const char* name, std::size_t length) {
@@ -128,13 +136,36 @@ Opened create(const char* name, std::size_t length) {
     return Opened{-1, PATH_NOT_FOUND};
 }
 
+namespace {
+
+// Whether the folder part of the path is there, as the driver finds it: a
+// folder opens for reading as a file does. No folder part is the current
+// folder; one too long to look at counts as there.
+bool folder_part_exists(const char* path) {
+    const std::size_t end = folder_part_length(path);
+    char folder[1024];
+    if (end == 0 || end >= sizeof folder) return true;
+    for (std::size_t i = 0; i < end; ++i) folder[i] = path[i];
+    folder[end] = '\0';
+    int status = 0;
+    const int handle = stervolr_host_open_file(folder, &status);
+    if (handle >= 0) (void)stervolr_host_close(handle);
+    return handle >= 0 || (status != ENOENT && status != ENOTDIR);
+}
+
+}  // namespace
+
 // A path is opened by the driver where it has files (Node.js); the page
 // has none, and its driver refuses every path as one that does not exist.
+// A path that is not there is "path not found" where its folder is missing
+// too, as on the other hosts.
 Opened open_existing(const char* path) {
     int status = 0;
     const int handle = stervolr_host_open_file(path, &status);
-    if (handle < 0) return Opened{-1, error_number(status, Direction::Reading)};
-    return Opened{handle, 0};
+    if (handle >= 0) return Opened{handle, 0};
+    const bool folder_missing = status == ENOENT && !folder_part_exists(path);
+    const std::uint16_t number = error_number(status, Direction::Reading);
+    return Opened{-1, folder_missing ? PATH_NOT_FOUND : number};
 }
 
 // The batch is bytes the driver hands over, read 128 at a time: nothing

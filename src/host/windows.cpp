@@ -286,6 +286,32 @@ void give_back(Handle handle, std::size_t count) {
 
 namespace {
 
+// The characters a console took of `count`, and the system's error where it
+// refused them (ERROR_SUCCESS where it took them all, or stopped taking).
+struct ConsoleTaken {
+    std::size_t characters;
+    DWORD error;
+};
+
+ConsoleTaken put_characters(HANDLE console, const wchar_t* shown, std::size_t count) {
+    std::size_t taken = 0;
+    while (taken < count) {
+        DWORD put = 0;
+        if (!WriteConsoleW(console, shown + taken, static_cast<DWORD>(count - taken), &put, nullptr)) {
+            return ConsoleTaken{taken + put, GetLastError()};
+        }
+        if (put == 0) break;
+        taken += put;
+    }
+    return ConsoleTaken{taken, ERROR_SUCCESS};
+}
+
+// A refused write after `done` bytes: the interrupt that cut it, or its error.
+Transfer refused_write(std::size_t done, DWORD error) {
+    if (error == ERROR_OPERATION_ABORTED && claim_interrupt()) return interrupted_transfer(done);
+    return Transfer{done, error_number(static_cast<int>(error), Direction::Writing), false};
+}
+
 // A console shows what it is given in its own code page, which need not be
 // 437 (850, 1252, 65001 ...): it is given characters instead, code page
 // 437's for the bytes from 80h on, so that π and ÷ show on every one. Each
@@ -304,30 +330,54 @@ Transfer write_console(HANDLE console, const std::uint8_t* bytes, std::size_t si
                            ? static_cast<wchar_t>(byte)
                            : static_cast<wchar_t>(CP437_UPPER_HALF[byte - CP437_UPPER_HALF_START]);
         }
-        std::size_t taken = 0;
-        while (taken < block) {
-            DWORD put = 0;
-            if (!WriteConsoleW(console, shown + taken, static_cast<DWORD>(block - taken), &put, nullptr)) {
-                const DWORD error = GetLastError();
-                done += taken + put;
-                if (error == ERROR_OPERATION_ABORTED && claim_interrupt()) return interrupted_transfer(done);
-                return Transfer{done, error_number(static_cast<int>(error), Direction::Writing), false};
-            }
-            if (put == 0) return Transfer{done + taken, 0, false};
-            taken += put;
-        }
+        const ConsoleTaken put = put_characters(console, shown, block);
+        if (put.error != ERROR_SUCCESS) return refused_write(done + put.characters, put.error);
+        if (put.characters < block) return Transfer{done + put.characters, 0, false};
         done += block;
     }
     return Transfer{done, 0, false};
 }
 
-}  // namespace
+// A text of the ANSI code page (the program's arguments, FormatMessageA's
+// words) on a console: the characters that code page gives its bytes, in
+// blocks that end after a byte below 40h where there is one, which in every
+// ANSI code page (single-byte, double-byte, UTF-8) is a character of its
+// own, so that no character is cut in two. A diagnostic line fits in one
+// block. The count is of the bytes whose blocks the console took whole.
+Transfer write_console_native(HANDLE console, const std::uint8_t* bytes, std::size_t size) {
+    constexpr std::size_t BLOCK = 4096;
+    constexpr std::uint8_t WHOLE_CHARACTERS_BELOW = 0x40;
+    wchar_t shown[BLOCK];
+    std::size_t done = 0;
+    while (done < size) {
+        if (interrupt_held == 0 && claim_interrupt()) return interrupted_transfer(done);
+        std::size_t block = size - done < BLOCK ? size - done : BLOCK;
+        if (done + block < size) {
+            std::size_t whole = block;
+            while (whole > 0 && bytes[done + whole - 1] >= WHOLE_CHARACTERS_BELOW) --whole;
+            if (whole > 0) block = whole;
+        }
+        // No byte gives more than one UTF-16 unit: the block's room holds
+        // them all. Bytes the code page lacks become its default character.
+        int count = MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<const char*>(bytes + done), static_cast<int>(block),
+                                        shown, static_cast<int>(BLOCK));
+        if (count <= 0) {
+            for (std::size_t i = 0; i < block; ++i) shown[i] = static_cast<wchar_t>(bytes[done + i]);
+            count = static_cast<int>(block);
+        }
+        const auto characters = static_cast<std::size_t>(count);
+        const ConsoleTaken put = put_characters(console, shown, characters);
+        if (put.error != ERROR_SUCCESS) return refused_write(done, put.error);
+        if (put.characters < characters) return Transfer{done, 0, false};
+        done += block;
+    }
+    return Transfer{done, 0, false};
+}
 
-// Writes the bytes, continuing a partial write with the rest; a write that
-// takes nothing ends it short, for the caller to judge.
-Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
-    const HANDLE system = system_handle(handle);
-    if (state_of(handle, system).console) return write_console(system, bytes, size);
+// The bytes as they are, on a file, a pipe or a device, continuing a
+// partial write with the rest; a write that takes nothing ends it short,
+// for the caller to judge.
+Transfer write_bytes(HANDLE system, const std::uint8_t* bytes, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
         if (interrupt_held == 0 && claim_interrupt()) return interrupted_transfer(done);
@@ -340,11 +390,23 @@ Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
             continue;
         }
         const DWORD error = GetLastError();
-        done += put;
-        if (error == ERROR_OPERATION_ABORTED && claim_interrupt()) return interrupted_transfer(done);
-        return Transfer{done, error_number(static_cast<int>(error), Direction::Writing), false};
+        return refused_write(done + put, error);
     }
     return Transfer{done, 0, false};
+}
+
+}  // namespace
+
+Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
+    const HANDLE system = system_handle(handle);
+    if (state_of(handle, system).console) return write_console(system, bytes, size);
+    return write_bytes(system, bytes, size);
+}
+
+Transfer write_native_text(Handle handle, const std::uint8_t* bytes, std::size_t size) {
+    const HANDLE system = system_handle(handle);
+    if (state_of(handle, system).console) return write_console_native(system, bytes, size);
+    return write_bytes(system, bytes, size);
 }
 
 // "con" in any case is the console, as the system itself names it.

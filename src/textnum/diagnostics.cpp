@@ -44,6 +44,14 @@ struct CommandInProgress {
 CommandInProgress command{};
 std::uint32_t last_command_line = 0;  // 0: no command line read yet
 
+// The codes outside 1 to 16 said, each with a line of its own, before one
+// line says that the rest are passed over without one. With the lines that
+// come once at most (the end of the batch, the missing measurements, a
+// run-time error) and the banner, standard error stays below 3 KiB however
+// long the batch: a Windows pipe may hold no more than 4 KiB.
+constexpr std::uint32_t PASSED_OVER_CODES_SAID = 10;
+std::uint32_t passed_over_codes_said = 0;
+
 // The cause of the pending error, when it is one of those noted here (a
 // refusal of the system the streams keep themselves).
 enum class Cause : std::uint8_t { None, MalformedNumber };
@@ -137,7 +145,7 @@ public:
         for (char c : host::NATIVE_LINE_END) buffer_[length_++] = c;
         if (quiet && !always) return;
         const host::Transfer written =
-            host::write(host::STANDARD_ERROR, reinterpret_cast<const std::uint8_t*>(buffer_), length_);
+            host::write_native_text(host::STANDARD_ERROR, reinterpret_cast<const std::uint8_t*>(buffer_), length_);
         // The refusal is nobody's cause: a later failure must not be given it.
         (void)host::take_system_error();
         if (written.interrupted) end_for_interrupt();
@@ -176,23 +184,31 @@ struct Hint {
     bool see_manual;
 };
 
-Hint hint_for(const LineText& text) {
+// A text that begins with an LF, on a line after the first, follows a line
+// end CR LF: with no other LF in it, the line before ended in CR LF LF.
+Hint hint_for(const LineText& text, std::uint32_t line_number) {
     const std::uint8_t* bytes = text.bytes;
     const std::size_t length = text.length;
+    std::size_t line_feeds = 0;
     for (std::size_t i = 0; i < length; ++i) {
-        if (bytes[i] == LF) return {"the batch has LF line ends; it needs CR LF: see ", true};
+        if (bytes[i] == LF) ++line_feeds;
     }
+    if (line_feeds == 1 && bytes[0] == LF && line_number > 1) {
+        return {"the line before ends in CR LF LF; it needs CR LF", false};
+    }
+    if (line_feeds != 0) return {"the batch has LF line ends; it needs CR LF: see ", true};
     if (length >= 3 && bytes[0] == BYTE_ORDER_MARK[0] && bytes[1] == BYTE_ORDER_MARK[1] &&
         bytes[2] == BYTE_ORDER_MARK[2]) {
         return {"a UTF-8 byte-order mark stands before the code", false};
     }
+    std::size_t blanks = 0;
+    while (blanks < length && bytes[blanks] == BLANK) ++blanks;
+    if (blanks == length) return {"the line holds only blanks", false};
     if (bytes[length - 1] == BLANK) return {"a blank follows the code", false};
     for (std::size_t i = 0; i < length; ++i) {
         if (bytes[i] == '.') return {"a command code has no decimal point", false};
     }
-    std::size_t first = 0;
-    while (first < length && bytes[first] == BLANK) ++first;
-    if (first < length && bytes[first] == TAB) return {"a tab stands before the code; only blanks may", false};
+    if (bytes[blanks] == TAB) return {"a tab stands before the code; only blanks may", false};
     return {{}, false};
 }
 
@@ -310,12 +326,18 @@ void diagnose_command_line(const LineText& text, IntegerConversion converted) {
             if (input_line() == line_number) return;
             Line line;
             line.at_line(line_number).add("the line is empty, so the batch ends here");
+            // Its line end CR LF, and a CR alone before it: the line before
+            // ended in CR CR LF (a batch given its CRs twice).
+            const RecentLineEnds ends = recent_line_ends();
+            if (!ends.last_cr_alone && ends.before_cr_alone && line_number > 1) {
+                line.add(" (the line before ends in CR CR LF; it needs CR LF)");
+            }
             write_mistake(line);
             return;
         }
         Line line;
         line.at_line(line_number).quoted(text.bytes, text.length).add(" is not an integer, so the batch ends here");
-        const Hint hint = hint_for(text);
+        const Hint hint = hint_for(text, line_number);
         if (!hint.text.empty()) {
             line.add(" (").add(hint.text);
             if (hint.see_manual) line.add(MANUAL);
@@ -342,8 +364,22 @@ void diagnose_command_line(const LineText& text, IntegerConversion converted) {
         return;
     }
     if (converted.value >= FIRST_CODE && converted.value <= LAST_CODE) return;
+    // The one mistake that can come again and again: a batch of thousands
+    // of them must not fill a standard error that nobody reads until the
+    // report has ended. Past the first ones one line says that the rest go
+    // unsaid; --strict counts them all the same.
+    if (passed_over_codes_said > PASSED_OVER_CODES_SAID) {
+        mistake_seen = true;
+        return;
+    }
+    ++passed_over_codes_said;
     Line line;
     line.at_line(line_number).add("code ").signed_number(converted.value);
+    if (passed_over_codes_said > PASSED_OVER_CODES_SAID) {
+        line.add(" is outside 1 to 16: passed over; further codes outside 1 to 16 are passed over without a line");
+        write_mistake(line);
+        return;
+    }
     if (wrapped) line.add(" (read from ").quoted(text.bytes, text.length).add(")");
     line.add(" is outside 1 to 16: passed over; the next line is read as a command line");
     write_mistake(line);
@@ -406,6 +442,7 @@ void reset_diagnostics() {
     mistake_seen = false;
     command = CommandInProgress{};
     last_command_line = 0;
+    passed_over_codes_said = 0;
     pending = PendingCause{};
 }
 

@@ -8,6 +8,7 @@ namespace {
 
 std::uint32_t lines_ended = 0;
 std::uint32_t last_text_line = 1;
+RecentLineEnds line_ends{};
 
 constexpr std::uint8_t CR = 0x0D;
 constexpr std::uint8_t LF = 0x0A;
@@ -40,9 +41,12 @@ void consume_byte() {
 std::uint32_t input_line() { return lines_ended + 1; }
 std::uint32_t line_of_last_text() { return last_text_line; }
 
+RecentLineEnds recent_line_ends() { return line_ends; }
+
 void reset_line_count() {
     lines_ended = 0;
     last_text_line = 1;
+    line_ends = RecentLineEnds{};
 }
 
 void read_line_text(LineText& text, std::uint8_t limit) {
@@ -66,7 +70,9 @@ void skip_rest_of_line() {
         consume_byte();
         if (byte == CR) break;
     }
-    if (peek_byte() == LF) consume_byte();
+    const bool cr_alone = peek_byte() != LF;
+    if (!cr_alone) consume_byte();
+    line_ends = RecentLineEnds{cr_alone, line_ends.last_cr_alone};
 }
 
 bool scan_integer(const std::uint8_t* bytes, std::size_t length, std::size_t* position, std::int32_t* value) {

@@ -36,6 +36,14 @@ void skip_rest_of_line();
 // last read_line_text began. Only the diagnostics look at them.
 std::uint32_t input_line();
 std::uint32_t line_of_last_text();
+// Whether the line end that skip_rest_of_line consumed last, and the one
+// before it, was a CR alone (no LF behind it). Only the diagnostics look
+// at them: a line end CR CR LF reads as a line end and an empty line.
+struct RecentLineEnds {
+    bool last_cr_alone;
+    bool before_cr_alone;
+};
+RecentLineEnds recent_line_ends();
 // Back to line 1, for a new run under a test harness.
 void reset_line_count();
 

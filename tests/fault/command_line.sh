@@ -61,6 +61,9 @@ row empty        106  text  ""                                --strict -q malfor
 row empty        2    empty "stervolr: missing.txt: No such file or directory" missing.txt
 row empty        2    empty "stervolr: missing.txt: No such file or directory" -q missing.txt
 row empty        3    empty "stervolr: batch.txt/x: Not a directory" batch.txt/x
+row empty        3    empty "stervolr: nofolder/batch.txt: No such file or directory" nofolder/batch.txt
+row empty        3    empty "stervolr: $work/no/folder/x: No such file or directory" "$work/no/folder/x"
+row empty        2    empty "stervolr: folder/missing.txt: No such file or directory" folder/missing.txt
 row empty        2    empty "stervolr: : No such file or directory" ''
 row empty        5    text  "$BANNER"                         folder
 row empty        1    empty "stervolr: unrecognized option '--foo'"     --foo

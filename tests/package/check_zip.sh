@@ -67,6 +67,8 @@ grep -nwE 'make|apt|apt-get|sudo|sh|bash|/usr' "$dir/README.txt" > "$work/unix_w
   fail "README.txt speaks of a Linux shell:"$'\n'"$(cat "$work/unix_words")"
 cmp -s "$dir/examples/batch.txt" "$source_dir/examples/batch.txt" || fail "examples/batch.txt is not the source's sample batch"
 grep -q '^NAME' "$dir/stervolr.txt" || fail "stervolr.txt has no NAME section: no formatted manual"
+head -n 1 "$dir/stervolr.txt" | grep -q '^This is the manual page of StervolR, the same for every build' ||
+  fail "stervolr.txt does not say first that it is every build's manual page"
 grep -q 'EXIT STATUS\|EXIT CODES\|Exit' "$dir/stervolr.txt" || fail "stervolr.txt tells no exit codes"
 
 # --- The program on a batch ------------------------------------------------

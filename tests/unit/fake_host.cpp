@@ -138,9 +138,11 @@ Transfer read(Handle /*handle*/, std::uint8_t* buffer, std::size_t size) {
     return Transfer{count, 0, false};
 }
 
-Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
+namespace {
+
+Transfer record_write(Handle handle, const std::uint8_t* bytes, std::size_t size, bool native) {
     fake_host::State& s = fake_host::state();
-    s.writes.push_back(fake_host::WriteCall{handle, std::string(reinterpret_cast<const char*>(bytes), size)});
+    s.writes.push_back(fake_host::WriteCall{handle, std::string(reinterpret_cast<const char*>(bytes), size), native});
     const int nth = static_cast<int>(s.writes.size());
     if (s.write_interrupts.contains(nth)) {
         // Held, the interrupt is only recorded, and the write goes through.
@@ -154,6 +156,16 @@ Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
         return Transfer{shortening->second, 0, false};
     }
     return Transfer{size, 0, false};
+}
+
+}  // namespace
+
+Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
+    return record_write(handle, bytes, size, false);
+}
+
+Transfer write_native_text(Handle handle, const std::uint8_t* bytes, std::size_t size) {
+    return record_write(handle, bytes, size, true);
 }
 
 Opened create(const char* name, std::size_t length) {

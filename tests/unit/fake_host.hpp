@@ -12,7 +12,8 @@ namespace fake_host {
 
 struct WriteCall {
     int handle;
-    std::string bytes;  // what the call offered
+    std::string bytes;    // what the call offered
+    bool native = false;  // by write_native_text, not write
 };
 
 // Forgets every call and setting, and puts the program's run state back to

@@ -73,11 +73,24 @@ const std::vector<DiagnosticRow>& rows() {
         add({.name = "long_line_cut",
              .input = std::string(300, 'x') + "\r\n",
              .lines = {"stervolr: line 1: '" + std::string(40, 'x') + "...'" + ENDS_HERE}});
-        // CR LF LF: the second LF begins the next line.
+        // CR LF LF: the second LF begins the next line. An LF at the start
+        // of the first line, or a second LF, is an LF line end after all.
         add({.name = "cr_lf_lf",
              .input = "6\r\n2\r\n\n6\r\n2\r\n",
-             .lines = {"stervolr: line 3: '\\n6'" + ENDS_HERE + " (the batch has LF line ends; it needs CR LF: see " +
+             .lines = {"stervolr: line 3: '\\n6'" + ENDS_HERE +
+                       " (the line before ends in CR LF LF; it needs CR LF)"}});
+        add({.name = "lf_first_of_all",
+             .input = "\n6\r\n2\r\n",
+             .lines = {"stervolr: line 1: '\\n6'" + ENDS_HERE + " (the batch has LF line ends; it needs CR LF: see " +
                        MANUAL + ")"}});
+        add({.name = "cr_lf_then_lf_line_ends",
+             .input = "6\r\n2\r\n\n6\n2\n",
+             .lines = {"stervolr: line 3: '\\n6\\n2\\n'" + ENDS_HERE +
+                       " (the batch has LF line ends; it needs CR LF: see " + MANUAL + ")"}});
+        // Blanks and nothing else: no code for a blank to follow.
+        add({.name = "only_blanks",
+             .input = "6\r\n2\r\n   \r\n6\r\n2\r\n",
+             .lines = {"stervolr: line 3: '   '" + ENDS_HERE + " (the line holds only blanks)"}});
 
         // An empty line ends the batch; the end of the input (the empty text
         // too, but no line) and the end mark 1Ah are no mistake.
@@ -86,6 +99,17 @@ const std::vector<DiagnosticRow>& rows() {
              .lines = {"stervolr: line 1: the line is empty, so the batch ends here"}});
         add({.name = "empty_line_after_command",
              .input = "6\r\n2\r\n\r\n",
+             .lines = {"stervolr: line 3: the line is empty, so the batch ends here"}});
+        // CR CR LF (CR LF given its CR twice): each line end reads as a CR
+        // and an empty line, so the batch ends at the first empty command
+        // line. An empty line after a CR alone, itself ended by a CR alone,
+        // is no such line end.
+        add({.name = "cr_cr_lf",
+             .input = "6\r\r\n2\r\r\n6\r\r\n2\r\r\n",
+             .lines = {"stervolr: line 4: the line is empty, so the batch ends here (the line before ends in CR CR LF; "
+                       "it needs CR LF)"}});
+        add({.name = "empty_line_among_cr_only_lines",
+             .input = "6\r2\r\r6\r2\r",
              .lines = {"stervolr: line 3: the line is empty, so the batch ends here"}});
         add({.name = "end_of_input", .input = "6\r\n2\r\n", .lines = {}});
         add({.name = "last_line_without_end", .input = "6\r\n2\r\n12", .lines = {}});
@@ -112,6 +136,26 @@ const std::vector<DiagnosticRow>& rows() {
              .input = "65548\r\n6\r\n2\r\n",
              .lines = {"stervolr: line 1: '65548' reads as code 12, so the batch ends here"}});
         add({.name = "written_12_ends_quietly", .input = " +0012\r\n6\r\n", .lines = {}});
+        // Ten codes outside 1 to 16 get a line each, the eleventh one line
+        // for itself and all that follow, which get none: a batch of them
+        // cannot fill a standard error that is read after the report.
+        {
+            DiagnosticRow row{.name = "many_codes_outside", .input = "", .lines = {}};
+            for (int i = 1; i <= 30; ++i) row.input += (i % 2 == 0 ? "17\r\n" : "0\r\n");
+            row.input += "6\r\n2\r\n9\r\n";
+            for (int i = 1; i <= 10; ++i) {
+                row.lines.push_back("stervolr: line " + std::to_string(i) + ": code " + (i % 2 == 0 ? "17" : "0") +
+                                    PASSED_OVER);
+            }
+            row.lines.push_back(
+                "stervolr: line 11: code 0 is outside 1 to 16: passed over; further codes outside 1 "
+                "to 16 are passed over without a line");
+            // The lines that come once at most are still said.
+            row.lines.push_back(
+                "stervolr: line 33: the input ends inside command 9 (cylinder, volume): 2 of its 2 "
+                "measurements missing, taken as 0");
+            add(row);
+        }
         // CR alone ends a line as CR LF does.
         add({.name = "cr_only_lines",
              .input = "0\r6\r2\r17\r",
@@ -239,6 +283,11 @@ class DiagnosticRows : public testing::TestWithParam<DiagnosticRow> {};
 TEST_P(DiagnosticRows, SaysTheseLinesAndChangesNothingElse) {
     const DiagnosticRow& row = GetParam();
     const Outcome told = run_row<batch>(row);
+    // The diagnostics are the system's own text, which no terminal is shown
+    // as code page 437; the report and the banner are.
+    for (const fake_host::WriteCall& call : fake_host::write_calls()) {
+        EXPECT_EQ(call.native, call.handle == STANDARD_ERROR) << "a write on handle " << call.handle;
+    }
     std::string expected;
     for (const std::string& line : row.lines) expected += line + std::string(textnum::host::NATIVE_LINE_END);
     // The refused line was offered all the same.

@@ -49,6 +49,10 @@ run_bounded "$program" missing.txt < empty > out 2> err
 expect_code "a FILE that is not there" $? 2
 [ -s out ] && fail "a FILE that is not there wrote to standard output"
 [[ $(head -n 1 err) == "stervolr: missing.txt: "?*$'\r' ]] || fail "a FILE that is not there: '$(head -n 1 err)'"
+# Its folder not there either: path not found, as on Linux.
+run_bounded "$program" 'nofolder\batch.txt' < empty > out 2> err
+expect_code "a FILE whose folder is not there" $? 3
+[ -s out ] && fail "a FILE whose folder is not there wrote to standard output"
 
 # A folder as FILE: its read is refused, access denied, as on Linux.
 run_bounded "$program" folder < empty > out 2> err

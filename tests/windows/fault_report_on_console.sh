@@ -4,7 +4,9 @@
 # characters U+03C0 and U+00F7 under code pages 437, 850, 1252 and 65001
 # alike (wine shows its console on a terminal, here one of script(1), in
 # the locale's UTF-8). The same run with standard output a file writes the
-# report's bytes.
+# report's bytes. Standard error on the console is the ANSI code page's
+# text: a FILE named "café.txt" shows as written, not as code page 437's
+# characters for its bytes.
 set -u
 source "$(dirname "$0")/windows_common.sh"
 export LC_ALL=C.UTF-8
@@ -38,3 +40,12 @@ done
 on_console 850 --stdout "$work/out"
 expect_file_bytes "$work/out" "$work/reference"
 grep -q "$BANNER_TITLE" "$work/terminal" || fail "the banner did not reach the console"
+
+# A FILE that is not there, its name with an é, on the console of code page
+# 850: the diagnostic shows the name as written.
+printf -v command_line '%q ' "$launcher" --code-page 850 --stdin "$work/in" "$exe" "$work/café.txt"
+timeout -k 5 $((2 * RUN_LIMIT)) script -qec "$command_line" /dev/null < /dev/null 2> "$work/script_err" |
+  tr -d '\r' | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' > "$work/terminal"
+expect_code "a FILE that is not there, on a console" "${PIPESTATUS[0]}" 2
+grep -q 'café\.txt: ' "$work/terminal" ||
+  fail "the console did not show the FILE's name as written: $(grep -a 'stervolr:' "$work/terminal" | od -c | head -5)"
