@@ -30,15 +30,15 @@
 
 namespace {
 
-using textnum::ExtReal;
+using arithmetic::ExtReal;
 
 constexpr std::int16_t NUMBER_WIDTH = 8;
 constexpr std::int16_t NUMBER_DECIMALS = 4;
 constexpr std::int64_t RECORD_LIMIT = 4096;
 
 void use_calculator_control_word() {
-    textnum::clear_arithmetic_flags();
-    textnum::load_arithmetic_control_word(textnum::host_control_word(textnum::CW_LATER_GEN));
+    arithmetic::clear_arithmetic_flags();
+    arithmetic::load_arithmetic_control_word(arithmetic::host_control_word(arithmetic::CW_LATER_GEN));
 }
 
 ExtReal value_of(std::string_view token) {
@@ -79,13 +79,13 @@ const TypicalValue* typical_values() {
     static bool made = false;
     if (!made) {
         const ExtReal r = value_of("6.884");
-        const ExtReal area = textnum::ext_mul(textnum::ext_mul(calculator::PI_EXT, r), r);
-        const ExtReal volume = textnum::ext_mul(area, value_of("629"));
+        const ExtReal area = arithmetic::ext_mul(arithmetic::ext_mul(calculator::PI_EXT, r), r);
+        const ExtReal volume = arithmetic::ext_mul(area, value_of("629"));
         values[0] = {"echo 2.5", value_of("2.5")};
         values[1] = {"area 148.8784", area};
         values[2] = {"volume 93644.4927", volume};
-        values[3] = {"pi multiple 29807.9678", textnum::ext_div(volume, calculator::PI_EXT)};
-        values[4] = {"small 0.0123", textnum::ext_div(value_of("0.37"), value_of("30.1"))};
+        values[3] = {"pi multiple 29807.9678", arithmetic::ext_div(volume, calculator::PI_EXT)};
+        values[4] = {"small 0.0123", arithmetic::ext_div(value_of("0.37"), value_of("30.1"))};
         use_calculator_control_word();
         made = true;
     }
@@ -167,11 +167,14 @@ const Angle* polygon_angles() {
     static Angle angles[4];
     static bool made = false;
     if (!made) {
-        auto pi_over = [](std::int64_t n) { return textnum::ext_div(calculator::PI_EXT, textnum::ext_from_int64(n)); };
+        auto pi_over = [](std::int64_t n) {
+            return arithmetic::ext_div(calculator::PI_EXT, arithmetic::ext_from_int64(n));
+        };
         auto half_central = [](std::int64_t n) {
-            const ExtReal degrees = textnum::ext_div(calculator::FULL_TURN_DEGREES_EXT,
-                                                     textnum::ext_mul(textnum::ext_from_int64(n), calculator::TWO_EXT));
-            return textnum::ext_mul(degrees, calculator::DEG_TO_RAD_EXT);
+            const ExtReal degrees =
+                arithmetic::ext_div(calculator::FULL_TURN_DEGREES_EXT,
+                                    arithmetic::ext_mul(arithmetic::ext_from_int64(n), calculator::TWO_EXT));
+            return arithmetic::ext_mul(degrees, calculator::DEG_TO_RAD_EXT);
         };
         angles[0] = {"pi/3", pi_over(3)};
         angles[1] = {"pi/6", pi_over(6)};
@@ -186,7 +189,7 @@ const Angle* polygon_angles() {
 void sin_ext_angle(benchmark::State& state) {
     const Angle& a = polygon_angles()[state.range(0)];
     for (auto _ : state) {
-        ExtReal s = textnum::sin_ext(a.radians);
+        ExtReal s = arithmetic::sin_ext(a.radians);
         benchmark::DoNotOptimize(s);
     }
     state.SetLabel(a.name);
@@ -196,7 +199,7 @@ BENCHMARK(sin_ext_angle)->DenseRange(0, 3);
 void cos_ext_angle(benchmark::State& state) {
     const Angle& a = polygon_angles()[state.range(0)];
     for (auto _ : state) {
-        ExtReal c = textnum::cos_ext(a.radians);
+        ExtReal c = arithmetic::cos_ext(a.radians);
         benchmark::DoNotOptimize(c);
     }
     state.SetLabel(a.name);
@@ -208,7 +211,7 @@ BENCHMARK(cos_ext_angle)->DenseRange(0, 3);
 void sin_and_cos_ext_angle(benchmark::State& state) {
     const Angle& a = polygon_angles()[state.range(0)];
     for (auto _ : state) {
-        textnum::SineCosine both = textnum::sin_and_cos_ext(a.radians);
+        arithmetic::SineCosine both = arithmetic::sin_and_cos_ext(a.radians);
         benchmark::DoNotOptimize(both);
     }
     state.SetLabel(a.name);

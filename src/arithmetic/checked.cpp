@@ -2,7 +2,7 @@
 
 #include "arithmetic/control.hpp"
 
-namespace textnum {
+namespace arithmetic {
 
 namespace {
 FaultHandler installed_fault_handler = nullptr;
@@ -26,4 +26,4 @@ void arithmetic_fault(std::uint16_t status) {
 
 ExtReal sqrt_ext(ExtReal x) { return checked_sqrt(x); }
 
-}  // namespace textnum
+}  // namespace arithmetic

@@ -8,7 +8,7 @@
 
 #include "arithmetic/ext_real.hpp"
 
-namespace textnum {
+namespace arithmetic {
 
 // ---------------------------------------------------------------------------
 // Faults.
@@ -101,4 +101,4 @@ inline RealSineCosine sin_and_cos_ext(Real x) {
     return RealSineCosine{both.sine, both.cosine};
 }
 
-}  // namespace textnum
+}  // namespace arithmetic

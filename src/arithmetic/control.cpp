@@ -1,6 +1,6 @@
 #include "arithmetic/control.hpp"
 
-namespace textnum {
+namespace arithmetic {
 
 namespace {
 
@@ -41,4 +41,4 @@ void start_arithmetic() {
 CoprocessorKind coprocessor_kind() { return recorded_kind; }
 std::uint16_t calculator_control_word() { return recorded_control_word; }
 
-}  // namespace textnum
+}  // namespace arithmetic

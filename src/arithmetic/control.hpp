@@ -7,7 +7,7 @@
 
 #include "arithmetic/ext_real.hpp"
 
-namespace textnum {
+namespace arithmetic {
 
 // ---------------------------------------------------------------------------
 // The status flags and the control word.
@@ -89,4 +89,4 @@ void start_arithmetic();
 CoprocessorKind coprocessor_kind();
 std::uint16_t calculator_control_word();
 
-}  // namespace textnum
+}  // namespace arithmetic

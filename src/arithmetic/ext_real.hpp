@@ -19,19 +19,19 @@
 
 #if defined(STERVOLR_ARITHMETIC_X87)
 #include "arithmetic/x87/backend.hpp"
-namespace textnum {
+namespace arithmetic {
 namespace backend = x87;
 }
 #elif defined(STERVOLR_ARITHMETIC_MPFR)
 #include "arithmetic/mpfr/backend.hpp"
-namespace textnum {
+namespace arithmetic {
 namespace backend = mpfr;
 }
 #else
 #error "choose the arithmetic backend: STERVOLR_ARITHMETIC_X87 or STERVOLR_ARITHMETIC_MPFR"
 #endif
 
-namespace textnum {
+namespace arithmetic {
 
 class ExtReal {
 public:
@@ -132,4 +132,4 @@ inline PartialTangent ext_partial_tangent(ExtReal a) {
     return PartialTangent{ExtRealAccess::make(t.y), ExtRealAccess::make(t.x), t.incomplete, t.status};
 }
 
-}  // namespace textnum
+}  // namespace arithmetic

@@ -2,7 +2,7 @@
 // PI_QUARTER_EXT and one partial tangent.
 #include "arithmetic/checked.hpp"
 
-namespace textnum {
+namespace arithmetic {
 
 namespace {
 
@@ -93,4 +93,4 @@ SineCosine sin_and_cos_ext(ExtReal x) {
     return SineCosine{sine, cosine};
 }
 
-}  // namespace textnum
+}  // namespace arithmetic

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace textnum {
+namespace arithmetic {
 
 // The bits of an ExtReal: the 64-bit significand with its explicit integer
 // bit (bit 63), and the sign (bit 15) with the biased exponent (bits 0-14,
@@ -69,4 +69,4 @@ inline constexpr std::uint16_t FIRST_UNREDUCED_TANGENT_FIELD = EXT_EXPONENT_BIAS
 // a against b. A NaN on either side is unordered (and an invalid operation).
 enum class Comparison : std::uint8_t { Less, Equal, Greater, Unordered };
 
-}  // namespace textnum
+}  // namespace arithmetic

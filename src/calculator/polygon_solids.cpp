@@ -24,7 +24,7 @@ Real side_length(Real radius, Real sides) {
 // one reduction: the same bits and the same faults as two of each.
 Real base_area(Real radius, Real sides) {
     const Real scaled = (radius * radius) * sides;
-    const textnum::RealSineCosine angle = sin_and_cos_ext(PI_EXT / sides);
+    const arithmetic::RealSineCosine angle = sin_and_cos_ext(PI_EXT / sides);
     return (scaled * angle.cosine) * angle.sine;
 }
 

@@ -8,8 +8,8 @@
 
 namespace calculator {
 
-using textnum::ExtReal;
-using textnum::Real;
+using arithmetic::ExtReal;
+using arithmetic::Real;
 
 // Nearest ExtReal to pi: significand C90FDAA22168C235h, exponent 1.
 inline constexpr ExtReal PI_EXT = ExtReal::from_bits(0x4000, 0xC90FDAA22168C235);

@@ -17,7 +17,7 @@ struct Declaration {
 };
 
 Declaration declared_coprocessor() {
-    for (const char* const* entry = textnum::host::environment(); entry != nullptr && *entry != nullptr; ++entry) {
+    for (const char* const* entry = host::environment(); entry != nullptr && *entry != nullptr; ++entry) {
         const char* e = *entry;
         if (e[0] == '8' && e[1] == '7' && e[2] == '=') return Declaration{true, e[3] == 'Y' || e[3] == 'y'};
     }
@@ -28,12 +28,12 @@ Declaration declared_coprocessor() {
 
 void start_arithmetic_or_refuse() {
     const Declaration declared = declared_coprocessor();
-    const bool present = declared.found ? declared.present : textnum::coprocessor_answers_probe();
+    const bool present = declared.found ? declared.present : arithmetic::coprocessor_answers_probe();
     if (!present) {
         textnum::write_direct("Numeric co-processor required\r\n");
         textnum::halt_program(textnum::EXIT_NO_COPROCESSOR);
     }
-    textnum::start_arithmetic();
+    arithmetic::start_arithmetic();
 }
 
 }  // namespace calculator

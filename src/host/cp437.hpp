@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace textnum::host {
+namespace host {
 
 inline constexpr std::uint8_t CP437_UPPER_HALF_START = 0x80;
 
@@ -67,4 +67,4 @@ constexpr std::size_t cp437_to_utf8(std::uint8_t byte, std::uint8_t* out) {
     return 3;
 }
 
-}  // namespace textnum::host
+}  // namespace host

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace textnum::host {
+namespace host {
 
 inline constexpr std::uint16_t FILE_NOT_FOUND = 2;
 inline constexpr std::uint16_t PATH_NOT_FOUND = 3;
@@ -26,4 +26,4 @@ inline constexpr std::uint16_t WRITE_FAULT = 160;
 inline constexpr std::uint16_t READ_FAULT = 161;
 inline constexpr std::uint16_t GENERAL_FAILURE = 162;
 
-}  // namespace textnum::host
+}  // namespace host

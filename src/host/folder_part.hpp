@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace textnum::host {
+namespace host {
 
 // The length of the path's folder part: all before its last name, without
 // the slashes that end it, but "/" for a name right under the root ("a/b/"
@@ -24,4 +24,4 @@ static_assert(folder_part_length("a//b/") == 1);
 static_assert(folder_part_length("/b.txt") == 1);
 static_assert(folder_part_length("") == 0);
 
-}  // namespace textnum::host
+}  // namespace host

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace textnum::host {
+namespace host {
 
 using Handle = int;
 
@@ -118,4 +118,4 @@ inline constexpr std::string_view NATIVE_LINE_END = "\r\n";
 inline constexpr std::string_view NATIVE_LINE_END = "\n";
 #endif
 
-}  // namespace textnum::host
+}  // namespace host

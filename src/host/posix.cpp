@@ -16,7 +16,7 @@
 #include "host/folder_part.hpp"
 #include "host/typed_input.hpp"
 
-namespace textnum::host {
+namespace host {
 namespace {
 
 // The user interrupt (SIGINT, SIGQUIT): the handler records it, and a read
@@ -411,4 +411,4 @@ const char* const* environment() { return environ; }
 
 void exit_process(std::uint8_t code) { _exit(code); }
 
-}  // namespace textnum::host
+}  // namespace host

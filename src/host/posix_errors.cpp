@@ -8,7 +8,7 @@
 #include "host/error_numbers.hpp"
 #include "host/host.hpp"
 
-namespace textnum::host {
+namespace host {
 
 namespace {
 int last_system_error = 0;
@@ -57,4 +57,4 @@ std::size_t describe_system_error(int system_error, char* text, std::size_t size
     return length;
 }
 
-}  // namespace textnum::host
+}  // namespace host

@@ -12,7 +12,7 @@
 
 #include "host/host.hpp"
 
-namespace textnum::host {
+namespace host {
 
 // What a typed handle keeps between reads.
 struct TypedLineEnds {
@@ -73,4 +73,4 @@ Transfer read_remembering(ReadMemory& memory, bool terminal, std::uint8_t* buffe
     return got;
 }
 
-}  // namespace textnum::host
+}  // namespace host

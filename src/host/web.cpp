@@ -42,7 +42,7 @@ void stervolr_host_take_interrupts(int taken);
 [[noreturn]] void stervolr_host_exit(int code);
 }
 
-namespace textnum::host {
+namespace host {
 namespace {
 
 constexpr int STATUS_INTERRUPTED = -1;
@@ -197,4 +197,4 @@ const char* const* environment() {
 
 void exit_process(std::uint8_t code) { stervolr_host_exit(code); }
 
-}  // namespace textnum::host
+}  // namespace host

@@ -7,7 +7,7 @@
 #include "host/cp437.hpp"
 #include "host/host.hpp"
 
-namespace textnum::host {
+namespace host {
 namespace {
 
 // The program's handles are small numbers: 0 to 2 stand for the process's
@@ -479,4 +479,4 @@ const char* const* environment() {
 
 void exit_process(std::uint8_t code) { ExitProcess(code); }
 
-}  // namespace textnum::host
+}  // namespace host

@@ -9,7 +9,7 @@
 #include "host/error_numbers.hpp"
 #include "host/host.hpp"
 
-namespace textnum::host {
+namespace host {
 namespace {
 
 // The first of the system codes that are DOS device conditions.
@@ -80,4 +80,4 @@ std::size_t describe_system_error(int system_error, char* text, std::size_t size
     return length;
 }
 
-}  // namespace textnum::host
+}  // namespace host

@@ -8,6 +8,9 @@
 
 namespace textnum {
 
+using arithmetic::SW_INVALID;
+using arithmetic::SW_ZERO_DIVIDE;
+
 namespace {
 ErrorLocation current_site = NO_LOCATION;
 }  // namespace

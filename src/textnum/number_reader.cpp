@@ -9,6 +9,16 @@
 
 namespace textnum {
 
+using arithmetic::arithmetic_status;
+using arithmetic::ConversionMode;
+using arithmetic::ext_add;
+using arithmetic::ext_from_int64;
+using arithmetic::ext_mul;
+using arithmetic::ext_negate;
+using arithmetic::ExtReal;
+using arithmetic::SW_INVALID;
+using arithmetic::SW_OVERFLOW;
+
 namespace {
 
 constexpr std::uint8_t LAST_CONTROL_BYTE = 0x20;  // the blank and everything below it

@@ -9,6 +9,8 @@
 
 namespace textnum {
 
+using arithmetic::ExtReal;
+
 // Bytes of a token that are converted; the rest of a longer token is
 // consumed and dropped.
 inline constexpr std::size_t MAX_NUMBER_TOKEN = 64;

@@ -5,6 +5,21 @@
 
 namespace textnum {
 
+using arithmetic::clear_arithmetic_flags;
+using arithmetic::Comparison;
+using arithmetic::ConversionMode;
+using arithmetic::ext_abs;
+using arithmetic::ext_compare;
+using arithmetic::ext_div;
+using arithmetic::EXT_EXPONENT_BIAS;
+using arithmetic::EXT_EXPONENT_FIELD;
+using arithmetic::ext_round_to_integer;
+using arithmetic::EXT_SIGN_BIT;
+using arithmetic::ext_to_int64;
+using arithmetic::ExtBits;
+using arithmetic::ExtReal;
+using arithmetic::FlagsOnEntry;
+
 namespace {
 
 // The value is reduced to an integer of this many decimal digits before any

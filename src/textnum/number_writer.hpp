@@ -9,6 +9,8 @@
 
 namespace textnum {
 
+using arithmetic::ExtReal;
+
 // A sign, 36 integer digits, the point and 18 decimals.
 inline constexpr std::size_t MAX_NUMBER_TEXT = 56;
 

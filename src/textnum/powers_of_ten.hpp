@@ -15,6 +15,15 @@
 
 namespace textnum {
 
+using arithmetic::ext_div;
+using arithmetic::EXT_EXPONENT_BIAS;
+using arithmetic::EXT_EXPONENT_FIELD;
+using arithmetic::ext_from_int64;
+using arithmetic::EXT_INTEGER_BIT;
+using arithmetic::ext_mul;
+using arithmetic::ExtBits;
+using arithmetic::ExtReal;
+
 // 10^n as the chain of products: 10^(n mod 8), then one rounded product for
 // each set bit of n div 8. For 0 <= n <= 4096 + 4095.
 inline ExtReal power_of_ten_by_products(std::uint32_t n) {

@@ -8,6 +8,8 @@
 
 namespace textnum {
 
+using arithmetic::ExtReal;
+
 // 10^0 to 10^7, exact.
 inline constexpr std::int32_t SMALL_POWERS_OF_TEN[8] = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,

@@ -10,6 +10,8 @@
 
 namespace textnum {
 
+using arithmetic::set_fault_handler;
+
 namespace {
 
 bool terminating = false;

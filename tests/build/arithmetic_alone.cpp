@@ -30,7 +30,7 @@ std::uint16_t faults_of(Operation operation) {
 }  // namespace
 
 int main() {
-    using namespace textnum;
+    using namespace arithmetic;
     start_arithmetic();
     set_fault_handler(record_fault);
     const std::uint16_t calculator_word = arithmetic_control_word();

@@ -21,18 +21,18 @@
 
 namespace {
 
+using arithmetic::SW_INVALID;
+using arithmetic::SW_OVERFLOW;
+using arithmetic::SW_ZERO_DIVIDE;
 using differential::ext;
 using differential::ExtBits;
 using differential::Mpfr;
 using differential::Operation;
 using differential::Outcome;
 using differential::X87;
-using textnum::SW_INVALID;
-using textnum::SW_OVERFLOW;
-using textnum::SW_ZERO_DIVIDE;
 
-constexpr std::int64_t UNORDERED = static_cast<std::int64_t>(textnum::Comparison::Unordered);
-constexpr std::int64_t EQUAL = static_cast<std::int64_t>(textnum::Comparison::Equal);
+constexpr std::int64_t UNORDERED = static_cast<std::int64_t>(arithmetic::Comparison::Unordered);
+constexpr std::int64_t EQUAL = static_cast<std::int64_t>(arithmetic::Comparison::Equal);
 
 struct OperandRow {
     const char* name;
@@ -123,8 +123,8 @@ template <class Param>
 class BothBackends : public ::testing::TestWithParam<Param> {
 protected:
     void SetUp() override {
-        textnum::x87::reset();
-        textnum::mpfr::reset();
+        arithmetic::x87::reset();
+        arithmetic::mpfr::reset();
     }
 };
 
@@ -173,9 +173,9 @@ struct UnaryCase {
 };
 
 bool x87_reduces_tangent(ExtBits a) {
-    const unsigned field = a.sign_exponent & textnum::EXT_EXPONENT_FIELD;
-    const bool refused = field != 0 && (a.significand & textnum::EXT_INTEGER_BIT) == 0;
-    return !refused && field >= textnum::EXT_EXPONENT_BIAS && field < textnum::FIRST_UNREDUCED_TANGENT_FIELD;
+    const unsigned field = a.sign_exponent & arithmetic::EXT_EXPONENT_FIELD;
+    const bool refused = field != 0 && (a.significand & arithmetic::EXT_INTEGER_BIT) == 0;
+    return !refused && field >= arithmetic::EXT_EXPONENT_BIAS && field < arithmetic::FIRST_UNREDUCED_TANGENT_FIELD;
 }
 
 std::vector<UnaryCase> unary_cases() {
@@ -582,67 +582,67 @@ INSTANTIATE_TEST_SUITE_P(Corners, Corner, ::testing::ValuesIn(CORNERS),
 class Environment : public ::testing::Test {
 protected:
     void SetUp() override {
-        textnum::x87::reset();
-        textnum::mpfr::reset();
+        arithmetic::x87::reset();
+        arithmetic::mpfr::reset();
     }
     // The calculator's words unmask faults on the x87: back to 037Fh.
-    void TearDown() override { textnum::x87::reset(); }
+    void TearDown() override { arithmetic::x87::reset(); }
 };
 
 TEST_F(Environment, ResetLeaves037F) {
-    EXPECT_EQ(textnum::mpfr::control_word(), textnum::CW_AFTER_RESET);
-    EXPECT_EQ(textnum::mpfr::control_word(), textnum::x87::control_word());
+    EXPECT_EQ(arithmetic::mpfr::control_word(), arithmetic::CW_AFTER_RESET);
+    EXPECT_EQ(arithmetic::mpfr::control_word(), arithmetic::x87::control_word());
 }
 
 TEST_F(Environment, ControlWordReadsBackWithReservedBitSet) {
-    for (const std::uint16_t word : {textnum::CW_OLDER_GEN, textnum::CW_LATER_GEN, textnum::CW_CONVERSION}) {
-        textnum::x87::load_control_word(word);
-        textnum::mpfr::load_control_word(word);
-        EXPECT_EQ(textnum::mpfr::control_word(), word | textnum::CW_RESERVED_READS_SET);
-        EXPECT_EQ(textnum::mpfr::control_word(), textnum::x87::control_word());
-        textnum::x87::reset();
-        textnum::mpfr::reset();
-        EXPECT_EQ(textnum::mpfr::control_word(), textnum::x87::control_word());
+    for (const std::uint16_t word : {arithmetic::CW_OLDER_GEN, arithmetic::CW_LATER_GEN, arithmetic::CW_CONVERSION}) {
+        arithmetic::x87::load_control_word(word);
+        arithmetic::mpfr::load_control_word(word);
+        EXPECT_EQ(arithmetic::mpfr::control_word(), word | arithmetic::CW_RESERVED_READS_SET);
+        EXPECT_EQ(arithmetic::mpfr::control_word(), arithmetic::x87::control_word());
+        arithmetic::x87::reset();
+        arithmetic::mpfr::reset();
+        EXPECT_EQ(arithmetic::mpfr::control_word(), arithmetic::x87::control_word());
     }
 }
 
 TEST_F(Environment, ProbeFindsTheResetValue) {
-    textnum::mpfr::load_control_word(textnum::CW_LATER_GEN);
-    EXPECT_EQ(textnum::mpfr::probe_control_word(), textnum::CW_AFTER_RESET);
-    EXPECT_EQ(textnum::x87::probe_control_word(), textnum::CW_AFTER_RESET);
+    arithmetic::mpfr::load_control_word(arithmetic::CW_LATER_GEN);
+    EXPECT_EQ(arithmetic::mpfr::probe_control_word(), arithmetic::CW_AFTER_RESET);
+    EXPECT_EQ(arithmetic::x87::probe_control_word(), arithmetic::CW_AFTER_RESET);
 }
 
 // The flags accumulate over operations until cleared or reset; an
 // operation that raises nothing leaves them as they are.
 TEST_F(Environment, FlagsAreSticky) {
-    const auto x87_value = [](ExtBits x) { return textnum::x87::value_from_bits(x); };
-    const auto mpfr_value = [](ExtBits x) { return textnum::mpfr::value_from_bits(x); };
+    const auto x87_value = [](ExtBits x) { return arithmetic::x87::value_from_bits(x); };
+    const auto mpfr_value = [](ExtBits x) { return arithmetic::mpfr::value_from_bits(x); };
     const auto expect_flags = [](std::uint16_t faults) {
-        EXPECT_EQ(textnum::x87::status_word() & differential::FAULTS, faults);
-        EXPECT_EQ(textnum::mpfr::status_word() & differential::FAULTS, faults);
+        EXPECT_EQ(arithmetic::x87::status_word() & differential::FAULTS, faults);
+        EXPECT_EQ(arithmetic::mpfr::status_word() & differential::FAULTS, faults);
     };
-    textnum::x87::div(x87_value(ONE), x87_value(ZERO));
-    textnum::mpfr::div(mpfr_value(ONE), mpfr_value(ZERO));
+    arithmetic::x87::div(x87_value(ONE), x87_value(ZERO));
+    arithmetic::mpfr::div(mpfr_value(ONE), mpfr_value(ZERO));
     expect_flags(SW_ZERO_DIVIDE);
-    textnum::x87::add(x87_value(ONE), x87_value(ONE));
-    textnum::mpfr::add(mpfr_value(ONE), mpfr_value(ONE));
+    arithmetic::x87::add(x87_value(ONE), x87_value(ONE));
+    arithmetic::mpfr::add(mpfr_value(ONE), mpfr_value(ONE));
     expect_flags(SW_ZERO_DIVIDE);
-    textnum::x87::mul(x87_value(LARGEST), x87_value(TWO));
-    textnum::mpfr::mul(mpfr_value(LARGEST), mpfr_value(TWO));
+    arithmetic::x87::mul(x87_value(LARGEST), x87_value(TWO));
+    arithmetic::mpfr::mul(mpfr_value(LARGEST), mpfr_value(TWO));
     expect_flags(SW_ZERO_DIVIDE | SW_OVERFLOW);
-    EXPECT_EQ(textnum::mpfr::add_reporting(mpfr_value(ONE), mpfr_value(ONE)).status & differential::FAULTS,
+    EXPECT_EQ(arithmetic::mpfr::add_reporting(mpfr_value(ONE), mpfr_value(ONE)).status & differential::FAULTS,
               SW_ZERO_DIVIDE | SW_OVERFLOW);
-    textnum::x87::compare(x87_value(QUIET_NAN), x87_value(ONE));
-    textnum::mpfr::compare(mpfr_value(QUIET_NAN), mpfr_value(ONE));
+    arithmetic::x87::compare(x87_value(QUIET_NAN), x87_value(ONE));
+    arithmetic::mpfr::compare(mpfr_value(QUIET_NAN), mpfr_value(ONE));
     expect_flags(SW_ZERO_DIVIDE | SW_OVERFLOW | SW_INVALID);
-    textnum::x87::clear_flags();
-    textnum::mpfr::clear_flags();
+    arithmetic::x87::clear_flags();
+    arithmetic::mpfr::clear_flags();
     expect_flags(0);
-    textnum::x87::to_int64(x87_value(INFINITY_BITS));
-    textnum::mpfr::to_int64(mpfr_value(INFINITY_BITS));
+    arithmetic::x87::to_int64(x87_value(INFINITY_BITS));
+    arithmetic::mpfr::to_int64(mpfr_value(INFINITY_BITS));
     expect_flags(SW_INVALID);
-    textnum::x87::reset();
-    textnum::mpfr::reset();
+    arithmetic::x87::reset();
+    arithmetic::mpfr::reset();
     expect_flags(0);
 }
 
@@ -663,18 +663,19 @@ namespace {
 // operand the same, and the flags also in the status handed back. What the
 // x87 gave comes back as an outcome, with every flag in its flags.
 Outcome expect_rounded_is_mpfrs(ExtBits a) {
-    textnum::x87::clear_flags();
-    const textnum::x87::Tangent rounded = textnum::x87::rounded_partial_tangent(textnum::x87::value_from_bits(a));
-    const auto rounded_flags = static_cast<std::uint16_t>(textnum::x87::status_word() & textnum::SW_EXCEPTIONS);
-    textnum::mpfr::clear_flags();
-    const textnum::mpfr::Tangent reference = textnum::mpfr::partial_tangent(textnum::mpfr::value_from_bits(a));
-    const auto mpfr_flags = static_cast<std::uint16_t>(textnum::mpfr::status_word() & textnum::SW_EXCEPTIONS);
+    arithmetic::x87::clear_flags();
+    const arithmetic::x87::Tangent rounded =
+        arithmetic::x87::rounded_partial_tangent(arithmetic::x87::value_from_bits(a));
+    const auto rounded_flags = static_cast<std::uint16_t>(arithmetic::x87::status_word() & arithmetic::SW_EXCEPTIONS);
+    arithmetic::mpfr::clear_flags();
+    const arithmetic::mpfr::Tangent reference = arithmetic::mpfr::partial_tangent(arithmetic::mpfr::value_from_bits(a));
+    const auto mpfr_flags = static_cast<std::uint16_t>(arithmetic::mpfr::status_word() & arithmetic::SW_EXCEPTIONS);
 
     EXPECT_EQ(differential::bits_text(X87::bits_of(rounded.y)), differential::bits_text(Mpfr::bits_of(reference.y)));
     EXPECT_EQ(differential::bits_text(X87::bits_of(rounded.x)), differential::bits_text(Mpfr::bits_of(reference.x)));
     EXPECT_EQ(rounded.incomplete, reference.incomplete);
-    EXPECT_EQ(rounded_flags & ~textnum::SW_DENORMAL, mpfr_flags);
-    EXPECT_EQ(rounded.status & textnum::SW_EXCEPTIONS, rounded_flags);
+    EXPECT_EQ(rounded_flags & ~arithmetic::SW_DENORMAL, mpfr_flags);
+    EXPECT_EQ(rounded.status & arithmetic::SW_EXCEPTIONS, rounded_flags);
     Outcome outcome;
     outcome.value = X87::bits_of(rounded.y);
     outcome.x = X87::bits_of(rounded.x);
@@ -696,10 +697,10 @@ TEST_P(RoundedTangent, IsMpfrsWithFptansFlags) {
     EXPECT_EQ(tangent_text(expect_rounded_is_mpfrs(a)), tangent_text(rounded));
 
     if (!x87_reduces_tangent(a)) {
-        const textnum::x87::Value operand = textnum::x87::value_from_bits(a);
-        textnum::x87::clear_flags();
-        const textnum::x87::Tangent hardware = textnum::x87::partial_tangent(operand);
-        EXPECT_EQ(textnum::x87::status_word() & textnum::SW_EXCEPTIONS, rounded.flags);
+        const arithmetic::x87::Value operand = arithmetic::x87::value_from_bits(a);
+        arithmetic::x87::clear_flags();
+        const arithmetic::x87::Tangent hardware = arithmetic::x87::partial_tangent(operand);
+        EXPECT_EQ(arithmetic::x87::status_word() & arithmetic::SW_EXCEPTIONS, rounded.flags);
         EXPECT_EQ(hardware.incomplete, rounded.incomplete);
         EXPECT_EQ(differential::bits_text(X87::bits_of(hardware.x)), differential::bits_text(rounded.x));
     }
@@ -724,21 +725,21 @@ void PrintTo(const SlotPair& pair, std::ostream* os) { *os << pair.name; }
 // The sign and exponent nearest to a's, as a 16-bit number, whose operand
 // with a's significand shares a's slot.
 ExtBits other_exponent_in_slot(ExtBits a) {
-    const unsigned slot = textnum::x87::rounded_tangent_slot(a);
+    const unsigned slot = arithmetic::x87::rounded_tangent_slot(a);
     for (unsigned distance = 1; distance <= 0xFFFF; ++distance)
         for (const unsigned sign_exponent : {a.sign_exponent + distance, a.sign_exponent - distance}) {
             const ExtBits b = ext(static_cast<std::uint16_t>(sign_exponent), a.significand);
-            if (textnum::x87::rounded_tangent_slot(b) == slot) return b;
+            if (arithmetic::x87::rounded_tangent_slot(b) == slot) return b;
         }
     return a;
 }
 
 // The nearest significand above a's, same exponent, that shares a's slot.
 ExtBits other_significand_in_slot(ExtBits a) {
-    const unsigned slot = textnum::x87::rounded_tangent_slot(a);
+    const unsigned slot = arithmetic::x87::rounded_tangent_slot(a);
     for (std::uint64_t step = 1;; ++step) {
         const ExtBits b = ext(a.sign_exponent, a.significand + step);
-        if (textnum::x87::rounded_tangent_slot(b) == slot) return b;
+        if (arithmetic::x87::rounded_tangent_slot(b) == slot) return b;
     }
 }
 
@@ -770,7 +771,7 @@ using RoundedTangentCache = BothBackends<SlotPair>;
 TEST_P(RoundedTangentCache, OperandsSharingASlotEachGetTheirOwn) {
     const SlotPair& pair = GetParam();
     ASSERT_FALSE(pair.a.sign_exponent == pair.b.sign_exponent && pair.a.significand == pair.b.significand);
-    ASSERT_EQ(textnum::x87::rounded_tangent_slot(pair.a), textnum::x87::rounded_tangent_slot(pair.b))
+    ASSERT_EQ(arithmetic::x87::rounded_tangent_slot(pair.a), arithmetic::x87::rounded_tangent_slot(pair.b))
         << differential::bits_text(pair.a) << " and " << differential::bits_text(pair.b);
     const Outcome first_a = expect_rounded_is_mpfrs(pair.a);
     const Outcome first_b = expect_rounded_is_mpfrs(pair.b);

@@ -21,7 +21,7 @@
 
 namespace differential {
 
-using textnum::ExtBits;
+using arithmetic::ExtBits;
 
 constexpr ExtBits ext(std::uint16_t sign_exponent, std::uint64_t significand) {
     return ExtBits{significand, sign_exponent};
@@ -129,13 +129,13 @@ struct Outcome {
         static constexpr auto& partial_tangent = space::partial_tangent;     \
     }
 
-DIFFERENTIAL_BACKEND(X87, textnum::x87);
-DIFFERENTIAL_BACKEND(Mpfr, textnum::mpfr);
+DIFFERENTIAL_BACKEND(X87, arithmetic::x87);
+DIFFERENTIAL_BACKEND(Mpfr, arithmetic::mpfr);
 #undef DIFFERENTIAL_BACKEND
 
-inline constexpr std::uint16_t FAULTS = textnum::CALCULATOR_FAULTS;
+inline constexpr std::uint16_t FAULTS = arithmetic::CALCULATOR_FAULTS;
 // Invalid, zero divide, overflow, underflow and precision.
-inline constexpr std::uint16_t COMPARED_FLAGS = textnum::SW_EXCEPTIONS & ~textnum::SW_DENORMAL;
+inline constexpr std::uint16_t COMPARED_FLAGS = arithmetic::SW_EXCEPTIONS & ~arithmetic::SW_DENORMAL;
 
 template <class Backend, class Reported>
 void take_reported(Outcome& o, const Reported& r) {
@@ -204,7 +204,7 @@ inline bool same_bits(ExtBits a, ExtBits b) {
 }
 
 inline bool is_nan_pattern(ExtBits x) {
-    return (x.sign_exponent & textnum::EXT_EXPONENT_FIELD) == textnum::EXT_EXPONENT_FIELD &&
+    return (x.sign_exponent & arithmetic::EXT_EXPONENT_FIELD) == arithmetic::EXT_EXPONENT_FIELD &&
            (x.significand & 0x7FFFFFFFFFFFFFFF) != 0;
 }
 
@@ -215,10 +215,10 @@ inline bool is_nan_pattern(ExtBits x) {
 __extension__ typedef __int128 Place;
 
 inline Place place_of(ExtBits x) {
-    const unsigned field = x.sign_exponent & textnum::EXT_EXPONENT_FIELD;
+    const unsigned field = x.sign_exponent & arithmetic::EXT_EXPONENT_FIELD;
     const Place effective = field == 0 ? 0 : field - 1;
     const Place magnitude = (effective << 63) + static_cast<Place>(x.significand);
-    return (x.sign_exponent & textnum::EXT_SIGN_BIT) != 0 ? -magnitude : magnitude;
+    return (x.sign_exponent & arithmetic::EXT_SIGN_BIT) != 0 ? -magnitude : magnitude;
 }
 
 // The canonical pattern at a place (a zero for place 0, +0), as far as
@@ -226,16 +226,16 @@ inline Place place_of(ExtBits x) {
 inline ExtBits pattern_at(Place place) {
     const bool negative = place < 0;
     Place magnitude = negative ? -place : place;
-    const Place infinity_place = static_cast<Place>(textnum::EXT_EXPONENT_FIELD) << 63;
+    const Place infinity_place = static_cast<Place>(arithmetic::EXT_EXPONENT_FIELD) << 63;
     if (magnitude > infinity_place) magnitude = infinity_place;
     const auto field = static_cast<std::uint16_t>(magnitude >> 63);
     const Place offset = field == 0 ? 0 : static_cast<Place>(field - 1) << 63;
     const auto significand = static_cast<std::uint64_t>(magnitude - offset);
-    return ext(static_cast<std::uint16_t>(field | (negative ? textnum::EXT_SIGN_BIT : 0)), significand);
+    return ext(static_cast<std::uint16_t>(field | (negative ? arithmetic::EXT_SIGN_BIT : 0)), significand);
 }
 
 inline bool is_finite_pattern(ExtBits x) {
-    return (x.sign_exponent & textnum::EXT_EXPONENT_FIELD) != textnum::EXT_EXPONENT_FIELD;
+    return (x.sign_exponent & arithmetic::EXT_EXPONENT_FIELD) != arithmetic::EXT_EXPONENT_FIELD;
 }
 
 inline constexpr std::uint64_t UNMEASURABLE_ULPS = UINT64_MAX;

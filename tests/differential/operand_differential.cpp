@@ -55,13 +55,13 @@ int between(Random& r, int low, int high) {
     return low + static_cast<int>(below(r, static_cast<unsigned>(high - low + 1)));
 }
 
-std::uint16_t random_sign(Random& r) { return (next(r) & 1) != 0 ? textnum::EXT_SIGN_BIT : 0; }
+std::uint16_t random_sign(Random& r) { return (next(r) & 1) != 0 ? arithmetic::EXT_SIGN_BIT : 0; }
 
 // ---------------------------------------------------------------------------
 // Operands.
 
-constexpr std::uint16_t BIAS = textnum::EXT_EXPONENT_BIAS;
-constexpr std::uint64_t INTEGER_BIT = textnum::EXT_INTEGER_BIT;
+constexpr std::uint16_t BIAS = arithmetic::EXT_EXPONENT_BIAS;
+constexpr std::uint64_t INTEGER_BIT = arithmetic::EXT_INTEGER_BIT;
 
 // Values at the edges of the format and of the conversions.
 const ExtBits EDGE_VALUES[] = {
@@ -156,7 +156,8 @@ int exponent_of(ExtBits x) { return (x.sign_exponent & 0x7FFF) - BIAS; }
 // x / y on the x87 (the flags it raises are cleared before any compared
 // operation).
 ExtBits x87_quotient(ExtBits x, ExtBits y) {
-    return textnum::x87::bits_of(textnum::x87::div(textnum::x87::value_from_bits(x), textnum::x87::value_from_bits(y)));
+    return arithmetic::x87::bits_of(
+        arithmetic::x87::div(arithmetic::x87::value_from_bits(x), arithmetic::x87::value_from_bits(y)));
 }
 
 ExtBits power_of_two(int exponent, std::uint16_t sign) {
@@ -384,8 +385,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    textnum::x87::reset();  // 037Fh: every exception masked, 64 bits, to nearest
-    textnum::mpfr::reset();
+    arithmetic::x87::reset();  // 037Fh: every exception masked, 64 bits, to nearest
+    arithmetic::mpfr::reset();
     Random random{seed};
     Counts counts;
     for (std::uint64_t i = 0; i < count; ++i) compare_set(counts, any_set(random));

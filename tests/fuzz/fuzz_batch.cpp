@@ -120,7 +120,7 @@ void batch() { calculator::run_batch(); }
 
 Outcome run_once(const Setting& s, std::string_view input) {
     fake_host::reset();                         // streams, pending error, termination
-    textnum::reset_arithmetic();                // the coprocessor's control word and flags
+    arithmetic::reset_arithmetic();             // the coprocessor's control word and flags
     textnum::fault_site(textnum::NO_LOCATION);  // no fault site carried over
     fake_host::set_environment(s.environment);
     fake_host::set_input(input, s.chunk);
@@ -241,6 +241,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(second.console == first.console, "the banner depends on the read size or the devices");
 
     fake_host::reset();
-    textnum::reset_arithmetic();
+    arithmetic::reset_arithmetic();
     return 0;
 }

@@ -52,13 +52,13 @@
 
 namespace {
 
+using arithmetic::ExtBits;
+using arithmetic::ExtReal;
 using fuzz_support::bits_text;
 using fuzz_support::exponent_field;
 using fuzz_support::is_canonical_finite;
 using fuzz_support::is_negative;
 using fuzz_support::require;
-using textnum::ExtBits;
-using textnum::ExtReal;
 
 constexpr std::uint8_t CR = 0x0D;
 constexpr std::uint8_t LF = 0x0A;
@@ -294,17 +294,17 @@ struct ModeBefore {
 };
 
 ModeBefore enter_caller_mode(std::uint16_t word) {
-    textnum::load_arithmetic_control_word(word);
+    arithmetic::load_arithmetic_control_word(word);
     // The square of the largest finite value raises overflow (and inexact):
     // a conversion must neither take it for its own nor leave it behind.
     const ExtReal largest = ExtReal::from_bits(LARGEST_FINITE.sign_exponent, LARGEST_FINITE.significand);
-    (void)textnum::ext_mul(largest, largest);
-    return ModeBefore{textnum::arithmetic_control_word()};
+    (void)arithmetic::ext_mul(largest, largest);
+    return ModeBefore{arithmetic::arithmetic_control_word()};
 }
 
 void check_mode_after(const ModeBefore& before, const char* conversion) {
-    require(textnum::arithmetic_control_word() == before.control_word, conversion);
-    require((textnum::arithmetic_status() & textnum::CALCULATOR_FAULTS) == 0, conversion);
+    require(arithmetic::arithmetic_control_word() == before.control_word, conversion);
+    require((arithmetic::arithmetic_status() & arithmetic::CALCULATOR_FAULTS) == 0, conversion);
 }
 
 // ---------------------------------------------------------------------------
@@ -647,7 +647,7 @@ void check_written(ExtReal v, std::int16_t width, bool scientific) {
     textnum::write_number(textnum::report_stream, v, width, scientific ? -1 : 4);
     textnum::close_stream(textnum::report_stream);
     const std::string written = fake_host::written(1);
-    const std::uint16_t word = textnum::arithmetic_control_word();
+    const std::uint16_t word = arithmetic::arithmetic_control_word();
     std::string text;
     if (!scientific) {
         text = text_of(v, 4, word);
@@ -740,9 +740,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto width = static_cast<std::int16_t>(static_cast<int>(data[size - 1] % 34) - 2);
     // The calculator's own word, or the word a reset leaves: a conversion
     // puts either back.
-    textnum::reset_arithmetic();
-    const std::uint16_t caller_word =
-        (data[size - 1] & 0x80) != 0 ? textnum::CW_AFTER_RESET : textnum::host_control_word(textnum::CW_LATER_GEN);
+    arithmetic::reset_arithmetic();
+    const std::uint16_t caller_word = (data[size - 1] & 0x80) != 0
+                                          ? arithmetic::CW_AFTER_RESET
+                                          : arithmetic::host_control_word(arithmetic::CW_LATER_GEN);
 
     if (size >= 10) {
         ExtBits b{};
@@ -758,6 +759,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!direct.failed) check_texts(direct.value, decimals, caller_word);
 
     read_measurements(input, decimals, caller_word);
-    textnum::reset_arithmetic();
+    arithmetic::reset_arithmetic();
     return 0;
 }

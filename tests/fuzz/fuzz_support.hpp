@@ -40,7 +40,7 @@ inline std::string_view as_text(const std::uint8_t* data, std::size_t size) {
     return std::string_view(reinterpret_cast<const char*>(data), size);
 }
 
-inline std::string bits_text(textnum::ExtBits b) {
+inline std::string bits_text(arithmetic::ExtBits b) {
     char text[32];
     std::snprintf(text, sizeof text, "%04X:%016llX", static_cast<unsigned>(b.sign_exponent),
                   static_cast<unsigned long long>(b.significand));
@@ -52,12 +52,12 @@ inline constexpr std::uint16_t SIGN_BIT = 0x8000;
 inline constexpr std::uint64_t INTEGER_BIT = 0x8000000000000000;
 inline constexpr std::uint64_t FRACTION_BITS = 0x7FFFFFFFFFFFFFFF;
 
-inline bool is_negative(textnum::ExtBits b) { return (b.sign_exponent & SIGN_BIT) != 0; }
-inline std::uint16_t exponent_field(textnum::ExtBits b) { return b.sign_exponent & EXPONENT_FIELD; }
+inline bool is_negative(arithmetic::ExtBits b) { return (b.sign_exponent & SIGN_BIT) != 0; }
+inline std::uint16_t exponent_field(arithmetic::ExtBits b) { return b.sign_exponent & EXPONENT_FIELD; }
 
 // Zeros and denormals (field 0, integer bit clear) and normals (field 1 to
 // 7FFEh, integer bit set): the encodings the arithmetic produces.
-inline bool is_canonical_finite(textnum::ExtBits b) {
+inline bool is_canonical_finite(arithmetic::ExtBits b) {
     const std::uint16_t field = exponent_field(b);
     if (field == EXPONENT_FIELD) return false;
     return field == 0 ? (b.significand & INTEGER_BIT) == 0 : (b.significand & INTEGER_BIT) != 0;
@@ -66,7 +66,7 @@ inline bool is_canonical_finite(textnum::ExtBits b) {
 // A canonical finite value as a signed integer, monotonic in the value:
 // consecutive ExtReals are consecutive integers, both zeros are 0, and a
 // denormal's unit equals that of the smallest normals.
-inline __int128 ordinal(textnum::ExtBits b) {
+inline __int128 ordinal(arithmetic::ExtBits b) {
     const std::uint16_t field = exponent_field(b);
     const __int128 magnitude = field == 0 ? static_cast<__int128>(b.significand)
                                           : (static_cast<__int128>(field) << 63) + (b.significand & FRACTION_BITS);
@@ -74,7 +74,7 @@ inline __int128 ordinal(textnum::ExtBits b) {
 }
 
 // Units in the last place between two canonical finite values.
-inline unsigned __int128 ulp_distance(textnum::ExtBits a, textnum::ExtBits b) {
+inline unsigned __int128 ulp_distance(arithmetic::ExtBits a, arithmetic::ExtBits b) {
     const __int128 d = ordinal(a) - ordinal(b);
     return static_cast<unsigned __int128>(d < 0 ? -d : d);
 }

@@ -19,8 +19,6 @@
 
 namespace {
 
-namespace host = textnum::host;
-
 // Bounds every run in a child, so a call that waits for ever fails its test
 // (killed by SIGALRM) instead of hanging the suite.
 constexpr unsigned CHILD_LIMIT_SECONDS = 10;

@@ -9,8 +9,8 @@
 
 #include "arithmetic/ext_real.hpp"
 
-inline std::string bits_text(textnum::ExtReal x) {
-    const textnum::ExtBits b = x.bits();
+inline std::string bits_text(arithmetic::ExtReal x) {
+    const arithmetic::ExtBits b = x.bits();
     char text[32];
     std::snprintf(text, sizeof text, "%04X:%016llX", static_cast<unsigned>(b.sign_exponent),
                   static_cast<unsigned long long>(b.significand));
@@ -18,5 +18,5 @@ inline std::string bits_text(textnum::ExtReal x) {
 }
 
 inline std::string bits_text(std::uint16_t sign_exponent, std::uint64_t significand) {
-    return bits_text(textnum::ExtReal::from_bits(sign_exponent, significand));
+    return bits_text(arithmetic::ExtReal::from_bits(sign_exponent, significand));
 }

@@ -116,7 +116,7 @@ int run(void (*body)()) {
 
 }  // namespace fake_host
 
-namespace textnum::host {
+namespace host {
 
 void install_handlers() {}
 void hold_interrupt() { fake_host::state().interrupt_held = true; }
@@ -199,4 +199,4 @@ void exit_process(std::uint8_t code) {
     std::longjmp(*fake_host::exit_target, 1);  // NOLINT(cert-err52-cpp): the process exit
 }
 
-}  // namespace textnum::host
+}  // namespace host

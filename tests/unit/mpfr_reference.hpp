@@ -32,12 +32,12 @@ private:
 };
 
 // A positive normal number of 64 bits as its 80-bit pattern.
-inline textnum::ExtBits bits_of(mpfr_srcptr x) {
+inline arithmetic::ExtBits bits_of(mpfr_srcptr x) {
     Number scaled(EXT_PRECISION);
     const mpfr_exp_t e = mpfr_get_exp(x);                         // x = 0.1... x 2^e
     mpfr_mul_2si(scaled.get(), x, EXT_PRECISION - e, MPFR_RNDN);  // exact: an integer of 64 bits
     const auto significand = static_cast<std::uint64_t>(mpfr_get_uj(scaled.get(), MPFR_RNDZ));
-    return textnum::ExtBits{significand, static_cast<std::uint16_t>(e - 1 + textnum::EXT_EXPONENT_BIAS)};
+    return arithmetic::ExtBits{significand, static_cast<std::uint16_t>(e - 1 + arithmetic::EXT_EXPONENT_BIAS)};
 }
 
 // What an exact value rounds to, from two bounds around it: both bounds
@@ -46,7 +46,7 @@ inline textnum::ExtBits bits_of(mpfr_srcptr x) {
 // bounds too far apart to tell).
 struct Nearest {
     bool found;
-    textnum::ExtBits bits;
+    arithmetic::ExtBits bits;
 };
 
 inline Nearest nearest_between(mpfr_srcptr lower, mpfr_srcptr upper) {
@@ -82,7 +82,7 @@ inline Nearest nearest_quotient(unsigned long multiplier, unsigned long divisor)
 // 10^n to the nearest ExtReal (MPFR rounds a power correctly), and whether
 // that is 10^n exactly.
 struct PowerOfTen {
-    textnum::ExtBits bits;
+    arithmetic::ExtBits bits;
     bool exact;
 };
 

@@ -41,15 +41,15 @@ constexpr int OVERFLOW = 205;
 class CommandShapes : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        saved_control_word_ = textnum::arithmetic_control_word();
+        saved_control_word_ = arithmetic::arithmetic_control_word();
         fake_host::reset();
         fake_host::set_device(fake_host::CONSOLE_HANDLE, true);
     }
     // A batch loads the calculator's control word and ends without putting
     // the test's back.
     void TearDown() override {
-        textnum::clear_arithmetic_flags();
-        textnum::load_arithmetic_control_word(saved_control_word_);
+        arithmetic::clear_arithmetic_flags();
+        arithmetic::load_arithmetic_control_word(saved_control_word_);
     }
 
     static const CommandShape& shape() { return COMMAND_SHAPES[static_cast<std::size_t>(GetParam())]; }

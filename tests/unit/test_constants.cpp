@@ -16,7 +16,7 @@ namespace {
 
 struct ConstantRow {
     const char* name;
-    textnum::ExtReal value;
+    arithmetic::ExtReal value;
     mpfr_reference::Nearest (*nearest)();
 };
 
@@ -33,7 +33,7 @@ const ConstantRow CONSTANT_ROWS[] = {
     {"pi", calculator::PI_EXT, [] { return mpfr_reference::nearest_pi_over(1); }},
     {"four_thirds", calculator::FOUR_THIRDS_EXT, [] { return mpfr_reference::nearest_quotient(4, 3); }},
     {"deg_to_rad", calculator::DEG_TO_RAD_EXT, [] { return mpfr_reference::nearest_pi_over(180); }},
-    {"pi_quarter", textnum::PI_QUARTER_EXT, [] { return mpfr_reference::nearest_pi_over(4); }},
+    {"pi_quarter", arithmetic::PI_QUARTER_EXT, [] { return mpfr_reference::nearest_pi_over(4); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Formulas, Constant, ::testing::ValuesIn(CONSTANT_ROWS),
@@ -42,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Formulas, Constant, ::testing::ValuesIn(CONSTANT_ROWS),
 // The sine and cosine reduce by PI_EXT / 4 itself: the nearest to pi / 4 is
 // exactly that, one exponent step below PI_EXT times two.
 TEST(PiQuarter, IsPiExtOverFourExactly) {
-    const textnum::ExtBits pi = calculator::PI_EXT.bits();
-    const textnum::ExtBits quarter = textnum::PI_QUARTER_EXT.bits();
+    const arithmetic::ExtBits pi = calculator::PI_EXT.bits();
+    const arithmetic::ExtBits quarter = arithmetic::PI_QUARTER_EXT.bits();
     EXPECT_EQ(quarter.significand, pi.significand);
     EXPECT_EQ(quarter.sign_exponent, pi.sign_exponent - 2);
 }

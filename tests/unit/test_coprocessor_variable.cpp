@@ -25,7 +25,7 @@ class CoprocessorVariable : public ::testing::TestWithParam<VariableRow> {
 protected:
     // The start-up loads the calculator's control word, which unmasks
     // exceptions; the test process goes on under the reset word.
-    void TearDown() override { textnum::reset_arithmetic(); }
+    void TearDown() override { arithmetic::reset_arithmetic(); }
 };
 
 std::string row_name(const ::testing::TestParamInfo<VariableRow>& info) { return info.param.name; }
@@ -43,12 +43,12 @@ TEST_P(CoprocessorVariable, DecidesStartUp) {
     } else {
         EXPECT_EQ(code, -1);  // returned: the batch would go on
         EXPECT_EQ(fake_host::written(1), "");
-        EXPECT_EQ(textnum::calculator_control_word(), textnum::CW_LATER_GEN);
+        EXPECT_EQ(arithmetic::calculator_control_word(), arithmetic::CW_LATER_GEN);
         // The coprocessor runs the calculator's word with every exception
         // masked (faults are taken from the flags). Bit 6 is reserved and
         // reads back as 1 whatever was loaded, so it is left out.
-        EXPECT_EQ(textnum::arithmetic_control_word() & ~textnum::CW_RESERVED_READS_SET,
-                  textnum::host_control_word(textnum::CW_LATER_GEN));
+        EXPECT_EQ(arithmetic::arithmetic_control_word() & ~arithmetic::CW_RESERVED_READS_SET,
+                  arithmetic::host_control_word(arithmetic::CW_LATER_GEN));
     }
     // Nothing else is written anywhere, and no input is read.
     for (const fake_host::WriteCall& call : fake_host::write_calls()) EXPECT_EQ(call.handle, 1);

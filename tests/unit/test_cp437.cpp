@@ -12,10 +12,10 @@
 
 namespace {
 
-using textnum::host::cp437_to_utf8;
-using textnum::host::CP437_UPPER_HALF;
-using textnum::host::CP437_UPPER_HALF_START;
-using textnum::host::CP437_UTF8_MAX;
+using host::cp437_to_utf8;
+using host::CP437_UPPER_HALF;
+using host::CP437_UPPER_HALF_START;
+using host::CP437_UTF8_MAX;
 
 std::string rendered(std::uint8_t byte) {
     std::uint8_t out[CP437_UTF8_MAX] = {};

@@ -254,7 +254,7 @@ struct Outcome {
 
 template <void (*Body)()>
 Outcome run_row(const DiagnosticRow& row) {
-    const std::uint16_t saved_control_word = textnum::arithmetic_control_word();
+    const std::uint16_t saved_control_word = arithmetic::arithmetic_control_word();
     fake_host::reset();
     fake_host::set_input(row.input);
     fake_host::set_device(REPORT, row.report_device);
@@ -267,8 +267,8 @@ Outcome run_row(const DiagnosticRow& row) {
     outcome.exit_code = fake_host::run(Body);
     outcome.report = fake_host::written(REPORT);
     outcome.standard_error = fake_host::written(STANDARD_ERROR);
-    textnum::clear_arithmetic_flags();
-    textnum::load_arithmetic_control_word(saved_control_word);
+    arithmetic::clear_arithmetic_flags();
+    arithmetic::load_arithmetic_control_word(saved_control_word);
     return outcome;
 }
 
@@ -289,7 +289,7 @@ TEST_P(DiagnosticRows, SaysTheseLinesAndChangesNothingElse) {
         EXPECT_EQ(call.native, call.handle == STANDARD_ERROR) << "a write on handle " << call.handle;
     }
     std::string expected;
-    for (const std::string& line : row.lines) expected += line + std::string(textnum::host::NATIVE_LINE_END);
+    for (const std::string& line : row.lines) expected += line + std::string(host::NATIVE_LINE_END);
     // The refused line was offered all the same.
     EXPECT_EQ(told.standard_error, expected);
     EXPECT_EQ(told.exit_code, row.exit_code);
@@ -330,7 +330,7 @@ TEST(Strict, TurnsOnlyAnEndWithZeroAfterAMistakeIntoOne) {
 // The user interrupt that cuts a diagnostic's write short is taken there, as
 // in any write: the run ends with 255, and the report so far is kept.
 TEST(DiagnosticWrite, CutShortByTheInterruptEndsTheRun) {
-    const std::uint16_t saved_control_word = textnum::arithmetic_control_word();
+    const std::uint16_t saved_control_word = arithmetic::arithmetic_control_word();
     fake_host::reset();
     fake_host::set_input("6\r\n2\r\n0\r\n6\r\n2\r\n");
     fake_host::set_device(fake_host::CONSOLE_HANDLE, true);
@@ -342,8 +342,8 @@ TEST(DiagnosticWrite, CutShortByTheInterruptEndsTheRun) {
     EXPECT_NE(report.find("Sphere"), std::string::npos);
     EXPECT_EQ(report.find("Sphere", report.find("Sphere") + 1), std::string::npos);
     EXPECT_EQ(report.find("Batch completed"), std::string::npos);
-    textnum::clear_arithmetic_flags();
-    textnum::load_arithmetic_control_word(saved_control_word);
+    arithmetic::clear_arithmetic_flags();
+    arithmetic::load_arithmetic_control_word(saved_control_word);
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 
 namespace {
 
-using textnum::ExtReal;
-using textnum::Real;
+using arithmetic::ExtReal;
+using arithmetic::Real;
 
 template <typename A, typename B>
 concept Addable = requires(A a, B b) {
@@ -69,20 +69,20 @@ TEST(ExtRealToInt64, RaisesPrecisionWhenInexact) {
         std::uint16_t flags;
     };
     const Row rows[] = {
-        {ExtReal::from_bits(0x4000, 0xC000000000000000), 3, 0},                            // 3
-        {ExtReal::from_bits(0x8000, 0x0000000000000000), 0, 0},                            // -0
-        {ExtReal::from_bits(0x4000, 0xA000000000000000), 2, textnum::SW_PRECISION},        // 2.5
-        {ExtReal::from_bits(0xBFFE, 0x8000000000000000), 0, textnum::SW_PRECISION},        // -0.5
-        {ExtReal::from_bits(0x0000, 0x0000000000000001), 0, textnum::SW_PRECISION},        // a denormal
-        {ExtReal::from_bits(0x403D, 0xFFFFFFFFFFFFFFFF), INT64_MIN, textnum::SW_INVALID},  // 2^63 - 1/2
+        {ExtReal::from_bits(0x4000, 0xC000000000000000), 3, 0},                               // 3
+        {ExtReal::from_bits(0x8000, 0x0000000000000000), 0, 0},                               // -0
+        {ExtReal::from_bits(0x4000, 0xA000000000000000), 2, arithmetic::SW_PRECISION},        // 2.5
+        {ExtReal::from_bits(0xBFFE, 0x8000000000000000), 0, arithmetic::SW_PRECISION},        // -0.5
+        {ExtReal::from_bits(0x0000, 0x0000000000000001), 0, arithmetic::SW_PRECISION},        // a denormal
+        {ExtReal::from_bits(0x403D, 0xFFFFFFFFFFFFFFFF), INT64_MIN, arithmetic::SW_INVALID},  // 2^63 - 1/2
     };
     for (const Row& row : rows) {
-        textnum::backend::clear_flags();
-        EXPECT_EQ(textnum::ext_to_int64(row.value), row.integer) << bits_text(row.value);
-        EXPECT_EQ(textnum::arithmetic_status() & (textnum::SW_PRECISION | textnum::SW_INVALID), row.flags)
+        arithmetic::backend::clear_flags();
+        EXPECT_EQ(arithmetic::ext_to_int64(row.value), row.integer) << bits_text(row.value);
+        EXPECT_EQ(arithmetic::arithmetic_status() & (arithmetic::SW_PRECISION | arithmetic::SW_INVALID), row.flags)
             << bits_text(row.value);
     }
-    textnum::backend::clear_flags();
+    arithmetic::backend::clear_flags();
 }
 
 }  // namespace

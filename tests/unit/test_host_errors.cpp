@@ -9,7 +9,7 @@
 
 namespace {
 
-using textnum::host::Direction;
+using host::Direction;
 
 struct ErrnoRow {
     const char* name;
@@ -49,7 +49,7 @@ protected:
 
 TEST_P(HostErrorNumber, MapsToTheProgramsNumber) {
     const ErrnoRow& row = GetParam();
-    EXPECT_EQ(textnum::host::error_number(row.errno_value, row.direction), row.number);
+    EXPECT_EQ(host::error_number(row.errno_value, row.direction), row.number);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HostErrorNumber, ::testing::ValuesIn(ERRNO_ROWS),
@@ -60,8 +60,8 @@ TEST(HostErrorDirection, MattersOnlyForEio) {
     fake_host::reset();
     for (const ErrnoRow& row : ERRNO_ROWS) {
         if (row.errno_value == EIO) continue;
-        EXPECT_EQ(textnum::host::error_number(row.errno_value, Direction::Reading),
-                  textnum::host::error_number(row.errno_value, Direction::Writing))
+        EXPECT_EQ(host::error_number(row.errno_value, Direction::Reading),
+                  host::error_number(row.errno_value, Direction::Writing))
             << row.name;
     }
 }

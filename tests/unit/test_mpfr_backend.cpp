@@ -15,7 +15,7 @@
 
 namespace {
 
-using textnum::ExtReal;
+using arithmetic::ExtReal;
 
 // One result of every kind of operation that reaches MPFR, with the flags
 // it raised: the bits and the status as text.
@@ -27,20 +27,21 @@ std::string outcomes() {
     const ExtReal tiny = ExtReal::from_bits(0x0000, 0x0000000000000003);
     std::string text;
     const auto add = [&text](ExtReal value) {
-        text += bits_text(value) + " " + std::to_string(textnum::arithmetic_status() & textnum::SW_EXCEPTIONS) + "\n";
-        textnum::backend::clear_flags();
+        text +=
+            bits_text(value) + " " + std::to_string(arithmetic::arithmetic_status() & arithmetic::SW_EXCEPTIONS) + "\n";
+        arithmetic::backend::clear_flags();
     };
-    textnum::backend::clear_flags();
-    add(textnum::ext_mul(largest_denormal_doubled, half));  // onto the denormal grid: a tie, to even
-    add(textnum::ext_mul(tiny, half));
-    add(textnum::ext_add(largest, largest));  // overflow
-    add(textnum::ext_div(three, largest));
-    add(textnum::ext_sqrt(three));
-    add(textnum::ext_round_to_integer(ExtReal::from_bits(0x403C, 0xFFFFFFFFFFFFFFFF)));
-    add(textnum::ext_partial_remainder(ExtReal::from_bits(0x403D, 0xC90FDAA22168C235), textnum::PI_QUARTER_EXT)
+    arithmetic::backend::clear_flags();
+    add(arithmetic::ext_mul(largest_denormal_doubled, half));  // onto the denormal grid: a tie, to even
+    add(arithmetic::ext_mul(tiny, half));
+    add(arithmetic::ext_add(largest, largest));  // overflow
+    add(arithmetic::ext_div(three, largest));
+    add(arithmetic::ext_sqrt(three));
+    add(arithmetic::ext_round_to_integer(ExtReal::from_bits(0x403C, 0xFFFFFFFFFFFFFFFF)));
+    add(arithmetic::ext_partial_remainder(ExtReal::from_bits(0x403D, 0xC90FDAA22168C235), arithmetic::PI_QUARTER_EXT)
             .remainder);
-    add(textnum::ext_partial_tangent(ExtReal::from_bits(0x3F00, 0x8000000000000001)).y);
-    add(textnum::ext_partial_tangent(three).y);
+    add(arithmetic::ext_partial_tangent(ExtReal::from_bits(0x3F00, 0x8000000000000001)).y);
+    add(arithmetic::ext_partial_tangent(three).y);
     return text;
 }
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-using textnum::ExtReal;
+using arithmetic::ExtReal;
 
 textnum::DecimalConversion convert(std::string_view token) {
     return textnum::decimal_to_ext(reinterpret_cast<const std::uint8_t*>(token.data()), token.size());
@@ -126,27 +126,27 @@ INSTANTIATE_TEST_SUITE_P(Rows, DecimalToExt, testing::ValuesIn(CONVERSION_ROWS),
 // an overflow flag left raised would end the program at its next operation,
 // and under the calculator's own word (1332h, faults unmasked) it would trap.
 TEST(DecimalToExtEnvironment, AnOverflowInsideLeavesControlWordAndFlags) {
-    textnum::clear_arithmetic_flags();
-    textnum::load_arithmetic_control_word(textnum::CW_LATER_GEN);
-    const std::uint16_t control_before = textnum::arithmetic_control_word();  // reserved bit 6 reads as set
+    arithmetic::clear_arithmetic_flags();
+    arithmetic::load_arithmetic_control_word(arithmetic::CW_LATER_GEN);
+    const std::uint16_t control_before = arithmetic::arithmetic_control_word();  // reserved bit 6 reads as set
     const textnum::DecimalConversion result = convert("1e4998");
-    const std::uint16_t control = textnum::arithmetic_control_word();
-    const std::uint16_t status = textnum::arithmetic_status();
-    textnum::load_arithmetic_control_word(0x037F);  // the host's default, for the other tests
+    const std::uint16_t control = arithmetic::arithmetic_control_word();
+    const std::uint16_t status = arithmetic::arithmetic_status();
+    arithmetic::load_arithmetic_control_word(0x037F);  // the host's default, for the other tests
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(control, control_before);
-    EXPECT_EQ(status & textnum::CALCULATOR_FAULTS, 0);
+    EXPECT_EQ(status & arithmetic::CALCULATOR_FAULTS, 0);
 }
 
 TEST(DecimalToExtEnvironment, RoundsToNearestWhateverTheCallersRounding) {
     SKIP_UNLESS_X87_BACKEND();
     // Round toward zero, 53-bit precision: 0.1 must still come out ...CCD.
-    textnum::clear_arithmetic_flags();
-    textnum::load_arithmetic_control_word(0x0E7F);
-    const std::uint16_t control_before = textnum::arithmetic_control_word();
+    arithmetic::clear_arithmetic_flags();
+    arithmetic::load_arithmetic_control_word(0x0E7F);
+    const std::uint16_t control_before = arithmetic::arithmetic_control_word();
     const textnum::DecimalConversion result = convert("0.1");
-    const std::uint16_t control = textnum::arithmetic_control_word();
-    textnum::load_arithmetic_control_word(0x037F);
+    const std::uint16_t control = arithmetic::arithmetic_control_word();
+    arithmetic::load_arithmetic_control_word(0x037F);
     EXPECT_EQ(bits_text(result.value), "3FFB:CCCCCCCCCCCCCCCD");
     EXPECT_EQ(control, control_before);
 }

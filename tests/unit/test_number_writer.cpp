@@ -15,7 +15,7 @@
 
 namespace {
 
-using textnum::ExtReal;
+using arithmetic::ExtReal;
 
 // Every input is built from its bits. "nearest x" is the ExtReal nearest to
 // the decimal x, worked out with exact rational arithmetic; for 10^36 - 10^18
@@ -24,7 +24,7 @@ using textnum::ExtReal;
 struct Input {
     std::uint16_t sign_exponent;
     std::uint64_t significand;
-    ExtReal value() const { return textnum::ExtReal::from_bits(sign_exponent, significand); }
+    ExtReal value() const { return arithmetic::ExtReal::from_bits(sign_exponent, significand); }
 };
 
 constexpr std::uint64_t ONE = 0x8000000000000000;
@@ -221,33 +221,34 @@ INSTANTIATE_TEST_SUITE_P(Rows, FormatNumber, testing::ValuesIn(FORMAT_ROWS),
 TEST(ExactPowersOfTen, AreTheChainOfProductsWithoutAFlag) {
     // The calculator's clear leaves the inexact flag up; exactness needs all cleared.
     for (std::uint32_t n = 0; n <= textnum::LAST_EXACT_POWER_OF_TEN; ++n) {
-        textnum::backend::clear_flags();
+        arithmetic::backend::clear_flags();
         const ExtReal chain = textnum::power_of_ten_by_products(n);
-        const std::uint16_t status = textnum::arithmetic_status();
+        const std::uint16_t status = arithmetic::arithmetic_status();
         EXPECT_EQ(bits_text(textnum::EXACT_POWERS_OF_TEN[n]), bits_text(chain)) << "10^" << n;
-        EXPECT_EQ(status & textnum::SW_EXCEPTIONS, 0) << "10^" << n;
+        EXPECT_EQ(status & arithmetic::SW_EXCEPTIONS, 0) << "10^" << n;
         EXPECT_EQ(bits_text(textnum::power_of_ten(n)), bits_text(chain)) << "10^" << n;
     }
     // The first power past the table rounds in the chain.
-    textnum::backend::clear_flags();
+    arithmetic::backend::clear_flags();
     const ExtReal past = textnum::power_of_ten_by_products(textnum::LAST_EXACT_POWER_OF_TEN + 1);
-    EXPECT_NE(textnum::arithmetic_status() & textnum::SW_PRECISION, 0);
+    EXPECT_NE(arithmetic::arithmetic_status() & arithmetic::SW_PRECISION, 0);
     EXPECT_EQ(bits_text(textnum::power_of_ten(textnum::LAST_EXACT_POWER_OF_TEN + 1)), bits_text(past));
-    textnum::clear_arithmetic_flags();
+    arithmetic::clear_arithmetic_flags();
 }
 
 // The caller's own fault flags are no concern of the conversion's but are
 // gone after it as well.
 TEST(FormatNumberEnvironment, LeavesNoFaultFlagTheCallerRaised) {
-    textnum::clear_arithmetic_flags();
-    const ExtReal third = textnum::ext_div(
-        ONE_VALUE.value(), textnum::ExtReal::from_bits(0x4000, 0xC000000000000000));  // 1 / 3 raises the inexact flag
-    const ExtReal infinity = textnum::ext_div(ONE_VALUE.value(), ExtReal());          // 1 / 0 raises zero divide
-    ASSERT_NE(textnum::arithmetic_status() & textnum::SW_PRECISION, 0);
-    ASSERT_NE(textnum::arithmetic_status() & textnum::SW_ZERO_DIVIDE, 0);
+    arithmetic::clear_arithmetic_flags();
+    const ExtReal third = arithmetic::ext_div(
+        ONE_VALUE.value(),
+        arithmetic::ExtReal::from_bits(0x4000, 0xC000000000000000));             // 1 / 3 raises the inexact flag
+    const ExtReal infinity = arithmetic::ext_div(ONE_VALUE.value(), ExtReal());  // 1 / 0 raises zero divide
+    ASSERT_NE(arithmetic::arithmetic_status() & arithmetic::SW_PRECISION, 0);
+    ASSERT_NE(arithmetic::arithmetic_status() & arithmetic::SW_ZERO_DIVIDE, 0);
     textnum::NumberText text;
     textnum::format_number(ONE_VALUE.value(), 4, text);  // exact: raises nothing itself
-    EXPECT_EQ(textnum::arithmetic_status() & textnum::CALCULATOR_FAULTS, 0);
+    EXPECT_EQ(arithmetic::arithmetic_status() & arithmetic::CALCULATOR_FAULTS, 0);
     EXPECT_EQ(std::string(text.bytes, text.length), "1.0000");
     EXPECT_EQ(bits_text(third), "3FFD:AAAAAAAAAAAAAAAB");
     EXPECT_EQ(bits_text(infinity), "7FFF:8000000000000000");
@@ -299,17 +300,17 @@ TEST(WriteNumber, WritesNothingWhileAnErrorIsPending) {
 // reduction of the largest finite value divides by 10^4096 first, and every
 // step of it raises the inexact flag at least.
 TEST(FormatNumberEnvironment, LeavesControlWordAndFlagsAsTheyWere) {
-    textnum::clear_arithmetic_flags();
-    textnum::load_arithmetic_control_word(textnum::CW_LATER_GEN);
-    const std::uint16_t control_before = textnum::arithmetic_control_word();  // reserved bit 6 reads as set
+    arithmetic::clear_arithmetic_flags();
+    arithmetic::load_arithmetic_control_word(arithmetic::CW_LATER_GEN);
+    const std::uint16_t control_before = arithmetic::arithmetic_control_word();  // reserved bit 6 reads as set
     textnum::NumberText text;
-    textnum::format_number(textnum::ExtReal::from_bits(0x7FFE, 0xFFFFFFFFFFFFFFFF), 4, text);
-    const std::uint16_t control = textnum::arithmetic_control_word();
-    const std::uint16_t status = textnum::arithmetic_status();
-    textnum::load_arithmetic_control_word(0x037F);  // the host's default, for the other tests
+    textnum::format_number(arithmetic::ExtReal::from_bits(0x7FFE, 0xFFFFFFFFFFFFFFFF), 4, text);
+    const std::uint16_t control = arithmetic::arithmetic_control_word();
+    const std::uint16_t status = arithmetic::arithmetic_status();
+    arithmetic::load_arithmetic_control_word(0x037F);  // the host's default, for the other tests
     EXPECT_EQ(std::string(text.bytes, text.length), " 1.18973149535723176E+4932");
     EXPECT_EQ(control, control_before);
-    EXPECT_EQ(status & textnum::CALCULATOR_FAULTS, 0);
+    EXPECT_EQ(status & arithmetic::CALCULATOR_FAULTS, 0);
 }
 
 TEST(FormatNumberEnvironment, RoundsToNearestWhateverTheCallersRounding) {
@@ -317,12 +318,12 @@ TEST(FormatNumberEnvironment, RoundsToNearestWhateverTheCallersRounding) {
     // Under round toward zero the reduction of 12345678.9 (stored just below
     // it) would end in ...88999999999; the conversion's own mode rounds to
     // nearest and gets ...89000000000.
-    textnum::clear_arithmetic_flags();
-    textnum::load_arithmetic_control_word(0x0E7F);
-    const std::uint16_t control_before = textnum::arithmetic_control_word();
+    arithmetic::clear_arithmetic_flags();
+    arithmetic::load_arithmetic_control_word(0x0E7F);
+    const std::uint16_t control_before = arithmetic::arithmetic_control_word();
     const std::string text = format(NEAREST_12345678_9, -18);
-    const std::uint16_t control = textnum::arithmetic_control_word();
-    textnum::load_arithmetic_control_word(0x037F);
+    const std::uint16_t control = arithmetic::arithmetic_control_word();
+    arithmetic::load_arithmetic_control_word(0x037F);
     EXPECT_EQ(text, " 1.23456789000000000E+0007");
     EXPECT_EQ(control, control_before);
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-using textnum::ExtReal;
+using arithmetic::ExtReal;
 
 constexpr std::uint16_t BIAS = 16383;
 
@@ -48,8 +48,8 @@ TEST(ExactPowersOfTen, EveryEntryIsTheExactPower) {
 #endif
 
 TEST(LargePowersOfTen, TheFirstTwoAreExact) {
-    EXPECT_EQ(bits_text(textnum::LARGE_POWERS_OF_TEN_EXT[0]), bits_text(textnum::ext_from_int64(100000000)));
-    EXPECT_EQ(bits_text(textnum::LARGE_POWERS_OF_TEN_EXT[1]), bits_text(textnum::ext_from_int64(10000000000000000)));
+    EXPECT_EQ(bits_text(textnum::LARGE_POWERS_OF_TEN_EXT[0]), bits_text(arithmetic::ext_from_int64(100000000)));
+    EXPECT_EQ(bits_text(textnum::LARGE_POWERS_OF_TEN_EXT[1]), bits_text(arithmetic::ext_from_int64(10000000000000000)));
 }
 
 // ---------------------------------------------------------------------------
@@ -98,8 +98,8 @@ TEST_P(ScaleByPowerOfTen, RoundsInTheGivenOrder) {
     const ScaleRow& row = GetParam();
     ExtReal result;
     {
-        const textnum::ConversionMode mode;
-        result = textnum::scale_by_power_of_ten(textnum::ExtReal::from_bits(row.value_se, row.value_significand),
+        const arithmetic::ConversionMode mode;
+        result = textnum::scale_by_power_of_ten(arithmetic::ExtReal::from_bits(row.value_se, row.value_significand),
                                                 row.exponent);
     }
     EXPECT_EQ(bits_text(result), bits_text(row.result_se, row.result_significand));
@@ -111,13 +111,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, ScaleByPowerOfTen, testing::ValuesIn(SCALE_ROWS),
 TEST(ScaleByPowerOfTenZero, ReturnsTheValueWithNoOperation) {
     // A denormal and a signalling NaN would raise the denormal or invalid flag
     // if any operation touched them.
-    const ExtReal denormal = textnum::ExtReal::from_bits(0x0000, 0x0000000000000001);
-    const ExtReal signalling_nan = textnum::ExtReal::from_bits(0x7FFF, 0x8000000000000001);
-    textnum::backend::clear_flags();  // the calculator's clear leaves the masked flags up
-    const textnum::ConversionMode mode;
+    const ExtReal denormal = arithmetic::ExtReal::from_bits(0x0000, 0x0000000000000001);
+    const ExtReal signalling_nan = arithmetic::ExtReal::from_bits(0x7FFF, 0x8000000000000001);
+    arithmetic::backend::clear_flags();  // the calculator's clear leaves the masked flags up
+    const arithmetic::ConversionMode mode;
     EXPECT_EQ(bits_text(textnum::scale_by_power_of_ten(denormal, 0)), "0000:0000000000000001");
     EXPECT_EQ(bits_text(textnum::scale_by_power_of_ten(signalling_nan, 0)), "7FFF:8000000000000001");
-    EXPECT_EQ(textnum::arithmetic_status() & textnum::SW_EXCEPTIONS, 0);
+    EXPECT_EQ(arithmetic::arithmetic_status() & arithmetic::SW_EXCEPTIONS, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -165,8 +165,8 @@ TEST(WideProduct, IsTheExactProduct) {
 // store give, under the conversion mode.
 
 std::int64_t stored_by_the_backend(ExtReal magnitude, std::uint32_t n) {
-    const textnum::ConversionMode mode;
-    return textnum::ext_to_int64(textnum::ext_mul(magnitude, textnum::EXACT_POWERS_OF_TEN[n]));
+    const arithmetic::ConversionMode mode;
+    return arithmetic::ext_to_int64(arithmetic::ext_mul(magnitude, textnum::EXACT_POWERS_OF_TEN[n]));
 }
 
 struct StoredRow {
@@ -211,22 +211,23 @@ class StoredIntegerOfScaledMagnitude : public testing::TestWithParam<StoredRow> 
 
 TEST_P(StoredIntegerOfScaledMagnitude, IsWhatTheStoreGives) {
     const StoredRow& row = GetParam();
-    const ExtReal value = textnum::ExtReal::from_bits(row.sign_exponent, row.significand);
+    const ExtReal value = arithmetic::ExtReal::from_bits(row.sign_exponent, row.significand);
     EXPECT_EQ(textnum::stored_integer_of_scaled_magnitude(value.bits(), row.n), row.stored);
-    EXPECT_EQ(stored_by_the_backend(textnum::ext_abs(value), row.n), row.stored);
+    EXPECT_EQ(stored_by_the_backend(arithmetic::ext_abs(value), row.n), row.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StoredIntegerOfScaledMagnitude, testing::ValuesIn(STORED_ROWS),
                          [](const testing::TestParamInfo<StoredRow>& info) { return std::string(info.param.name); });
 
 TEST(StoredIntegerOfScaledMagnitudeLimits, LeavesWhatItDoesNotWorkOut) {
-    for (const textnum::ExtBits bits : {textnum::ExtBits{0, 0x0000}, textnum::ExtBits{1, 0x0000},
-                                        textnum::ExtBits{0x4000000000000000, 0x3FFF},  // unnormal
-                                        textnum::ExtBits{ONE, 0x7FFF}, textnum::ExtBits{0xC000000000000000, 0x7FFF}}) {
+    for (const arithmetic::ExtBits bits :
+         {arithmetic::ExtBits{0, 0x0000}, arithmetic::ExtBits{1, 0x0000},
+          arithmetic::ExtBits{0x4000000000000000, 0x3FFF},  // unnormal
+          arithmetic::ExtBits{ONE, 0x7FFF}, arithmetic::ExtBits{0xC000000000000000, 0x7FFF}}) {
         EXPECT_EQ(textnum::stored_integer_of_scaled_magnitude(bits, 1), INDEFINITE)
             << bits_text(bits.sign_exponent, bits.significand);
     }
-    EXPECT_EQ(textnum::stored_integer_of_scaled_magnitude(textnum::ExtBits{ONE, 0x3FFF}, 28), INDEFINITE);
+    EXPECT_EQ(textnum::stored_integer_of_scaled_magnitude(arithmetic::ExtBits{ONE, 0x3FFF}, 28), INDEFINITE);
 }
 
 // Random magnitudes whose scaled value lands anywhere from below one half to
@@ -241,7 +242,7 @@ TEST(StoredIntegerOfScaledMagnitudeSweep, AgreesWithTheBackendEverywhere) {
         if (i % 3 == 0) significand &= ~std::uint64_t{0} << (random() % 64);
         // 10^n is about 2^(3.32 n): results from about 2^-3 to 2^66.
         const auto field = static_cast<std::uint16_t>(BIAS - 3 - (n * 3322) / 1000 + random() % 70);
-        const ExtReal value = textnum::ExtReal::from_bits(field, significand);
+        const ExtReal value = arithmetic::ExtReal::from_bits(field, significand);
         const std::int64_t expected = stored_by_the_backend(value, n);
         const std::int64_t got = textnum::stored_integer_of_scaled_magnitude(value.bits(), n);
         if (got != expected) {

@@ -31,12 +31,12 @@ class PrecisionControl : public ::testing::Test {
 protected:
     void SetUp() override {
         SKIP_UNLESS_X87_BACKEND();
-        saved_control_word_ = textnum::arithmetic_control_word();
+        saved_control_word_ = arithmetic::arithmetic_control_word();
     }
     void TearDown() override {
         if (IsSkipped()) return;
-        textnum::clear_arithmetic_flags();
-        textnum::load_arithmetic_control_word(saved_control_word_);
+        arithmetic::clear_arithmetic_flags();
+        arithmetic::load_arithmetic_control_word(saved_control_word_);
     }
 
     // The report of the batch, run from a coprocessor that holds `word`.
@@ -44,7 +44,7 @@ protected:
         fake_host::reset();
         fake_host::set_device(fake_host::CONSOLE_HANDLE, true);
         fake_host::set_input(FIRST_COMMAND);
-        textnum::load_arithmetic_control_word(word);
+        arithmetic::load_arithmetic_control_word(word);
         EXPECT_EQ(fake_host::run(calculator::run_batch), 0);
         return fake_host::written(REPORT);
     }
@@ -56,17 +56,17 @@ private:
 // The operands tell the two precisions apart: multiplied under each word,
 // their products' bits differ.
 TEST_F(PrecisionControl, OperandsShowTheDifference) {
-    const textnum::ExtReal length = textnum::ext_from_int64(123456789123);
-    const textnum::ExtReal width = textnum::ext_from_int64(987654321987);
-    textnum::load_arithmetic_control_word(CW_PRECISION_53);
-    const textnum::ExtReal narrow = textnum::ext_mul(length, width);
-    textnum::load_arithmetic_control_word(textnum::CW_AFTER_RESET);
-    const textnum::ExtReal full = textnum::ext_mul(length, width);
+    const arithmetic::ExtReal length = arithmetic::ext_from_int64(123456789123);
+    const arithmetic::ExtReal width = arithmetic::ext_from_int64(987654321987);
+    arithmetic::load_arithmetic_control_word(CW_PRECISION_53);
+    const arithmetic::ExtReal narrow = arithmetic::ext_mul(length, width);
+    arithmetic::load_arithmetic_control_word(arithmetic::CW_AFTER_RESET);
+    const arithmetic::ExtReal full = arithmetic::ext_mul(length, width);
     EXPECT_NE(bits_text(narrow), bits_text(full));
 }
 
 TEST_F(PrecisionControl, FirstCommandKeepsItsBits) {
-    const std::string from_reset = report_from(textnum::CW_AFTER_RESET);
+    const std::string from_reset = report_from(arithmetic::CW_AFTER_RESET);
     const std::string from_53_bits = report_from(CW_PRECISION_53);
     EXPECT_NE(from_reset.find(PRODUCT_LINE), std::string::npos) << from_reset;
     EXPECT_EQ(from_53_bits, from_reset);

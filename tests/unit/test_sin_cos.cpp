@@ -17,8 +17,8 @@
 
 namespace {
 
+using arithmetic::ExtReal;
 using calculator::ErrorSite;
-using textnum::ExtReal;
 
 struct Bits {
     std::uint16_t sign_exponent;
@@ -28,7 +28,7 @@ struct Bits {
 ExtReal from(Bits b) { return ExtReal::from_bits(b.sign_exponent, b.significand); }
 
 Bits of(ExtReal x) {
-    const textnum::ExtBits b = x.bits();
+    const arithmetic::ExtBits b = x.bits();
     return Bits{b.sign_exponent, b.significand};
 }
 
@@ -87,8 +87,8 @@ constexpr Bits LARGEST_FINITE{0x7FFE, 0xFFFFFFFFFFFFFFFF};
 class ArithmeticTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        textnum::reset_arithmetic();
-        textnum::clear_arithmetic_flags();
+        arithmetic::reset_arithmetic();
+        arithmetic::clear_arithmetic_flags();
     }
 };
 
@@ -98,7 +98,7 @@ protected:
 struct ExactRow {
     const char* name;
     Bits x;
-    textnum::SinCos selector;
+    arithmetic::SinCos selector;
     Bits expected;
 };
 
@@ -106,10 +106,10 @@ class SinCosExact : public ::testing::TestWithParam<ExactRow> {};
 
 TEST_P(SinCosExact, Bits) {
     const ExactRow& row = GetParam();
-    EXPECT_EQ(of(textnum::sin_cos_core(from(row.x), row.selector)), row.expected);
+    EXPECT_EQ(of(arithmetic::sin_cos_core(from(row.x), row.selector)), row.expected);
 }
 
-using textnum::SinCos;
+using arithmetic::SinCos;
 const ExactRow EXACT_ROWS[] = {
     {"sin_plus_zero", POSITIVE_ZERO, SinCos::Sine, POSITIVE_ZERO},
     {"sin_minus_zero", NEGATIVE_ZERO, SinCos::Sine, NEGATIVE_ZERO},
@@ -134,10 +134,10 @@ INSTANTIATE_TEST_SUITE_P(Classes, SinCosExact, ::testing::ValuesIn(EXACT_ROWS), 
 
 TEST(SinCosEntries, SinExtAndCosExtSelect) {
     const ExtReal half_pi = from(HALF_PI);
-    EXPECT_EQ(of(textnum::sin_ext(half_pi)), ONE);
-    EXPECT_EQ(of(textnum::cos_ext(half_pi)), NEGATIVE_ZERO);
-    EXPECT_EQ(of(textnum::sin_ext(calculator::PI_EXT)), NEGATIVE_ZERO);
-    EXPECT_EQ(of(textnum::cos_ext(calculator::PI_EXT)), MINUS_ONE);
+    EXPECT_EQ(of(arithmetic::sin_ext(half_pi)), ONE);
+    EXPECT_EQ(of(arithmetic::cos_ext(half_pi)), NEGATIVE_ZERO);
+    EXPECT_EQ(of(arithmetic::sin_ext(calculator::PI_EXT)), NEGATIVE_ZERO);
+    EXPECT_EQ(of(arithmetic::cos_ext(calculator::PI_EXT)), MINUS_ONE);
     EXPECT_EQ(of(calculator::PI_EXT), PI);
 }
 
@@ -155,8 +155,8 @@ class SinCosSymmetry : public ::testing::TestWithParam<ArgumentRow> {};
 TEST_P(SinCosSymmetry, OddSineEvenCosine) {
     const ExtReal x = from(GetParam().x);
     const ExtReal minus_x = from(negated(GetParam().x));
-    EXPECT_EQ(of(textnum::sin_ext(minus_x)), negated(of(textnum::sin_ext(x))));
-    EXPECT_EQ(of(textnum::cos_ext(minus_x)), of(textnum::cos_ext(x)));
+    EXPECT_EQ(of(arithmetic::sin_ext(minus_x)), negated(of(arithmetic::sin_ext(x))));
+    EXPECT_EQ(of(arithmetic::cos_ext(minus_x)), of(arithmetic::cos_ext(x)));
 }
 
 const ArgumentRow SYMMETRY_ROWS[] = {
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, SinCosSymmetry, ::testing::ValuesIn(SYMMETRY
 struct ReferenceRow {
     const char* name;
     Bits x;
-    textnum::SinCos selector;
+    arithmetic::SinCos selector;
     Bits reference;
 };
 
@@ -207,7 +207,7 @@ class SinCosReference : public ::testing::TestWithParam<ReferenceRow> {};
 
 TEST_P(SinCosReference, WithinOneUlp) {
     const ReferenceRow& row = GetParam();
-    const Bits got = of(textnum::sin_cos_core(from(row.x), row.selector));
+    const Bits got = of(arithmetic::sin_cos_core(from(row.x), row.selector));
     EXPECT_LE(ulps_apart(got, row.reference), 1u) << ::testing::PrintToString(got);
 }
 
@@ -244,17 +244,17 @@ INSTANTIATE_TEST_SUITE_P(Values, SinCosReference, ::testing::ValuesIn(REFERENCE_
 
 ExtReal fault_argument;
 ErrorSite fault_place;
-textnum::SinCos fault_selector;
+arithmetic::SinCos fault_selector;
 
 void run_sin_cos() {
     calculator::fault_site(fault_place);
-    (void)textnum::sin_cos_core(fault_argument, fault_selector);
+    (void)arithmetic::sin_cos_core(fault_argument, fault_selector);
 }
 
 struct FaultRow {
     const char* name;
     Bits x;
-    textnum::SinCos selector;
+    arithmetic::SinCos selector;
     ErrorSite site;
     const char* message;
 };
@@ -314,7 +314,7 @@ TEST_F(ArithmeticTest, SinAndCosOfOneAngleAreEachAlone) {
                                    BELOW_TWO_TO_63,
                                    {0x0000, 1},
                                    {0x7FFF, 0xC000000000000001}};
-    for (std::uint16_t field = 0x3FB0; field < textnum::FIRST_UNREDUCED_TANGENT_FIELD; ++field) {
+    for (std::uint16_t field = 0x3FB0; field < arithmetic::FIRST_UNREDUCED_TANGENT_FIELD; ++field) {
         for (int i = 0; i < 8; ++i) {
             significand = significand * 6364136223846793005u + 1442695040888963407u;  // any bits
             const auto sign = static_cast<std::uint16_t>((i & 1) != 0 ? 0x8000 : 0);
@@ -322,15 +322,15 @@ TEST_F(ArithmeticTest, SinAndCosOfOneAngleAreEachAlone) {
         }
     }
     for (const Bits x : arguments) {
-        const textnum::SineCosine both = textnum::sin_and_cos_ext(from(x));
-        EXPECT_EQ(of(both.sine), of(textnum::sin_ext(from(x)))) << ::testing::PrintToString(x);
-        EXPECT_EQ(of(both.cosine), of(textnum::cos_ext(from(x)))) << ::testing::PrintToString(x);
+        const arithmetic::SineCosine both = arithmetic::sin_and_cos_ext(from(x));
+        EXPECT_EQ(of(both.sine), of(arithmetic::sin_ext(from(x)))) << ::testing::PrintToString(x);
+        EXPECT_EQ(of(both.cosine), of(arithmetic::cos_ext(from(x)))) << ::testing::PrintToString(x);
     }
 }
 
 void run_sin_and_cos() {
     calculator::fault_site(fault_place);
-    (void)textnum::sin_and_cos_ext(fault_argument);
+    (void)arithmetic::sin_and_cos_ext(fault_argument);
 }
 
 TEST_F(ArithmeticTest, SinAndCosFaultAsEachAlone) {
@@ -345,8 +345,8 @@ TEST_F(ArithmeticTest, SinAndCosFaultAsEachAlone) {
 
 void run_below_two_to_63() {
     calculator::fault_site(ErrorSite::PyramidAreaSide);
-    (void)textnum::sin_ext(from(BELOW_TWO_TO_63));
-    (void)textnum::cos_ext(from(negated(BELOW_TWO_TO_63)));
+    (void)arithmetic::sin_ext(from(BELOW_TWO_TO_63));
+    (void)arithmetic::cos_ext(from(negated(BELOW_TWO_TO_63)));
 }
 
 TEST_F(ArithmeticTest, SinCosJustBelowTwoTo63Completes) {
@@ -368,7 +368,7 @@ class SqrtExact : public ::testing::TestWithParam<SqrtRow> {};
 
 TEST_P(SqrtExact, Bits) {
     const SqrtRow& row = GetParam();
-    EXPECT_EQ(of(textnum::sqrt_ext(from(row.x))), row.expected);
+    EXPECT_EQ(of(arithmetic::sqrt_ext(from(row.x))), row.expected);
 }
 
 const SqrtRow SQRT_ROWS[] = {
@@ -388,12 +388,12 @@ INSTANTIATE_TEST_SUITE_P(Values, SqrtExact, ::testing::ValuesIn(SQRT_ROWS), row_
 // Two is no square: 2^63 x sqrt(2) = 13043817825332782212.3496 (mpmath), so
 // the correctly rounded significand is B504F333F9DE6484h, rounded down.
 TEST(SqrtRounding, TwoIsCorrectlyRounded) {
-    EXPECT_EQ(of(textnum::sqrt_ext(from(TWO))), (Bits{0x3FFF, 0xB504F333F9DE6484}));
+    EXPECT_EQ(of(arithmetic::sqrt_ext(from(TWO))), (Bits{0x3FFF, 0xB504F333F9DE6484}));
 }
 
 void run_sqrt_of_minus_one() {
     calculator::fault_site(ErrorSite::ConeHeightLateral);
-    (void)textnum::sqrt_ext(from(MINUS_ONE));
+    (void)arithmetic::sqrt_ext(from(MINUS_ONE));
 }
 
 TEST_F(ArithmeticTest, SqrtOfNegativeIs207) {
@@ -423,10 +423,10 @@ void run_checked() {
     const ExtReal a = from(checked_a);
     const ExtReal b = from(checked_b);
     switch (checked_op) {
-        case '+': (void)textnum::checked_add(a, b); break;
-        case '-': (void)textnum::checked_sub(a, b); break;
-        case '*': (void)textnum::checked_mul(a, b); break;
-        default: (void)textnum::checked_div(a, b); break;
+        case '+': (void)arithmetic::checked_add(a, b); break;
+        case '-': (void)arithmetic::checked_sub(a, b); break;
+        case '*': (void)arithmetic::checked_mul(a, b); break;
+        default: (void)arithmetic::checked_div(a, b); break;
     }
 }
 
@@ -484,7 +484,7 @@ struct OrderRow {
 std::uint16_t order_status;
 void run_order() {
     calculator::fault_site(ErrorSite::SphereAreaSurface);
-    textnum::arithmetic_fault(order_status);
+    arithmetic::arithmetic_fault(order_status);
 }
 
 class FaultOrder : public ArithmeticTest, public ::testing::WithParamInterface<OrderRow> {};
@@ -495,12 +495,12 @@ TEST_P(FaultOrder, FirstRowWins) {
     EXPECT_EQ(fake_host::run(run_order), GetParam().code);
 }
 
-using textnum::SW_DENORMAL;
-using textnum::SW_INVALID;
-using textnum::SW_OVERFLOW;
-using textnum::SW_PRECISION;
-using textnum::SW_UNDERFLOW;
-using textnum::SW_ZERO_DIVIDE;
+using arithmetic::SW_DENORMAL;
+using arithmetic::SW_INVALID;
+using arithmetic::SW_OVERFLOW;
+using arithmetic::SW_PRECISION;
+using arithmetic::SW_UNDERFLOW;
+using arithmetic::SW_ZERO_DIVIDE;
 const OrderRow ORDER_ROWS[] = {
     {"all_three", SW_INVALID | SW_ZERO_DIVIDE | SW_OVERFLOW, 207},
     {"invalid_and_overflow", SW_INVALID | SW_OVERFLOW | SW_PRECISION, 207},
@@ -516,20 +516,20 @@ INSTANTIATE_TEST_SUITE_P(Statuses, FaultOrder, ::testing::ValuesIn(ORDER_ROWS), 
 // static pool, over the whole domain of the partial tangent (up to 2^63,
 // both signs) and through the sine and cosine, never from the heap.
 TEST(PartialTangentMemory, NeverComesFromTheHeap) {
-    const textnum::backend::GmpMemoryCounts before = textnum::backend::gmp_memory_counts();
+    const arithmetic::backend::GmpMemoryCounts before = arithmetic::backend::gmp_memory_counts();
     std::uint64_t significand = 0x8000000000000000;
-    for (std::uint16_t field = 0x3F80; field < textnum::FIRST_UNREDUCED_TANGENT_FIELD; ++field) {
+    for (std::uint16_t field = 0x3F80; field < arithmetic::FIRST_UNREDUCED_TANGENT_FIELD; ++field) {
         significand = significand * 6364136223846793005u + 1442695040888963407u;  // any bits
         for (const std::uint16_t sign : {std::uint16_t{0}, std::uint16_t{0x8000}}) {
             const ExtReal a =
                 ExtReal::from_bits(static_cast<std::uint16_t>(sign | field), significand | 0x8000000000000000);
-            textnum::ext_partial_tangent(a);
-            textnum::sin_ext(a);
-            textnum::cos_ext(a);
+            arithmetic::ext_partial_tangent(a);
+            arithmetic::sin_ext(a);
+            arithmetic::cos_ext(a);
         }
     }
-    textnum::clear_arithmetic_flags();
-    const textnum::backend::GmpMemoryCounts after = textnum::backend::gmp_memory_counts();
+    arithmetic::clear_arithmetic_flags();
+    const arithmetic::backend::GmpMemoryCounts after = arithmetic::backend::gmp_memory_counts();
     EXPECT_GT(after.from_pool, before.from_pool);
     EXPECT_EQ(after.from_heap, before.from_heap);
 }

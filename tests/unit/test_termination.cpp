@@ -30,13 +30,13 @@ const std::string BANNER_RULE_LINE = std::string(51, '-') + "\r\n";
 class BatchRun {
 protected:
     void start_batch_run() {
-        saved_control_word_ = textnum::arithmetic_control_word();
+        saved_control_word_ = arithmetic::arithmetic_control_word();
         fake_host::reset();
         fake_host::set_device(fake_host::CONSOLE_HANDLE, true);
     }
     void end_batch_run() const {
-        textnum::clear_arithmetic_flags();
-        textnum::load_arithmetic_control_word(saved_control_word_);
+        arithmetic::clear_arithmetic_flags();
+        arithmetic::load_arithmetic_control_word(saved_control_word_);
     }
 
 private:
@@ -272,12 +272,12 @@ TEST_F(Batch, MessageBypassesTheBuffer) {
 // A fault of the arithmetic reaches termination only through the handler
 // start-up installs: a run starts with it, and so does a run under a harness.
 TEST(Termination, InstallsTheArithmeticFaultHandler) {
-    textnum::set_fault_handler(nullptr);
+    arithmetic::set_fault_handler(nullptr);
     textnum::start_termination();
-    EXPECT_EQ(textnum::fault_handler(), &textnum::raise_arithmetic_fault);
-    textnum::set_fault_handler(nullptr);
+    EXPECT_EQ(arithmetic::fault_handler(), &textnum::raise_arithmetic_fault);
+    arithmetic::set_fault_handler(nullptr);
     fake_host::reset();
-    EXPECT_EQ(textnum::fault_handler(), &textnum::raise_arithmetic_fault);
+    EXPECT_EQ(arithmetic::fault_handler(), &textnum::raise_arithmetic_fault);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ std::string delivered_to_report(const Script& script) {
 }  // namespace
 
 Outcome run(const Script& script) {
-    const std::uint16_t test_control_word = textnum::arithmetic_control_word();
+    const std::uint16_t test_control_word = arithmetic::arithmetic_control_word();
     fake_host::reset();
     fake_host::set_input(script.input, script.input_chunk);
     fake_host::set_device(fake_host::CONSOLE_HANDLE, script.console_device);
@@ -46,8 +46,8 @@ Outcome run(const Script& script) {
     if (script.fail_close_error != 0) fake_host::fail_close(script.fail_close_error);
 
     const int exit_code = fake_host::run(script.program);
-    textnum::clear_arithmetic_flags();
-    textnum::load_arithmetic_control_word(test_control_word);
+    arithmetic::clear_arithmetic_flags();
+    arithmetic::load_arithmetic_control_word(test_control_word);
     return Outcome{exit_code, delivered_to_report(script)};
 }
 

@@ -17,13 +17,13 @@
 
 #include "host/host.hpp"
 
-namespace textnum::host {
+namespace host {
 BOOL WINAPI record_interrupt(DWORD event);
 }
 
 namespace {
 
-using textnum::host::STANDARD_OUTPUT;
+using host::STANDARD_OUTPUT;
 
 constexpr DWORD PIPE_SIZE = 4096;
 constexpr std::size_t BLOCK = 256 * 1024;
@@ -48,7 +48,7 @@ DWORD WINAPI interrupt_then_drain(void* parameter) {
            round.write_returned == 0) {
         Sleep(1);
     }
-    round.handler_answer = textnum::host::record_interrupt(CTRL_C_EVENT);
+    round.handler_answer = host::record_interrupt(CTRL_C_EVENT);
     std::uint8_t buffer[PIPE_SIZE];
     for (;;) {
         if (!PeekNamedPipe(round.read_end, nullptr, 0, nullptr, &available, nullptr)) break;
@@ -74,13 +74,13 @@ TEST(InterruptDuringLastWrite, HeldInterruptCancelsNothing) {
     std::vector<std::uint8_t> block(BLOCK);
     for (std::size_t i = 0; i < BLOCK; ++i) block[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
 
-    textnum::host::install_handlers();
-    textnum::host::hold_interrupt();
+    host::install_handlers();
+    host::hold_interrupt();
     for (int number = 0; number < ROUNDS; ++number) {
         Round round{read_end, 0, FALSE, {}};
         const HANDLE driver = CreateThread(nullptr, 0, interrupt_then_drain, &round, 0, nullptr);
         ASSERT_NE(driver, nullptr);
-        const textnum::host::Transfer written = textnum::host::write(STANDARD_OUTPUT, block.data(), BLOCK);
+        const host::Transfer written = host::write(STANDARD_OUTPUT, block.data(), BLOCK);
         InterlockedExchange(&round.write_returned, 1);
         ASSERT_EQ(WaitForSingleObject(driver, ROUND_TIMEOUT_MS), WAIT_OBJECT_0) << "round " << number;
         CloseHandle(driver);
@@ -92,7 +92,7 @@ TEST(InterruptDuringLastWrite, HeldInterruptCancelsNothing) {
         EXPECT_EQ(round.handler_answer, number == 0 ? TRUE : FALSE) << "round " << number;
         if (HasFailure()) break;
     }
-    textnum::host::remove_handlers();
+    host::remove_handlers();
 
     SetStdHandle(STD_OUTPUT_HANDLE, saved_output);
     CloseHandle(write_end);

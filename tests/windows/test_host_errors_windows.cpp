@@ -10,7 +10,7 @@
 
 namespace {
 
-using textnum::host::Direction;
+using host::Direction;
 
 struct SystemErrorRow {
     const char* name;
@@ -79,7 +79,7 @@ class SystemErrorNumber : public ::testing::TestWithParam<SystemErrorRow> {};
 
 TEST_P(SystemErrorNumber, MapsToTheProgramsNumber) {
     const SystemErrorRow& row = GetParam();
-    EXPECT_EQ(textnum::host::error_number(static_cast<int>(row.code), row.direction), row.number);
+    EXPECT_EQ(host::error_number(static_cast<int>(row.code), row.direction), row.number);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SystemErrorNumber, ::testing::ValuesIn(SYSTEM_ERROR_ROWS),
@@ -92,8 +92,8 @@ TEST(SystemErrorDirection, MattersOnlyForPipesAndDeviceErrors) {
             row.code == ERROR_IO_DEVICE) {
             continue;
         }
-        EXPECT_EQ(textnum::host::error_number(static_cast<int>(row.code), Direction::Reading),
-                  textnum::host::error_number(static_cast<int>(row.code), Direction::Writing))
+        EXPECT_EQ(host::error_number(static_cast<int>(row.code), Direction::Reading),
+                  host::error_number(static_cast<int>(row.code), Direction::Writing))
             << row.name;
     }
 }

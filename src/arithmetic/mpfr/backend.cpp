@@ -26,7 +26,7 @@
 #include <bit>
 #include <cstdint>
 
-namespace textnum::mpfr {
+namespace arithmetic::mpfr {
 
 namespace {
 
@@ -557,4 +557,4 @@ Tangent partial_tangent(Value a) {
     return Tangent{y, ONE, false, status_word()};
 }
 
-}  // namespace textnum::mpfr
+}  // namespace arithmetic::mpfr

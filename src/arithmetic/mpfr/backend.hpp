@@ -17,7 +17,7 @@
 #include "arithmetic/mpfr/gmp_memory_pool.hpp"
 #include "arithmetic/types.hpp"
 
-namespace textnum::mpfr {
+namespace arithmetic::mpfr {
 
 // An ExtReal as this backend keeps it: its 80-bit pattern.
 struct Value {
@@ -94,4 +94,4 @@ struct Tangent {
 };
 Tangent partial_tangent(Value a);
 
-}  // namespace textnum::mpfr
+}  // namespace arithmetic::mpfr

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace textnum::mpfr {
+namespace arithmetic::mpfr {
 
 namespace {
 
@@ -66,4 +66,4 @@ void install_gmp_memory_pool() { mp_set_memory_functions(allocate, reallocate, r
 
 GmpMemoryCounts gmp_memory_counts() { return counts; }
 
-}  // namespace textnum::mpfr
+}  // namespace arithmetic::mpfr

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-namespace textnum::mpfr {
+namespace arithmetic::mpfr {
 
 // Makes the pool GMP's allocator, for every GMP integer from then on (MPFR's
 // own and any other user's in the process). Before the first allocation.
@@ -21,4 +21,4 @@ struct GmpMemoryCounts {
 };
 GmpMemoryCounts gmp_memory_counts();
 
-}  // namespace textnum::mpfr
+}  // namespace arithmetic::mpfr

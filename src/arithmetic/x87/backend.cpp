@@ -1,6 +1,6 @@
 #include "arithmetic/x87/backend.hpp"
 
-namespace textnum::x87 {
+namespace arithmetic::x87 {
 
 namespace {
 // Rounds of an idle loop between the no-wait store and the read of its
@@ -18,4 +18,4 @@ std::uint16_t probe_control_word() {
     return word;
 }
 
-}  // namespace textnum::x87
+}  // namespace arithmetic::x87

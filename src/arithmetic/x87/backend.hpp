@@ -17,7 +17,7 @@
 
 #include "arithmetic/types.hpp"
 
-namespace textnum::x87 {
+namespace arithmetic::x87 {
 
 // An ExtReal as this backend keeps it: a long double, in a register.
 using Value = long double;
@@ -236,4 +236,4 @@ inline Tangent partial_tangent(Value a) {
 #endif
 }
 
-}  // namespace textnum::x87
+}  // namespace arithmetic::x87

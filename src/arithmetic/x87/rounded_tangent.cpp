@@ -13,7 +13,7 @@
 #include "arithmetic/mpfr/backend.hpp"
 #include "arithmetic/x87/backend.hpp"
 
-namespace textnum::x87 {
+namespace arithmetic::x87 {
 
 namespace {
 
@@ -93,4 +93,4 @@ Tangent rounded_partial_tangent(Value a) {
     return Tangent{value_from_bits(entry.y), value_from_bits(entry.x), entry.incomplete, status_word()};
 }
 
-}  // namespace textnum::x87
+}  // namespace arithmetic::x87
