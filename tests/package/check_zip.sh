@@ -58,6 +58,9 @@ for text in README.txt LICENSE.txt stervolr.txt examples/batch.txt; do
 done
 cmp -s <(tr -d '\r' < "$dir/LICENSE.txt") "$source_dir/LICENSE" || fail "LICENSE.txt is not LICENSE"
 cmp -s <(tr -d '\r' < "$dir/README.txt") "$source_dir/docs/windows-readme.txt" || fail "README.txt is not docs/windows-readme.txt"
+# Its title names the version it comes with, typed in the text.
+head -n 1 "$dir/README.txt" | grep -qxF "StervolR $version for Windows"$'\r' ||
+  fail "README.txt's title is '$(head -n 1 "$dir/README.txt" | tr -d '\r')', the zip is $version"
 # Written for Windows: cmd and PowerShell, the console, the variable 87,
 # the report's code page, the error numbers; nothing of a Linux shell.
 for topic in 'cmd /c' PowerShell console 'set 87=Y' 'chcp 437' '%ERRORLEVEL%' '106 ' 'examples\batch.txt'; do
