@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The wine prefix of a Windows build's tests:
-#   wine_prefix.sh start PREFIX WINE WINESERVER   creates it, once, and waits
-#                                                 until it is ready
+#   wine_prefix.sh start PREFIX WINE WINESERVER   creates it, once, waits
+#                                                 until it is ready, and
+#                                                 starts its server
 #   wine_prefix.sh stop PREFIX WINE WINESERVER    ends its server and every
 #                                                 process still in it
 # Creating it while tests start programs in it would race: the tests wait
@@ -18,6 +19,11 @@ case $action in
     "$wine" wineboot -i > /dev/null 2>&1 < /dev/null || { echo "wineboot failed in $WINEPREFIX" >&2; exit 1; }
     "$wineserver" -w
     [ -f "$WINEPREFIX/system.reg" ] || { echo "no prefix made in $WINEPREFIX" >&2; exit 1; }
+    # One server for the whole run, kept while it is idle: a server that
+    # ends itself three seconds after its last program can do so just as
+    # the next test's program connects, which then fails with "recvmsg:
+    # Connection reset by peer". A run cut short leaves it for a minute.
+    "$wineserver" -p60 < /dev/null > /dev/null 2>&1 || { echo "the wine server did not start in $WINEPREFIX" >&2; exit 1; }
     ;;
   stop)
     "$wineserver" -k 2> /dev/null
