@@ -18,6 +18,17 @@ constexpr std::size_t folder_part_length(const char* path) {
     return end;
 }
 
+// The folder part of the path into `folder`, ended by a NUL; false where
+// there is none (a name in the current folder, which is there) or where it
+// does not fit (too long to look at, so taken as there).
+inline bool copy_folder_part(const char* path, char* folder, std::size_t capacity) {
+    const std::size_t end = folder_part_length(path);
+    if (end == 0 || end >= capacity) return false;
+    for (std::size_t i = 0; i < end; ++i) folder[i] = path[i];
+    folder[end] = '\0';
+    return true;
+}
+
 static_assert(folder_part_length("batch.txt") == 0);
 static_assert(folder_part_length("a/b.txt") == 1);
 static_assert(folder_part_length("a//b/") == 1);

@@ -359,12 +359,8 @@ namespace {
 // no folder part is the current folder, which is. A folder part too long
 // to look at counts as there.
 bool folder_part_exists(const char* path) {
-    const std::size_t end = folder_part_length(path);
-    if (end == 0) return true;
     char folder[PATH_MAX];
-    if (end >= sizeof folder) return true;
-    for (std::size_t i = 0; i < end; ++i) folder[i] = path[i];
-    folder[end] = '\0';
+    if (!copy_folder_part(path, folder, sizeof folder)) return true;
     struct stat status {};
     return stat(folder, &status) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }

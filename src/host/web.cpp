@@ -142,11 +142,8 @@ namespace {
 // folder opens for reading as a file does. No folder part is the current
 // folder; one too long to look at counts as there.
 bool folder_part_exists(const char* path) {
-    const std::size_t end = folder_part_length(path);
     char folder[1024];
-    if (end == 0 || end >= sizeof folder) return true;
-    for (std::size_t i = 0; i < end; ++i) folder[i] = path[i];
-    folder[end] = '\0';
+    if (!copy_folder_part(path, folder, sizeof folder)) return true;
     int status = 0;
     const int handle = stervolr_host_open_file(folder, &status);
     if (handle >= 0) (void)stervolr_host_close(handle);

@@ -75,9 +75,8 @@ void put_text(TextStream& stream, std::string_view text) {
 // kept only with the failure that becomes pending.
 void record_refusal(const TextStream& stream, StreamCall call, std::uint16_t number) {
     const int system_error = host::take_system_error();
-    if (detail::pending_error_number != 0) return;
-    refusal = StreamRefusal{&stream, call, system_error};
-    detail::pending_error_number = number;
+    if (pending_error() == 0) refusal = StreamRefusal{&stream, call, system_error};
+    record_failure(number);
 }
 
 }  // namespace
