@@ -4,11 +4,11 @@
 // no banner is written and no arithmetic is prepared, so `87` plays no part
 // in them. Their lines end as the host's text files do (LF, CR LF on
 // Windows): they are read by a person, not by a batch file's tools.
+#include "shell/about.hpp"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
-
-#include "shell/about.hpp"
 
 #include "calculator/commands.hpp"
 #include "calculator/error_sites.hpp"

@@ -4,6 +4,8 @@
 // one option only (--q is --quiet). --help and --version are answered
 // whatever else the line holds, the first of them if both are there. No
 // argument at all is the batch on standard input, as the program always ran.
+#include "shell/shell.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -11,7 +13,6 @@
 #include "calculator/batch.hpp"
 #include "shell/about.hpp"
 #include "shell/diagnostics.hpp"
-#include "shell/shell.hpp"
 
 namespace shell {
 

@@ -11,7 +11,27 @@
 
 namespace shell {
 
-using namespace textnum;
+using textnum::CommandCode;
+using textnum::end_for_interrupt;
+using textnum::ERROR_INVALID_OPERATION;
+using textnum::ERROR_MALFORMED_NUMBER;
+using textnum::ERROR_OVERFLOW;
+using textnum::ERROR_ZERO_DIVIDE;
+using textnum::EXIT_MISTAKE_SEEN;
+using textnum::input_line;
+using textnum::input_stream;
+using textnum::IntegerConversion;
+using textnum::line_of_last_text;
+using textnum::LineText;
+using textnum::pending_error;
+using textnum::pending_refusal;
+using textnum::recent_line_ends;
+using textnum::RecentLineEnds;
+using textnum::report_stream;
+using textnum::scan_integer;
+using textnum::StreamCall;
+using textnum::StreamRefusal;
+using textnum::TextStream;
 
 namespace {
 
