@@ -1,8 +1,9 @@
 # The include graph of src/ against the map of docs/ARCHITECTURE.md: each
 # file's #include "FOLDER/..." names its own folder or one that the map's
 # row for its folder allows; every folder of src/ has a row and every row a
-# folder ("main" is the files directly in src/). Lists every line off the
-# map, then fails.
+# folder ("main" is the files directly in src/); and a header of a private
+# folder (its own table, "LAYER/SUB | LAYER") is included from that layer
+# alone. Lists every line off the map, then fails.
 #
 #   cmake -DPROJECT_DIR=CHECKOUT -P tests/build/include_map.cmake
 cmake_minimum_required(VERSION 3.21)
@@ -17,12 +18,21 @@ endif()
 # The rows between the markers: "| folder | a, b |".
 file(STRINGS ${map_file} map_lines)
 set(in_map FALSE)
+set(in_private FALSE)
 set(map_folders "")
+set(private_folders "")
 foreach(line IN LISTS map_lines)
   if(line MATCHES "<!-- include map: begin -->")
     set(in_map TRUE)
   elseif(line MATCHES "<!-- include map: end -->")
     set(in_map FALSE)
+  elseif(line MATCHES "<!-- private folders: begin -->")
+    set(in_private TRUE)
+  elseif(line MATCHES "<!-- private folders: end -->")
+    set(in_private FALSE)
+  elseif(in_private AND line MATCHES "^\\|[ ]*([a-z0-9_]+/[a-z0-9_/]+)[ ]*\\|[ ]*([a-z_]+)[ ]*\\|")
+    list(APPEND private_folders ${CMAKE_MATCH_1})
+    set(private_owner_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
   elseif(in_map AND line MATCHES "^\\|[ ]*([a-z_]+)[ ]*\\|([^|]*)\\|")
     set(folder ${CMAKE_MATCH_1})
     if(folder STREQUAL "folder")
@@ -83,6 +93,12 @@ foreach(source IN LISTS sources)
       list(APPEND problems "${source}:${line_number} includes ${header}: a layer's header is named by its folder, not by ..")
       continue()
     endif()
+    foreach(private IN LISTS private_folders)
+      if(header MATCHES "^${private}/" AND NOT folder STREQUAL private_owner_${private})
+        list(APPEND problems
+             "${source}:${line_number} includes ${header}: ${private}/ is included from ${private_owner_${private}} alone")
+      endif()
+    endforeach()
     if(NOT header MATCHES "^([^/]+)/")
       continue()  # beside the file itself: its own folder
     endif()
