@@ -13,7 +13,8 @@ namespace calculator {
 // without arguments: the batch on standard input, the banner, the
 // diagnostics, and exit code 0 for a batch that ended.
 struct BatchOptions {
-    const char* file = nullptr;  // the batch's path; none for standard input
+    const char* file = nullptr;    // the batch's path; none for standard input
+    const char* output = nullptr;  // the report's file (-o); none for standard output
     bool quiet = false;          // no banner, no diagnostics
     bool strict = false;         // exit code 1 for a batch that ended well after a diagnostic
 };

@@ -18,12 +18,9 @@ constexpr DWORD LAST_DEVICE_CONDITION = ERROR_GEN_FAILURE;
 // A quota reached: the system's code 1295, which mingw-w64's headers lack.
 constexpr DWORD DISK_QUOTA_EXCEEDED = 0x0000050F;
 
-int last_system_error = 0;
-
 }  // namespace
 
 std::uint16_t error_number(int system_error, Direction direction) {
-    last_system_error = system_error;
     const auto code = static_cast<DWORD>(system_error);
     if (code >= FIRST_DEVICE_CONDITION && code <= LAST_DEVICE_CONDITION) {
         return static_cast<std::uint16_t>(DEVICE_FAILURE_BASE + (code - FIRST_DEVICE_CONDITION));
@@ -57,12 +54,6 @@ std::uint16_t error_number(int system_error, Direction direction) {
         case ERROR_IO_DEVICE: return direction == Direction::Reading ? READ_FAULT : WRITE_FAULT;
         default: return GENERAL_FAILURE;
     }
-}
-
-int take_system_error() {
-    const int taken = last_system_error;
-    last_system_error = 0;
-    return taken;
 }
 
 // The system's message in the user's language, its final period and line

@@ -49,10 +49,17 @@ std::uint16_t diagnose_ending(std::uint16_t exit_code, bool run_time_error);
 
 // The errors of the command line itself, written whatever --quiet says:
 // "stervolr: FILE: <the system's words>" for a FILE that cannot be opened
-// (`error` is the program's number for it), and the two lines of a usage
-// mistake.
-void diagnose_unopenable_file(std::string_view path, std::uint16_t error);
-enum class UsageMistake : std::uint8_t { UnrecognizedOption, InvalidShortOption, OptionArgument, ExtraOperand };
+// (`error` is the program's number for it, `system_error` the system's own
+// code, 0 for none), and the two lines of a usage mistake.
+void diagnose_unopenable_file(std::string_view path, std::uint16_t error, int system_error);
+enum class UsageMistake : std::uint8_t {
+    UnrecognizedOption,
+    InvalidShortOption,
+    OptionArgument,
+    MissingShortArgument,
+    MissingLongArgument,
+    ExtraOperand
+};
 void diagnose_usage(UsageMistake mistake, std::string_view argument);
 
 // Back to the start-up state, for a new run under a test harness.

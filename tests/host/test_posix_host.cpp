@@ -199,7 +199,7 @@ TEST_F(PosixHost, RefusedCloseGivesTheErrorNumber) {
     const int descriptor = ::open("/dev/null", O_WRONLY);
     ASSERT_GE(descriptor, 0);
     ASSERT_EQ(::close(descriptor), 0);
-    EXPECT_EQ(host::close(descriptor), 6);  // no longer open: invalid handle
+    EXPECT_EQ(host::close(descriptor).error, 6);  // no longer open: invalid handle
 }
 
 // ---------------------------------------------------------------------------
