@@ -102,10 +102,11 @@ Opened create(const char* name, std::size_t length);
 // is: no shell, and no name of the program's own ("con" is a file here).
 Opened open_existing(const char* path);
 
-// Creates the file at `path` (cut to length 0) by its path as it is, for the
-// report in place of standard output: what a shell's `> FILE` opens, and
-// no name of the program's own ("con" is a file here too).
-Opened create_output(const char* path);
+// Creates the file at `path` (cut to length 0) by its path as it is, and
+// puts it in place of standard output, as a shell's `> FILE` does: every
+// later write to standard output, the run-time error's message too, goes
+// into the file. No name of the program's own ("con" is a file here too).
+Refusal redirect_output(const char* path);
 
 // Closes a handle the program opened itself.
 Refusal close(Handle handle);

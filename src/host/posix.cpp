@@ -427,14 +427,23 @@ Opened create(const char* name, std::size_t length) {
     if (length >= sizeof path) length = sizeof path - 1;
     for (std::size_t i = 0; i < length; ++i) path[i] = name[i];
     path[length] = '\0';
-    return create_output(path);
-}
-
-// As a shell's `> FILE` opens it.
-Opened create_output(const char* path) {
     const int file = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
     if (file < 0) return refused_open(errno, Direction::Writing);
     return move_above_standard(file, Direction::Writing);
+}
+
+// As a shell's `> FILE` opens it; standard output may be closed, and the
+// file then opens on its number already.
+Refusal redirect_output(const char* path) {
+    const int file = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY, 0666);
+    if (file < 0) return Refusal{error_number(errno, Direction::Writing), errno};
+    forget(STANDARD_OUTPUT);
+    if (file == STANDARD_OUTPUT) return Refusal{0};
+    const bool moved = dup2(file, STANDARD_OUTPUT) == STANDARD_OUTPUT;
+    const int saved_errno = errno;
+    ::close(file);
+    if (!moved) return Refusal{error_number(saved_errno, Direction::Writing), saved_errno};
+    return Refusal{0};
 }
 
 // Opened without waiting, then made blocking again: a FIFO without a writer

@@ -137,7 +137,7 @@ Opened create(const char* name, std::size_t length) {
 
 // The driver opens files for reading only: a report's file is refused as
 // a path that does not exist, as the page refuses every path.
-Opened create_output(const char* /*path*/) { return Opened{-1, PATH_NOT_FOUND}; }
+Refusal redirect_output(const char* /*path*/) { return Refusal{PATH_NOT_FOUND}; }
 
 // A path is opened by the driver where it has files (Node.js); the page
 // has none, and its driver refuses every path as one that does not exist.

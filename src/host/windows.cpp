@@ -441,16 +441,28 @@ Opened create(const char* name, std::size_t length) {
     if (length >= sizeof path) length = sizeof path - 1;
     for (std::size_t i = 0; i < length; ++i) path[i] = name[i];
     path[length] = '\0';
-    return create_output(path);
-}
-
-// As a shell's `> FILE` opens it: "con" is a file name here like any other
-// (the system's device names still name their devices).
-Opened create_output(const char* path) {
     const HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return refused_open(GetLastError(), Direction::Writing);
     return keep_own(file);
+}
+
+// As cmd's `> FILE` opens it, and made the process's standard output: the
+// program's handle 1 asks for it at every call. (The system's device names
+// still name their devices, as they do for cmd.)
+Refusal redirect_output(const char* path) {
+    const HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    if (error == ERROR_SUCCESS && !SetStdHandle(STD_OUTPUT_HANDLE, file)) {
+        error = GetLastError();
+        CloseHandle(file);
+    }
+    if (error != ERROR_SUCCESS) {
+        return Refusal{error_number(static_cast<int>(error), Direction::Writing), static_cast<int>(error)};
+    }
+    forget(STANDARD_OUTPUT);
+    return Refusal{0};
 }
 
 // Any path the system opens, shared with other readers and writers. A

@@ -249,10 +249,9 @@ host::Refusal take_input_from(const char* path) {
 }
 
 host::Refusal send_report_to(const char* path) {
-    const host::Opened opened = host::create_output(path);
-    if (opened.error != 0) return host::Refusal{opened.error, opened.system_error};
-    report_stream.handle = opened.handle;
-    report_stream.is_device = host::is_device(opened.handle);
+    const host::Refusal refused = host::redirect_output(path);
+    if (refused.error != 0) return refused;
+    report_stream.is_device = host::is_device(report_stream.handle);
     empty_buffer(report_stream);
     return host::Refusal{0};
 }

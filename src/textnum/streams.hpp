@@ -127,10 +127,10 @@ void fill_buffer(TextStream& stream);
 host::Refusal take_input_from(const char* path);
 
 // The report into the file at `path` in place of standard output, created
-// (or cut to length 0) as a shell's `> FILE` would: the same stream, the
-// same hand-over in blocks, the same error numbers; termination closes it.
-// Returns no error, or the refused create (the report then stays on
-// standard output).
+// (or cut to length 0) and made standard output as a shell's `> FILE`
+// would: the same stream on the same handle, the same hand-over in blocks,
+// the same error numbers, the message after it. Returns no error, or the
+// refused create (the report then stays on standard output).
 host::Refusal send_report_to(const char* path);
 
 // The three streams, the pending error and its refusal back to their

@@ -281,9 +281,9 @@ TEST_F(Refusals, OpenedFileCarriesNoRefusal) {
 }
 
 TEST_F(Refusals, ReportFileInAMissingFolder) {
-    const host::Opened opened = host::create_output(at("nofolder/report.txt").c_str());
-    EXPECT_EQ(opened.error, 2);
-    EXPECT_EQ(opened.system_error, ENOENT);
+    const host::Refusal refused = host::redirect_output(at("nofolder/report.txt").c_str());
+    EXPECT_EQ(refused.error, 2);
+    EXPECT_EQ(refused.system_error, ENOENT);
 }
 
 TEST_F(PosixHost, RefusedCloseCarriesTheSystemsCode) {

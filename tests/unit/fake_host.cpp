@@ -185,7 +185,7 @@ Opened create(const char* name, std::size_t length) {
 // No file is there: the batch tests take their input from set_input, and
 // their report from standard output.
 Opened open_existing(const char* /*path*/) { return Opened{-1, 2}; }
-Opened create_output(const char* /*path*/) { return Opened{-1, 3}; }
+Refusal redirect_output(const char* /*path*/) { return Refusal{3}; }
 
 Refusal close(Handle handle) {
     fake_host::state().closed.push_back(handle);
