@@ -1,13 +1,16 @@
 // The batch run: start-up, the banner, the report header, the command loop
 // and the end of the batch.
+#include "calculator/batch.hpp"
+
 #include <string_view>
 
 #include "arithmetic/ext_real.hpp"
 #include "calculator/commands.hpp"
 #include "calculator/error_sites.hpp"
 #include "calculator/startup.hpp"
-#include "textnum/diagnostics.hpp"
 #include "textnum/line_reader.hpp"
+#include "textnum/run_events.hpp"
+#include "textnum/run_state.hpp"
 #include "textnum/streams.hpp"
 #include "textnum/termination.hpp"
 
@@ -71,22 +74,21 @@ textnum::CommandCode read_command_code() {
     textnum::skip_rest_of_line();
     check_pending_error(ErrorSite::CommandLineRead);
     const textnum::IntegerConversion converted = textnum::text_to_integer(line);
-    textnum::diagnose_command_line(line, converted);
+    textnum::run_events().command_line_read(line, converted);
     return converted.error_position == 0 ? converted.value : END_OF_BATCH;
 }
 
 void run_command(textnum::CommandCode code) {
-    const CommandDescription& command = COMMAND_DESCRIPTIONS[code - 1];
-    textnum::begin_command(code, command.name, command.measurement_count);
+    textnum::run_events().command_begun(code);
     COMMAND_TABLE[code - 1]();
-    textnum::end_command();
+    textnum::run_events().command_ended();
 }
 
 // A FILE that cannot be opened ends the run before anything is written to
 // standard output: its error on standard error, its number as the exit code.
 void refuse_file(const char* path, host::Refusal refusal) {
     if (refusal.error == 0) return;
-    textnum::diagnose_unopenable_file(path, refusal.error, refusal.system_error);
+    textnum::run_events().batch_file_refused(path, refusal.error, refusal.system_error);
     textnum::halt_program(refusal.error);
 }
 
@@ -95,8 +97,7 @@ void refuse_file(const char* path, host::Refusal refusal) {
 void run_batch() { run_batch(BatchOptions{}); }
 
 void run_batch(const BatchOptions& options) {
-    textnum::start_termination();
-    textnum::set_diagnostics(options.quiet, options.strict);
+    textnum::start_run();
     textnum::open_standard_streams();
     // The report's file first, as a shell's `> FILE` is made before the
     // program reads anything.

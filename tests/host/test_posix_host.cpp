@@ -17,7 +17,7 @@
 
 #include <string>
 
-#include "calculator/commands.hpp"
+#include "calculator/batch.hpp"
 #include "host/host.hpp"
 #include "system_call_shim.hpp"
 #include "textnum/streams.hpp"
