@@ -47,6 +47,8 @@ constexpr std::string_view HELP_HEAD[] = {
     "console: the controlling terminal, or standard error without one.",
     "Mistakes in the batch are told on standard error, line by line.",
     "",
+    "  -o, --output=REPORT  write the report into the file REPORT, as > REPORT",
+    "                 would; kept byte for byte where a shell re-encodes >",
     "  -q, --quiet    no banner and no diagnostics on standard error",
     "      --strict   exit code 1 where a diagnostic was given and the batch",
     "                 would end with 0",
