@@ -191,8 +191,8 @@ Opened open_console() {
     Opened stand_in{descriptor_above_standard(STANDARD_ERROR), 0};
     if (stand_in.handle < 0 && errno == EBADF) {
         const int nowhere = ::open("/dev/null", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        stand_in = nowhere < 0 ? refused_open(errno, Direction::Writing)
-                               : move_above_standard(nowhere, Direction::Writing);
+        stand_in =
+            nowhere < 0 ? refused_open(errno, Direction::Writing) : move_above_standard(nowhere, Direction::Writing);
     } else if (stand_in.handle < 0) {
         stand_in = refused_open(errno, Direction::Writing);
     }

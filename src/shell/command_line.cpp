@@ -107,8 +107,7 @@ int take_long_option(std::string_view argument, char* argument_text, char* next,
 // A cluster of short options, "-q", "-qq", "-o FILE", "-oFILE", "-qo FILE":
 // what follows -o in its argument is its FILE, else the next argument is.
 // The result is how many arguments were taken after this one.
-int take_short_options(std::string_view argument, char* argument_text, char* next,
-                       calculator::BatchOptions& options) {
+int take_short_options(std::string_view argument, char* argument_text, char* next, calculator::BatchOptions& options) {
     for (std::size_t i = 1; i < argument.size(); ++i) {
         if (argument[i] == 'o') {
             if (i + 1 < argument.size()) {

@@ -30,7 +30,7 @@ struct Script {
     std::size_t short_write_count = 0;
     int interrupt_write_nth = 0;
     bool interrupt_after_last_call = false;  // one that no read or write takes
-    std::uint16_t fail_close_error = 0;  // every close refused with it
+    std::uint16_t fail_close_error = 0;      // every close refused with it
 };
 
 struct Outcome {
