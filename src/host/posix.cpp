@@ -397,7 +397,7 @@ Transfer write_as_utf8(Handle handle, const std::uint8_t* bytes, std::size_t siz
             if (rendered > put.count) break;
             ++done;
         }
-        return Transfer{done, put.error, put.interrupted};
+        return Transfer{done, put.error, put.interrupted, put.system_error};
     }
     return Transfer{done, 0, false};
 }

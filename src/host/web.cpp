@@ -112,7 +112,7 @@ Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
         const int put = stervolr_host_write(handle, bytes + done, static_cast<int>(size - done), &status);
         const Transfer got = answer(put, status, Direction::Writing);
         done += got.count;
-        if (got.interrupted || got.error != 0) return Transfer{done, got.error, got.interrupted};
+        if (got.interrupted || got.error != 0) return Transfer{done, got.error, got.interrupted, got.system_error};
         if (got.count == 0) break;  // the driver took nothing: the caller decides
     }
     return Transfer{done, 0, false};
