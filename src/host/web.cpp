@@ -31,6 +31,9 @@ int stervolr_host_open_console(int* status);
 // The handle of an existing file opened for reading by its path, or -1 with
 // the error in *status.
 int stervolr_host_open_file(const char* path, int* status);
+// 0, or the error: the file at the path, created or cut to length 0, in
+// place of standard output.
+int stervolr_host_redirect_output(const char* path);
 // 0, or the error.
 int stervolr_host_close(int handle);
 // KIND_DEVICE and KIND_TERMINAL, or 0 for a file.
@@ -135,9 +138,14 @@ Opened create(const char* name, std::size_t length) {
     return Opened{-1, PATH_NOT_FOUND};
 }
 
-// The driver opens files for reading only: a report's file is refused as
-// a path that does not exist, as the page refuses every path.
-Refusal redirect_output(const char* /*path*/) { return Refusal{PATH_NOT_FOUND}; }
+// The driver makes the file standard output where it has files (Node.js);
+// the page has none, and refuses every path as one that does not exist.
+Refusal redirect_output(const char* path) {
+    const int status = stervolr_host_redirect_output(path);
+    if (status != 0) return Refusal{error_number(status, Direction::Writing), status};
+    handle_states.forget(STANDARD_OUTPUT);
+    return Refusal{0};
+}
 
 // A path is opened by the driver where it has files (Node.js); the page
 // has none, and its driver refuses every path as one that does not exist.

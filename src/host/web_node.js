@@ -204,6 +204,15 @@ if (typeof require === 'function' && typeof module === 'object' && require.main 
           return error.code;
         }
       },
+      // -o FILE: the file takes standard output's place, as > FILE would.
+      redirectOutput: function (bytes) {
+        try {
+          files[1] = fs.openSync(Buffer.from(bytes), 'w');
+          return 0;
+        } catch (error) {
+          return error.code;
+        }
+      },
       close: function (handle) {
         if (!(handle in files)) return 0;
         try {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What the system refuses of FILE and of -o FILE: one of the documented
 # exit codes, the system's words on standard error, nothing on standard
-# output. Then -o FILE against > FILE: the same report bytes and the same
-# exit code, on a file, on a full device and past a file-size limit.
+# output. Then -o FILE against > FILE where the system refuses the report:
+# the same exit code, on a full device and past a file-size limit
+# (report_option.sh has the rest of -o).
 set -u
 source "$(dirname "$0")/common.sh"
 
@@ -42,26 +43,6 @@ refused 5    "stervolr: folder: Is a directory"                            "$pro
 refused 1    "stervolr: option requires an argument -- 'o'"                "$program" -o
 refused 1    "stervolr: option '--output' requires an argument"            "$program" --output
 
-# -o FILE writes what > FILE gets, in each spelling.
-run_bounded "$program" -q < batch.txt > reference 2> err
-expect_code "the batch into > FILE" $? 0
-for form in "-o report" "-oreport" "-qo report" "--output=report" "--output report" "--out report"; do
-  rm -f report
-  eval "run_bounded \"\$program\" -q $form" < batch.txt > out 2> err
-  expect_code "stervolr $form" $? 0
-  [ -s out ] && fail "stervolr $form wrote to standard output"
-  expect_file_bytes report reference
-done
-# An existing FILE is cut to length 0 first, and "-" is standard output.
-printf 'old text, longer than nothing\r\n' > report
-run_bounded "$program" -q -o report < empty > out 2> err
-expect_code "-o over an existing file" $? 0
-run_bounded "$program" -q < empty > reference 2> err
-expect_file_bytes report reference
-run_bounded "$program" -q -o - < batch.txt > out 2> err
-run_bounded "$program" -q < batch.txt > reference 2> err
-expect_file_bytes out reference
-
 # The same hand-over and the same error numbers: a full device, and a file
 # that reaches its size limit within the report.
 big=$(for ((i = 0; i < 40; i++)); do printf '%s' "$cylinder"; done)
@@ -79,8 +60,3 @@ run_bounded bash -c 'ulimit -f 1; exec "$0" -q -o limited big.txt' "$program" 2>
 expect_code "-o past a file-size limit" $? "$redirected"
 [ "$redirected" = 0 ] && fail "> FILE past a file-size limit ended well"
 expect_file_bytes limited limited.ref
-run_bounded bash -c 'exec "$0" -q -o malformed' "$program" < <(printf '6\r\n2,5\r\n') > out 2> err
-expect_code "-o with a run-time error" $? 106
-[ -s out ] && fail "-o with a run-time error wrote to standard output: $(head -c 100 out)"
-run_bounded "$program" -q < <(printf '6\r\n2,5\r\n') > malformed.ref 2> err
-expect_file_bytes malformed malformed.ref
