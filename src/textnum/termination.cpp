@@ -73,7 +73,7 @@ bool end_by_user_interrupt() {
 }  // namespace
 
 void start_termination() {
-    host::install_handlers();
+    host::start_host();
     set_interrupt_ending(end_by_user_interrupt);
 }
 

@@ -298,7 +298,7 @@ TEST_F(PosixHost, RefusedCloseCarriesTheSystemsCode) {
 // A read refused, then a write refused for another cause, then a write that
 // goes through: each result tells its own call's cause, or none.
 TEST_F(PosixHost, EachTransferCarriesItsOwnCause) {
-    signal(SIGPIPE, SIG_IGN);  // as install_handlers leaves it
+    signal(SIGPIPE, SIG_IGN);  // as start_host leaves it
     const int write_only = ::open("/dev/null", O_WRONLY);
     ASSERT_GE(write_only, 0);
     std::uint8_t buffer[8];
@@ -324,7 +324,7 @@ TEST_F(PosixHost, EachTransferCarriesItsOwnCause) {
 // The streams keep the cause with the pending error it left: the first
 // refusal's, whatever the system refuses afterwards.
 TEST_F(PosixHost, StreamsKeepTheCauseOfThePendingError) {
-    signal(SIGPIPE, SIG_IGN);  // as install_handlers leaves it
+    signal(SIGPIPE, SIG_IGN);  // as start_host leaves it
     const int write_only = ::open("/dev/null", O_WRONLY);
     ASSERT_GE(write_only, 0);
     Pipe gone;
@@ -379,7 +379,7 @@ void fill(int write_end) {
     int ends[2];
     if (pipe(ends) != 0) std::_Exit(2);
     fill(ends[1]);
-    host::install_handlers();
+    host::start_host();
     shim::script() = {.watched = ends[1], .interrupt_before_wait = true};
     const host::Transfer put = host::write(ends[1], bytes_of("x"), 1);
     std::_Exit(put.interrupted && put.count == 0 ? 0 : 1);
@@ -543,7 +543,7 @@ int socket_blocks = 0;
     alarm(CHILD_LIMIT_SECONDS);
     signal(SIGINT, SIG_DFL);
     SocketPair unread;
-    host::install_handlers();
+    host::start_host();
     shim::script() = {.watched = unread.ends[0], .interrupt_at_write = socket_blocks + 1};
     const std::string block(BLOCK, 'x');
     for (int i = 0; i <= socket_blocks; ++i) {
