@@ -86,7 +86,7 @@ void run_command(textnum::CommandCode code) {
 
 // A FILE that cannot be opened ends the run before anything is written to
 // standard output: its error on standard error, its number as the exit code.
-void refuse_file(const char* path, host::Refusal refusal) {
+void refuse_file(const char* path, textnum::OpenRefusal refusal) {
     if (refusal.error == 0) return;
     textnum::run_events().batch_file_refused(path, refusal.error, refusal.system_error);
     textnum::halt_program(refusal.error);

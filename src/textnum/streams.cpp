@@ -239,7 +239,7 @@ void fill_buffer(TextStream& stream) {
     stream.fill_count = got.count < TEXT_BUFFER_SIZE ? stream.delivered : static_cast<std::uint32_t>(TEXT_BUFFER_SIZE);
 }
 
-host::Refusal take_input_from(const char* path) {
+OpenRefusal take_input_from(const char* path) {
     const host::Opened opened = host::open_existing(path);
     if (opened.error != 0) return host::Refusal{opened.error, opened.system_error};
     input_stream.handle = opened.handle;
@@ -248,7 +248,7 @@ host::Refusal take_input_from(const char* path) {
     return host::Refusal{0};
 }
 
-host::Refusal send_report_to(const char* path) {
+OpenRefusal send_report_to(const char* path) {
     const host::Refusal refused = host::redirect_output(path);
     if (refused.error != 0) return refused;
     report_stream.is_device = host::is_device(report_stream.handle);

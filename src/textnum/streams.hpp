@@ -120,18 +120,22 @@ void end_line(TextStream& stream);
 // INPUT_BLOCK_SIZE bytes on a file read ahead, of up to 128 on any other).
 void fill_buffer(TextStream& stream);
 
+// A refused open of the batch's or the report's file: the error number and
+// the system's own code beside it (0 and 0: opened).
+using OpenRefusal = host::Refusal;
+
 // The batch from the file at `path` in place of standard input: the input
 // stream, open for reading, takes the file's handle, which termination
 // closes. Returns no error, or the refused open (the stream then stays on
 // standard input).
-host::Refusal take_input_from(const char* path);
+OpenRefusal take_input_from(const char* path);
 
 // The report into the file at `path` in place of standard output, created
 // (or cut to length 0) and made standard output as a shell's `> FILE`
 // would: the same stream on the same handle, the same hand-over in blocks,
 // the same error numbers, the message after it. Returns no error, or the
 // refused create (the report then stays on standard output).
-host::Refusal send_report_to(const char* path);
+OpenRefusal send_report_to(const char* path);
 
 // The three streams, the pending error and its refusal back to their
 // start-up values; the installed ending stays.
