@@ -86,11 +86,10 @@ void run_command(textnum::CommandCode code) {
 
 // A FILE that cannot be opened ends the run before anything is written to
 // standard output: its error on standard error, its number as the exit code.
-void open_batch_file(const char* path) {
-    const std::uint16_t error = textnum::take_input_from(path);
-    if (error == 0) return;
-    textnum::run_events().batch_file_refused(path, error);
-    textnum::halt_program(error);
+void refuse_file(const char* path, textnum::OpenRefusal refusal) {
+    if (refusal.error == 0) return;
+    textnum::run_events().batch_file_refused(path, refusal.error, refusal.system_error);
+    textnum::halt_program(refusal.error);
 }
 
 }  // namespace
@@ -100,7 +99,10 @@ void run_batch() { run_batch(BatchOptions{}); }
 void run_batch(const BatchOptions& options) {
     textnum::start_run();
     textnum::open_standard_streams();
-    if (options.file != nullptr) open_batch_file(options.file);
+    // The report's file first, as a shell's `> FILE` is made before the
+    // program reads anything.
+    if (options.output != nullptr) refuse_file(options.output, textnum::send_report_to(options.output));
+    if (options.file != nullptr) refuse_file(options.file, textnum::take_input_from(options.file));
     start_arithmetic_or_refuse();
 
     if (!options.quiet) show_banner();

@@ -10,9 +10,10 @@ namespace calculator {
 // `file` and `quiet` (the banner); `quiet` and `strict` are also the shell's,
 // whose diagnostics it installs for the run before it starts it.
 struct BatchOptions {
-    const char* file = nullptr;  // the batch's path; none for standard input
-    bool quiet = false;          // no banner, no diagnostics
-    bool strict = false;         // exit code 1 for a batch that ended well after a diagnostic
+    const char* file = nullptr;    // the batch's path; none for standard input
+    const char* output = nullptr;  // the report's file (-o); none for standard output
+    bool quiet = false;            // no banner, no diagnostics
+    bool strict = false;           // exit code 1 for a batch that ended well after a diagnostic
 };
 
 // Runs the batch from start-up to its end, raising the run's events

@@ -1,5 +1,6 @@
 // The folder part of a path, for telling "path not found" from "file not
-// found" where the system says ENOENT for both (posix.cpp, web.cpp).
+// found" where the system says ENOENT for both: one look for every host
+// that needs it (posix.cpp, web.cpp), each with its own way to look.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +28,19 @@ inline bool copy_folder_part(const char* path, char* folder, std::size_t capacit
     for (std::size_t i = 0; i < end; ++i) folder[i] = path[i];
     folder[end] = '\0';
     return true;
+}
+
+// The longest folder part looked at: one longer is taken as there.
+inline constexpr std::size_t LONGEST_FOLDER_PART = 4096;
+
+// Whether the folder part of the path (all before its last name) is there,
+// as `is_there(folder)` finds it on this host. No folder part is the
+// current folder, which is there; one too long to look at counts as there.
+template <typename IsThere>
+bool folder_part_exists(const char* path, IsThere is_there) {
+    char folder[LONGEST_FOLDER_PART];
+    if (!copy_folder_part(path, folder, sizeof folder)) return true;
+    return is_there(static_cast<const char*>(folder));
 }
 
 static_assert(folder_part_length("batch.txt") == 0);

@@ -21,15 +21,29 @@ inline constexpr Handle STANDARD_ERROR = 2;
 // program opens itself is given a handle above them.
 inline constexpr Handle LOWEST_OWN_HANDLE = 5;
 
+// Every call that the system can refuse answers with the refusal itself:
+// the program's error number and, beside it, the system's own code for it
+// (errno, GetLastError), so that whoever keeps the one keeps the other,
+// and a later call can never be given an earlier call's cause. A refusal
+// that is the program's own reading (a disk that took nothing: 101) has
+// no system code, 0.
 struct Transfer {
-    std::size_t count;    // bytes read, or bytes the system took
-    std::uint16_t error;  // 0, or the error number of a refused call
-    bool interrupted;     // the user interrupt arrived: the call was left
+    std::size_t count;     // bytes read, or bytes the system took
+    std::uint16_t error;   // 0, or the error number of a refused call
+    bool interrupted;      // the user interrupt arrived: the call was left
+    int system_error = 0;  // the system's code of the refusal, 0 for none
 };
 
 struct Opened {
     Handle handle;
-    std::uint16_t error;  // 0, or the error number of a refused open
+    std::uint16_t error;   // 0, or the error number of a refused open
+    int system_error = 0;  // the system's code of the refusal, 0 for none
+};
+
+// The answer of a call that yields nothing else (close).
+struct Refusal {
+    std::uint16_t error;   // 0, or the error number of the refused call
+    int system_error = 0;  // the system's code of the refusal, 0 for none
 };
 
 // The host's start, the first call of a run. Two jobs: it records SIGINT
@@ -41,8 +55,10 @@ void start_host();
 // From here to the end the user interrupt cuts no call short and ends
 // nothing by its signal, so termination's last words reach the output
 // whole; only a write that waits for room (a reader that has stopped
-// reading) still leaves its wait for it.
-void hold_interrupt();
+// reading) still leaves its wait for it. True when an interrupt had come
+// that no call took (after the last read or write): the caller ends the
+// run as that interrupt.
+bool hold_interrupt();
 // Gives the operating system its own handling back (a held interrupt
 // stays held).
 void remove_handlers();
@@ -75,15 +91,26 @@ Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size);
 Transfer write_native_text(Handle handle, const std::uint8_t* bytes, std::size_t size);
 
 // Creates the named file (cut to length 0) or, for "con", opens the console:
-// the controlling terminal, or standard error where there is none.
+// the controlling terminal, or standard error where there is none. That
+// stand-in is only a screen: what it cannot take at once is dropped, never
+// waited for, and what it refuses is no error, so the banner's fate never
+// changes the report or the exit code (a closed standard error stands in as
+// the null device). Standard error itself is such a screen for the
+// diagnostics where there is no terminal.
 Opened create(const char* name, std::size_t length);
 
 // Opens an existing file (or device, or FIFO) for reading, by its path as it
 // is: no shell, and no name of the program's own ("con" is a file here).
 Opened open_existing(const char* path);
 
-// Closes a handle the program opened itself; returns 0 or the error number.
-std::uint16_t close(Handle handle);
+// Creates the file at `path` (cut to length 0) by its path as it is, and
+// puts it in place of standard output, as a shell's `> FILE` does: every
+// later write to standard output, the run-time error's message too, goes
+// into the file. No name of the program's own ("con" is a file here too).
+Refusal redirect_output(const char* path);
+
+// Closes a handle the program opened itself.
+Refusal close(Handle handle);
 
 // True for a character device: a terminal, /dev/null, /dev/full.
 bool is_device(Handle handle);
@@ -97,13 +124,8 @@ enum class Direction : std::uint8_t { Reading, Writing };
 
 // The program's error number for a refused call, from the system's error
 // code: errno on Linux (posix_errors.cpp), GetLastError on Windows
-// (windows_errors.cpp).
+// (windows_errors.cpp). A mapping and nothing more: it keeps nothing.
 std::uint16_t error_number(int system_error, Direction direction);
-
-// The system's own code of the last call that error_number was asked about,
-// 0 for none; taking it forgets it, so that a later failure without one
-// (a disk that takes nothing) is not given an old cause.
-int take_system_error();
 
 // The system's own words for its code (strerror on Linux, FormatMessage on
 // Windows), without a final period or line end, cut to `size` bytes; the

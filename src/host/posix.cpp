@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>  // environ too: g++ builds with _GNU_SOURCE
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include "host/cp437.hpp"
 #include "host/error_numbers.hpp"
 #include "host/folder_part.hpp"
+#include "host/handle_table.hpp"
 #include "host/typed_input.hpp"
 
 namespace host {
@@ -45,42 +47,56 @@ bool claim_interrupt() {
     return true;
 }
 
-// What the host keeps of a handle between calls, by handle number. The
-// program reads standard input and writes two handles; a handle past the
-// table is looked at anew on every call and keeps nothing.
+// What the host keeps of a handle between calls (handle_table.hpp).
 struct HandleState {
-    bool known;       // the two answers below were asked
-    bool can_wait;    // a terminal, a pipe or a socket (see wait_ready)
-    bool terminal;    // its reads hand an Enter over as CR LF
-    ReadMemory kept;  // the end of the data, a terminal's line ends
+    bool can_wait;     // a terminal, a pipe or a socket (see wait_ready)
+    bool terminal;     // its reads hand an Enter over as CR LF
+    bool pipe;         // a pipe or FIFO: a look finds PIPE_BUF bytes of room
+    bool socket;       // a socket: written with send, never waiting, as a screen
+    bool screen_only;  // the console's stand-in (see write_to_screen)
+    ReadMemory kept;   // the end of the data, a terminal's line ends
 };
 
-constexpr int REMEMBERED_HANDLES = 64;
-HandleState handle_states[REMEMBERED_HANDLES];
-HandleState unremembered;
+HandleTable<HandleState, 64> handle_states;
 
-HandleState& state_of(Handle handle) {
-    const bool remembered = handle >= 0 && handle < REMEMBERED_HANDLES;
-    HandleState& state = remembered ? handle_states[handle] : unremembered;
-    if (!remembered) state = HandleState{};
-    if (!state.known) {
-        struct stat status {};
-        const bool pipe_or_socket =
-            fstat(handle, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
-        state.terminal = isatty(handle) == 1;
-        state.can_wait = pipe_or_socket || state.terminal;
-        state.known = true;
-    }
-    return state;
+// Whether the process has a controlling terminal: without one, standard
+// error stands in for the console.
+bool has_controlling_terminal() {
+    const int terminal = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0) return errno != ENXIO && errno != ENOENT;
+    ::close(terminal);
+    return true;
 }
+
+void learn_handle(Handle handle, HandleState& state) {
+    struct stat status {};
+    const bool known = fstat(handle, &status) == 0;
+    state.pipe = known && S_ISFIFO(status.st_mode);
+    state.socket = known && S_ISSOCK(status.st_mode);
+    state.terminal = isatty(handle) == 1;
+    state.can_wait = state.pipe || state.socket || state.terminal;
+    // Standard error is what the console's stand-in writes on: where there
+    // is no terminal, the diagnostics there are for a screen too.
+    state.screen_only = handle == STANDARD_ERROR && !state.terminal && !has_controlling_terminal();
+}
+
+HandleState& state_of(Handle handle) { return handle_states.of(handle, learn_handle); }
 
 // The room a write may count on without a look, and its handle (see write).
 Handle room_handle = -1;
 std::size_t room_known = 0;
 
 void forget(Handle handle) {
-    if (handle >= 0 && handle < REMEMBERED_HANDLES) handle_states[handle] = HandleState{};
+    handle_states.forget(handle);
     if (handle == room_handle) room_known = 0;
+}
+
+Transfer refused_transfer(std::size_t count, int system_error, Direction direction) {
+    return Transfer{count, error_number(system_error, direction), false, system_error};
+}
+
+Opened refused_open(int system_error, Direction direction) {
+    return Opened{-1, error_number(system_error, direction), system_error};
 }
 
 // Waits until the handle is ready, the interrupt let through only while it
@@ -132,7 +148,7 @@ Transfer read_once(Handle handle, std::uint8_t* buffer, std::size_t size) {
         const ssize_t got = ::read(handle, buffer, size);
         if (got >= 0) return Transfer{static_cast<std::size_t>(got), 0, false};
         if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
-            return Transfer{0, error_number(errno, Direction::Reading), false};
+            return refused_transfer(0, errno, Direction::Reading);
         }
     }
 }
@@ -145,26 +161,46 @@ void set_disposition(int signal_number, void (*handler)(int)) {
     sigaction(signal_number, &action, nullptr);
 }
 
+// A descriptor above the standard ones, or -1 with errno. F_DUPFD says
+// EINVAL where the limit of descriptors lies below LOWEST_OWN_HANDLE
+// (`ulimit -n 5`): no handle is free there, as EMFILE says elsewhere.
+int descriptor_above_standard(int descriptor) {
+    const int moved = fcntl(descriptor, F_DUPFD_CLOEXEC, LOWEST_OWN_HANDLE);
+    if (moved < 0 && errno == EINVAL) errno = EMFILE;
+    return moved;
+}
+
 // Moves a new descriptor above the ones every process owns, so it can never
 // stand in for a closed standard input, output or error.
-Opened move_above_standard(int descriptor) {
+Opened move_above_standard(int descriptor, Direction direction) {
     if (descriptor >= LOWEST_OWN_HANDLE) return Opened{descriptor, 0};
-    const int moved = fcntl(descriptor, F_DUPFD_CLOEXEC, LOWEST_OWN_HANDLE);
+    const int moved = descriptor_above_standard(descriptor);
     const int saved_errno = errno;
     ::close(descriptor);
-    if (moved < 0) return Opened{-1, error_number(saved_errno, Direction::Writing)};
+    if (moved < 0) return refused_open(saved_errno, direction);
     return Opened{moved, 0};
 }
 
 Opened open_console() {
     const int terminal = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (terminal >= 0) return move_above_standard(terminal);
-    if (errno != ENXIO && errno != ENOENT) return Opened{-1, error_number(errno, Direction::Writing)};
+    if (terminal >= 0) return move_above_standard(terminal, Direction::Writing);
+    if (errno != ENXIO && errno != ENOENT) return refused_open(errno, Direction::Writing);
     // No controlling terminal (cron, CI, a pipeline): standard error stands
-    // in for the console, so the banner still reaches a person.
-    const int standard_error = fcntl(STANDARD_ERROR, F_DUPFD_CLOEXEC, LOWEST_OWN_HANDLE);
-    if (standard_error < 0) return Opened{-1, error_number(errno, Direction::Writing)};
-    return Opened{standard_error, 0};
+    // in for the console, so the banner still reaches a person; closed, it
+    // is a screen nobody looks at, the null device.
+    Opened stand_in{descriptor_above_standard(STANDARD_ERROR), 0};
+    if (stand_in.handle < 0 && errno == EBADF) {
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        stand_in =
+            nowhere < 0 ? refused_open(errno, Direction::Writing) : move_above_standard(nowhere, Direction::Writing);
+    } else if (stand_in.handle < 0) {
+        stand_in = refused_open(errno, Direction::Writing);
+    }
+    if (stand_in.handle >= 0) {
+        forget(stand_in.handle);
+        state_of(stand_in.handle).screen_only = true;
+    }
+    return stand_in;
 }
 
 // Whether the terminals of this run read UTF-8: the character set of the
@@ -215,10 +251,20 @@ void start_host() {
     set_disposition(SIGXFSZ, SIG_IGN);
 }
 
-void hold_interrupt() {
+bool hold_interrupt() {
     if (taking_interrupts) sigprocmask(SIG_BLOCK, &interrupt_signals, nullptr);
     interrupt_held = true;
-    interrupt_arrived = 0;
+    bool arrived = claim_interrupt();
+    // One blocked meanwhile (it came inside a wait's held moment) is pending.
+    sigset_t pending;
+    if (taking_interrupts && sigpending(&pending) == 0) {
+        for (const int signal_number : INTERRUPT_SIGNALS) {
+            if (sigismember(&interrupt_signals, signal_number) == 1 && sigismember(&pending, signal_number) == 1) {
+                arrived = true;
+            }
+        }
+    }
+    return arrived;
 }
 
 // A held interrupt stays blocked: one that came meanwhile ends with the
@@ -258,7 +304,9 @@ namespace {
 // PIPE_BUF bytes in all, so a report in 128-byte blocks costs one look per
 // 32 writes. The room is known for one handle at a time (the console may
 // be the same pipe: a write on another handle forgets it), and never for a
-// terminal, whose room can be smaller: it is looked at before every write.
+// terminal or a socket, whose room can be smaller than PIPE_BUF after a
+// look that finds some (a socket with a small send buffer): those are
+// looked at before every write.
 Transfer write_bytes(Handle handle, const std::uint8_t* bytes, std::size_t size) {
     const HandleState& state = state_of(handle);
     if (handle != room_handle) {
@@ -276,7 +324,7 @@ Transfer write_bytes(Handle handle, const std::uint8_t* bytes, std::size_t size)
                 const int room = room_to_write(handle);
                 if (room < 0) continue;  // the interrupt, taken above
                 if (room == 0 && !wait_ready(handle, POLLOUT)) return interrupted_transfer(done);
-                if (!state.terminal) room_known = PIPE_BUF;
+                if (state.pipe) room_known = PIPE_BUF;
             }
         }
         const ssize_t put = ::write(handle, bytes + done, part);
@@ -294,9 +342,36 @@ Transfer write_bytes(Handle handle, const std::uint8_t* bytes, std::size_t size)
             if (!wait_ready(handle, POLLOUT)) return interrupted_transfer(done);
             continue;
         }
-        return Transfer{done, error_number(errno, Direction::Writing), false};
+        return refused_transfer(done, errno, Direction::Writing);
     }
     return Transfer{done, 0, false};
+}
+
+// The console's stand-in is only a screen: what it cannot take at once (a
+// pipe nobody reads, a full one) is dropped without waiting, and so is what
+// it refuses (a full disk, a reader gone). The bytes count as taken: the
+// report and the exit code are those of a run with a terminal.
+Transfer write_to_screen(Handle handle, const HandleState& state, const std::uint8_t* bytes, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        if (!interrupt_held && claim_interrupt()) return interrupted_transfer(done);
+        std::size_t part = size - done;
+        if (part > PIPE_BUF) part = PIPE_BUF;
+        if (state.can_wait) {
+            const int room = room_to_write(handle);
+            if (room < 0) continue;  // the interrupt, taken above
+            if (room == 0) break;
+        }
+        const ssize_t put = state.socket ? ::send(handle, bytes + done, part, MSG_DONTWAIT | MSG_NOSIGNAL)
+                                         : ::write(handle, bytes + done, part);
+        if (put > 0) {
+            done += static_cast<std::size_t>(put);
+            continue;
+        }
+        if (put < 0 && errno == EINTR) continue;
+        break;
+    }
+    return Transfer{size, 0, false};
 }
 
 // The bytes as a UTF-8 terminal shows code page 437: each block of the
@@ -322,7 +397,7 @@ Transfer write_as_utf8(Handle handle, const std::uint8_t* bytes, std::size_t siz
             if (rendered > put.count) break;
             ++done;
         }
-        return Transfer{done, put.error, put.interrupted};
+        return Transfer{done, put.error, put.interrupted, put.system_error};
     }
     return Transfer{done, 0, false};
 }
@@ -333,12 +408,16 @@ Transfer write_as_utf8(Handle handle, const std::uint8_t* bytes, std::size_t siz
 // other handle, and any terminal in another locale, gets the bytes as they
 // are.
 Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
-    if (terminal_reads_utf8 && state_of(handle).terminal) return write_as_utf8(handle, bytes, size);
+    const HandleState& state = state_of(handle);
+    if (state.screen_only) return write_to_screen(handle, state, bytes, size);
+    if (terminal_reads_utf8 && state.terminal) return write_as_utf8(handle, bytes, size);
     return write_bytes(handle, bytes, size);
 }
 
 // The locale's own text: its bytes are what the terminal reads.
 Transfer write_native_text(Handle handle, const std::uint8_t* bytes, std::size_t size) {
+    const HandleState& state = state_of(handle);
+    if (state.screen_only) return write_to_screen(handle, state, bytes, size);
     return write_bytes(handle, bytes, size);
 }
 
@@ -349,52 +428,66 @@ Opened create(const char* name, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i) path[i] = name[i];
     path[length] = '\0';
     const int file = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
-    if (file < 0) return Opened{-1, error_number(errno, Direction::Writing)};
-    return move_above_standard(file);
+    if (file < 0) return refused_open(errno, Direction::Writing);
+    return move_above_standard(file, Direction::Writing);
 }
 
-namespace {
-
-// Whether the folder part of the path (all before its last name) is there:
-// no folder part is the current folder, which is. A folder part too long
-// to look at counts as there.
-bool folder_part_exists(const char* path) {
-    char folder[PATH_MAX];
-    if (!copy_folder_part(path, folder, sizeof folder)) return true;
-    struct stat status {};
-    return stat(folder, &status) == 0 || (errno != ENOENT && errno != ENOTDIR);
+// As a shell's `> FILE` opens it; standard output may be closed, and the
+// file then opens on its number already.
+Refusal redirect_output(const char* path) {
+    const int file = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY, 0666);
+    if (file < 0) return Refusal{error_number(errno, Direction::Writing), errno};
+    forget(STANDARD_OUTPUT);
+    if (file == STANDARD_OUTPUT) return Refusal{0};
+    const bool moved = dup2(file, STANDARD_OUTPUT) == STANDARD_OUTPUT;
+    const int saved_errno = errno;
+    ::close(file);
+    if (!moved) return Refusal{error_number(saved_errno, Direction::Writing), saved_errno};
+    return Refusal{0};
 }
-
-}  // namespace
 
 // Opened without waiting, then made blocking again: a FIFO without a writer
 // would keep a blocking open waiting where no interrupt can be taken in
 // safety; opened so, it is waited for by the first read, in ppoll, like a
 // pipe. A path that is not there is "path not found" where its folder is
 // missing too, and "file not found" where only its last name is: the
-// system says ENOENT for both.
+// system says ENOENT for both. What no batch can come from is refused at
+// the open, before anything is written: a folder, a socket, a device with
+// nothing behind it (access denied, as DOS refused them).
 Opened open_existing(const char* path) {
     const int file = ::open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (file < 0) {
         const int system_error = errno;
-        const bool folder_missing = system_error == ENOENT && !folder_part_exists(path);
-        const std::uint16_t number = error_number(system_error, Direction::Reading);
-        return Opened{-1, folder_missing ? PATH_NOT_FOUND : number};
+        if (system_error == ENOENT && !folder_part_exists(path, [](const char* folder) {
+                struct stat status {};
+                return stat(folder, &status) == 0 || (errno != ENOENT && errno != ENOTDIR);
+            })) {
+            return Opened{-1, PATH_NOT_FOUND, system_error};
+        }
+        if (system_error == ENXIO || system_error == ENODEV || system_error == EOPNOTSUPP) {
+            return Opened{-1, ACCESS_DENIED, system_error};
+        }
+        return refused_open(system_error, Direction::Reading);
+    }
+    struct stat status {};
+    if (fstat(file, &status) == 0 && S_ISDIR(status.st_mode)) {
+        ::close(file);
+        return Opened{-1, ACCESS_DENIED, EISDIR};
     }
     const int flags = fcntl(file, F_GETFL);
     if (flags < 0 || fcntl(file, F_SETFL, flags & ~O_NONBLOCK) < 0) {
         const int saved_errno = errno;
         ::close(file);
-        return Opened{-1, error_number(saved_errno, Direction::Reading)};
+        return refused_open(saved_errno, Direction::Reading);
     }
-    return move_above_standard(file);
+    return move_above_standard(file, Direction::Reading);
 }
 
-std::uint16_t close(Handle handle) {
+Refusal close(Handle handle) {
     // A later handle of that number is another file.
     forget(handle);
-    if (::close(handle) == 0 || errno == EINTR) return 0;  // after EINTR the descriptor is gone
-    return error_number(errno, Direction::Writing);
+    if (::close(handle) == 0 || errno == EINTR) return Refusal{0};  // after EINTR the descriptor is gone
+    return Refusal{error_number(errno, Direction::Writing), errno};
 }
 
 bool is_device(Handle handle) {

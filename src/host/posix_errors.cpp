@@ -10,17 +10,16 @@
 
 namespace host {
 
-namespace {
-int last_system_error = 0;
-}
-
 std::uint16_t error_number(int system_error, Direction direction) {
-    last_system_error = system_error;
     switch (system_error) {
         // The batch FILE whose folder is missing too is path not found:
         // open_existing tells that apart.
         case ENOENT: return FILE_NOT_FOUND;
-        case ENOTDIR: return PATH_NOT_FOUND;
+        // A path that cannot lead anywhere: a part of it no folder, a name
+        // longer than the system takes, or links that loop.
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP: return PATH_NOT_FOUND;
         case EMFILE:
         case ENFILE: return TOO_MANY_OPEN_FILES;
         case EACCES:
@@ -37,12 +36,6 @@ std::uint16_t error_number(int system_error, Direction direction) {
         case EIO: return direction == Direction::Reading ? READ_FAULT : WRITE_FAULT;
         default: return GENERAL_FAILURE;
     }
-}
-
-int take_system_error() {
-    const int taken = last_system_error;
-    last_system_error = 0;
-    return taken;
 }
 
 // strerror's words are the C locale's: the program never sets LC_MESSAGES.

@@ -17,6 +17,7 @@
 
 #include "host/error_numbers.hpp"
 #include "host/folder_part.hpp"
+#include "host/handle_table.hpp"
 #include "host/host.hpp"
 #include "host/typed_input.hpp"
 
@@ -30,6 +31,9 @@ int stervolr_host_open_console(int* status);
 // The handle of an existing file opened for reading by its path, or -1 with
 // the error in *status.
 int stervolr_host_open_file(const char* path, int* status);
+// 0, or the error: the file at the path, created or cut to length 0, in
+// place of standard output.
+int stervolr_host_redirect_output(const char* path);
 // 0, or the error.
 int stervolr_host_close(int handle);
 // KIND_DEVICE and KIND_TERMINAL, or 0 for a file.
@@ -49,33 +53,27 @@ constexpr int STATUS_INTERRUPTED = -1;
 constexpr int KIND_DEVICE = 1;
 constexpr int KIND_TERMINAL = 2;
 
-// What the host keeps of a handle between calls, as posix.cpp does.
+// What the host keeps of a handle between calls (handle_table.hpp).
 struct HandleState {
-    bool known;       // the driver was asked what the handle is
     bool terminal;    // its reads hand an Enter over as CR LF
     ReadMemory kept;  // the end of the data, a terminal's line ends
 };
 
-constexpr int REMEMBERED_HANDLES = 8;
-HandleState handle_states[REMEMBERED_HANDLES];
-HandleState unremembered;
+HandleTable<HandleState, 8> handle_states;
 
 HandleState& state_of(Handle handle) {
-    const bool remembered = handle >= 0 && handle < REMEMBERED_HANDLES;
-    HandleState& state = remembered ? handle_states[handle] : unremembered;
-    if (!remembered) state = HandleState{};
-    if (!state.known) {
-        state.terminal = (stervolr_host_kind(handle) & KIND_TERMINAL) != 0;
-        state.known = true;
-    }
-    return state;
+    return handle_states.of(handle, [](Handle known, HandleState& state) {
+        state.terminal = (stervolr_host_kind(known) & KIND_TERMINAL) != 0;
+    });
 }
 
 Transfer answer(int count, int status, Direction direction) {
     if (status == STATUS_INTERRUPTED) return Transfer{static_cast<std::size_t>(count), 0, true};
-    const std::uint16_t error = status == 0 ? std::uint16_t{0} : error_number(status, direction);
-    return Transfer{static_cast<std::size_t>(count), error, false};
+    if (status == 0) return Transfer{static_cast<std::size_t>(count), 0, false};
+    return Transfer{static_cast<std::size_t>(count), error_number(status, direction), false, status};
 }
+
+Opened refused_open(int status, Direction direction) { return Opened{-1, error_number(status, direction), status}; }
 
 Transfer read_once(Handle handle, std::uint8_t* buffer, std::size_t size) {
     int status = 0;
@@ -96,8 +94,12 @@ void start_host() { stervolr_host_take_interrupts(1); }
 
 void remove_handlers() { stervolr_host_take_interrupts(0); }
 
-// The page's Stop is not answered while the last words are written.
-void hold_interrupt() { stervolr_host_take_interrupts(0); }
+// The page's Stop is not answered while the last words are written. A Stop
+// that no call took stays the driver's to tell: none is reported here.
+bool hold_interrupt() {
+    stervolr_host_take_interrupts(0);
+    return false;
+}
 
 Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size) {
     if (size == 0) return Transfer{0, 0, false};
@@ -113,7 +115,7 @@ Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
         const int put = stervolr_host_write(handle, bytes + done, static_cast<int>(size - done), &status);
         const Transfer got = answer(put, status, Direction::Writing);
         done += got.count;
-        if (got.interrupted || got.error != 0) return Transfer{done, got.error, got.interrupted};
+        if (got.interrupted || got.error != 0) return Transfer{done, got.error, got.interrupted, got.system_error};
         if (got.count == 0) break;  // the driver took nothing: the caller decides
     }
     return Transfer{done, 0, false};
@@ -130,27 +132,20 @@ Opened create(const char* name, std::size_t length) {
     if (length == 3 && name[0] == 'c' && name[1] == 'o' && name[2] == 'n') {
         int status = 0;
         const int handle = stervolr_host_open_console(&status);
-        if (handle < 0) return Opened{-1, error_number(status, Direction::Writing)};
+        if (handle < 0) return refused_open(status, Direction::Writing);
         return Opened{handle, 0};
     }
     return Opened{-1, PATH_NOT_FOUND};
 }
 
-namespace {
-
-// Whether the folder part of the path is there, as the driver finds it: a
-// folder opens for reading as a file does. No folder part is the current
-// folder; one too long to look at counts as there.
-bool folder_part_exists(const char* path) {
-    char folder[1024];
-    if (!copy_folder_part(path, folder, sizeof folder)) return true;
-    int status = 0;
-    const int handle = stervolr_host_open_file(folder, &status);
-    if (handle >= 0) (void)stervolr_host_close(handle);
-    return handle >= 0 || (status != ENOENT && status != ENOTDIR);
+// The driver makes the file standard output where it has files (Node.js);
+// the page has none, and refuses every path as one that does not exist.
+Refusal redirect_output(const char* path) {
+    const int status = stervolr_host_redirect_output(path);
+    if (status != 0) return Refusal{error_number(status, Direction::Writing), status};
+    handle_states.forget(STANDARD_OUTPUT);
+    return Refusal{0};
 }
-
-}  // namespace
 
 // A path is opened by the driver where it has files (Node.js); the page
 // has none, and its driver refuses every path as one that does not exist.
@@ -160,9 +155,17 @@ Opened open_existing(const char* path) {
     int status = 0;
     const int handle = stervolr_host_open_file(path, &status);
     if (handle >= 0) return Opened{handle, 0};
-    const bool folder_missing = status == ENOENT && !folder_part_exists(path);
-    const std::uint16_t number = error_number(status, Direction::Reading);
-    return Opened{-1, folder_missing ? PATH_NOT_FOUND : number};
+    // The folder part is there as the driver finds it: a folder opens for
+    // reading as a file does.
+    if (status == ENOENT && !folder_part_exists(path, [](const char* folder) {
+            int looked = 0;
+            const int opened = stervolr_host_open_file(folder, &looked);
+            if (opened >= 0) (void)stervolr_host_close(opened);
+            return opened >= 0 || (looked != ENOENT && looked != ENOTDIR);
+        })) {
+        return Opened{-1, PATH_NOT_FOUND, status};
+    }
+    return refused_open(status, Direction::Reading);
 }
 
 // The batch is bytes the driver hands over, read 128 at a time: nothing
@@ -170,10 +173,11 @@ Opened open_existing(const char* path) {
 bool can_give_back(Handle /*handle*/) { return false; }
 void give_back(Handle /*handle*/, std::size_t /*count*/) {}
 
-std::uint16_t close(Handle handle) {
-    if (handle >= 0 && handle < REMEMBERED_HANDLES) handle_states[handle] = HandleState{};
+Refusal close(Handle handle) {
+    handle_states.forget(handle);
     const int status = stervolr_host_close(handle);
-    return status == 0 ? std::uint16_t{0} : error_number(status, Direction::Writing);
+    if (status == 0) return Refusal{0};
+    return Refusal{error_number(status, Direction::Writing), status};
 }
 
 bool is_device(Handle handle) { return (stervolr_host_kind(handle) & KIND_DEVICE) != 0; }

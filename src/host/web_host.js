@@ -13,6 +13,10 @@
 //   openFile(path)        the path's bytes as a Uint8Array -> a handle from
 //                         5 on, or an error code; a driver without files
 //                         leaves it out, and every path is ENOENT
+//   redirectOutput(path)  the path's bytes as a Uint8Array: the file,
+//                         created or cut to length 0, takes standard
+//                         output's place (-o FILE) -> 0, or an error code;
+//                         a driver without files leaves it out (ENOENT)
 //   close(handle)         -> 0, or an error code
 //   kind(handle)          -> { device: bool, terminal: bool }
 //   environment()         -> [ 'NAME=value', ... ]
@@ -85,6 +89,17 @@ mergeInto(LibraryManager.library, {
     var answer = driver.openFile ? driver.openFile(HEAPU8.slice(path, end)) : 'ENOENT';
     var handle = stervolrStatus(answer, status);
     return HEAP32[status >> 2] === 0 ? handle : -1;
+  },
+
+  stervolr_host_redirect_output__deps: ['$ERRNO_CODES'],
+  stervolr_host_redirect_output: function (path) {
+    var end = path;
+    while (HEAPU8[end] !== 0) end++;
+    var driver = Module['stervolrHost'];
+    var answer = driver.redirectOutput ? driver.redirectOutput(HEAPU8.slice(path, end)) : 'ENOENT';
+    if (answer === 0) return 0;
+    var errno = ERRNO_CODES[answer];
+    return errno === undefined ? ERRNO_CODES.EIO : errno;
   },
 
   stervolr_host_close__deps: ['$ERRNO_CODES'],

@@ -189,10 +189,26 @@ if (typeof require === 'function' && typeof module === 'object' && require.main 
         }
       },
       // The path's bytes as they are: Node.js takes a Buffer for a path.
+      // A folder opens, but no batch can come from it: refused at the open,
+      // as the native build refuses it.
       openFile: function (bytes) {
         try {
-          files[nextFile] = fs.openSync(Buffer.from(bytes), 'r');
+          var opened = fs.openSync(Buffer.from(bytes), 'r');
+          if (fs.fstatSync(opened).isDirectory()) {
+            fs.closeSync(opened);
+            return 'EISDIR';
+          }
+          files[nextFile] = opened;
           return nextFile++;
+        } catch (error) {
+          return error.code;
+        }
+      },
+      // -o FILE: the file takes standard output's place, as > FILE would.
+      redirectOutput: function (bytes) {
+        try {
+          files[1] = fs.openSync(Buffer.from(bytes), 'w');
+          return 0;
         } catch (error) {
           return error.code;
         }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "host/cp437.hpp"
+#include "host/handle_table.hpp"
 #include "host/host.hpp"
 
 namespace host {
@@ -29,33 +30,35 @@ HANDLE system_handle(Handle handle) {
     return INVALID_HANDLE_VALUE;
 }
 
-// What the host keeps of a handle between calls, by handle number.
+// What the host keeps of a handle between calls (handle_table.hpp).
 struct HandleState {
-    bool known;    // the kind below was asked
-    bool pipe;     // a pipe: its reads wait in wait_for_pipe_data
-    bool console;  // a console: written as characters (write_console)
-    bool ended;    // a read returned the end of the data
+    bool pipe;         // a pipe: its reads wait in wait_for_pipe_data
+    bool console;      // a console: written as characters (write_console)
+    bool ended;        // a read returned the end of the data
+    bool screen_only;  // the console's stand-in: what it refuses is dropped
 };
 
-constexpr int REMEMBERED_HANDLES = LOWEST_OWN_HANDLE + OWN_HANDLE_SLOTS;
-HandleState handle_states[REMEMBERED_HANDLES];
-HandleState unremembered;
+HandleTable<HandleState, LOWEST_OWN_HANDLE + OWN_HANDLE_SLOTS> handle_states;
 
-HandleState& state_of(Handle handle, HANDLE system) {
-    const bool remembered = handle >= 0 && handle < REMEMBERED_HANDLES;
-    HandleState& state = remembered ? handle_states[handle] : unremembered;
-    if (!remembered) state = HandleState{};
-    if (!state.known) {
+HandleState& state_of(Handle handle) {
+    return handle_states.of(handle, [](Handle known, HandleState& state) {
+        const HANDLE system = system_handle(known);
         state.pipe = GetFileType(system) == FILE_TYPE_PIPE;
         DWORD mode = 0;
         state.console = GetConsoleMode(system, &mode) != 0;
-        state.known = true;
-    }
-    return state;
+    });
 }
 
-void forget(Handle handle) {
-    if (handle >= 0 && handle < REMEMBERED_HANDLES) handle_states[handle] = HandleState{};
+void forget(Handle handle) { handle_states.forget(handle); }
+
+Transfer refused_transfer(std::size_t count, DWORD system_error, Direction direction) {
+    const int code = static_cast<int>(system_error);
+    return Transfer{count, error_number(code, direction), false, code};
+}
+
+Opened refused_open(DWORD system_error, Direction direction) {
+    const int code = static_cast<int>(system_error);
+    return Opened{-1, error_number(code, direction), code};
 }
 
 // The user interrupt (Ctrl-C, Ctrl-Break): the system calls the handler on
@@ -172,7 +175,7 @@ Opened keep_own(HANDLE opened) {
     const int slot = free_slot();
     if (slot < 0) {
         CloseHandle(opened);
-        return Opened{-1, error_number(ERROR_TOO_MANY_OPEN_FILES, Direction::Writing)};
+        return refused_open(ERROR_TOO_MANY_OPEN_FILES, Direction::Writing);
     }
     own_handles[slot] = opened;
     const Handle handle = LOWEST_OWN_HANDLE + slot;
@@ -192,16 +195,25 @@ Opened open_console() {
                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (console != INVALID_HANDLE_VALUE) return keep_own(console);
     const DWORD error = GetLastError();
-    if (!no_console_here(error)) return Opened{-1, error_number(static_cast<int>(error), Direction::Writing)};
+    if (!no_console_here(error)) return refused_open(error, Direction::Writing);
     // No console: standard error stands in for it, so the banner still
     // reaches a person. A copy of the handle, so that closing the console
-    // stream leaves standard error open.
+    // stream leaves standard error open; where the process has none, a
+    // screen nobody looks at, the null device. The stand-in is only a
+    // screen: what it refuses is dropped (see write).
     HANDLE copy = nullptr;
     const HANDLE process = GetCurrentProcess();
-    if (!DuplicateHandle(process, GetStdHandle(STD_ERROR_HANDLE), process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
-        return Opened{-1, error_number(static_cast<int>(GetLastError()), Direction::Writing)};
+    const HANDLE standard_error = GetStdHandle(STD_ERROR_HANDLE);
+    if (standard_error == nullptr || standard_error == INVALID_HANDLE_VALUE) {
+        copy = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (copy == INVALID_HANDLE_VALUE) return refused_open(GetLastError(), Direction::Writing);
+    } else if (!DuplicateHandle(process, standard_error, process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+        return refused_open(GetLastError(), Direction::Writing);
     }
-    return keep_own(copy);
+    const Opened kept = keep_own(copy);
+    if (kept.handle >= 0) state_of(kept.handle).screen_only = true;
+    return kept;
 }
 
 bool is_console_name(const char* name, std::size_t length) {
@@ -226,12 +238,13 @@ void start_host() {
     SetConsoleCtrlHandler(record_interrupt, TRUE);
 }
 
-void hold_interrupt() {
+bool hold_interrupt() {
     AcquireSRWLockExclusive(&interrupt_lock);
     InterlockedExchange(&interrupt_held, 1);
-    InterlockedExchange(&interrupt_arrived, 0);
+    const bool arrived = InterlockedExchange(&interrupt_arrived, 0) != 0;
     if (interrupt_event != nullptr) ResetEvent(interrupt_event);
     ReleaseSRWLockExclusive(&interrupt_lock);
+    return arrived;
 }
 
 // A held interrupt stays held: the handler stays, recording it, so the
@@ -249,7 +262,7 @@ void remove_handlers() {
 Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size) {
     if (size == 0) return Transfer{0, 0, false};
     const HANDLE system = system_handle(handle);
-    HandleState& state = state_of(handle, system);
+    HandleState& state = state_of(handle);
     if (state.ended) return Transfer{0, 0, false};
     const DWORD asked = size < MAXDWORD ? static_cast<DWORD>(size) : MAXDWORD;
     for (;;) {
@@ -264,9 +277,7 @@ Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size) {
             if (console_read_interrupted()) return interrupted_transfer(0);
             continue;
         }
-        if (!done && error != ERROR_BROKEN_PIPE) {
-            return Transfer{0, error_number(static_cast<int>(error), Direction::Reading), false};
-        }
+        if (!done && error != ERROR_BROKEN_PIPE) return refused_transfer(0, error, Direction::Reading);
         state.ended = true;
         return Transfer{0, 0, false};
     }
@@ -309,7 +320,7 @@ ConsoleTaken put_characters(HANDLE console, const wchar_t* shown, std::size_t co
 // A refused write after `done` bytes: the interrupt that cut it, or its error.
 Transfer refused_write(std::size_t done, DWORD error) {
     if (error == ERROR_OPERATION_ABORTED && claim_interrupt()) return interrupted_transfer(done);
-    return Transfer{done, error_number(static_cast<int>(error), Direction::Writing), false};
+    return refused_transfer(done, error, Direction::Writing);
 }
 
 // A console shows what it is given in its own code page, which need not be
@@ -397,16 +408,30 @@ Transfer write_bytes(HANDLE system, const std::uint8_t* bytes, std::size_t size)
 
 }  // namespace
 
+namespace {
+
+// The console's stand-in is only a screen: a write it refuses (a full disk,
+// a pipe whose reader has gone) is dropped, and its bytes count as taken,
+// so that the report and the exit code are those of a run with a console.
+Transfer as_screen(const HandleState& state, Transfer written, std::size_t size) {
+    if (!state.screen_only || written.interrupted) return written;
+    return Transfer{size, 0, false};
+}
+
+}  // namespace
+
 Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
     const HANDLE system = system_handle(handle);
-    if (state_of(handle, system).console) return write_console(system, bytes, size);
-    return write_bytes(system, bytes, size);
+    const HandleState& state = state_of(handle);
+    if (state.console) return as_screen(state, write_console(system, bytes, size), size);
+    return as_screen(state, write_bytes(system, bytes, size), size);
 }
 
 Transfer write_native_text(Handle handle, const std::uint8_t* bytes, std::size_t size) {
     const HANDLE system = system_handle(handle);
-    if (state_of(handle, system).console) return write_console_native(system, bytes, size);
-    return write_bytes(system, bytes, size);
+    const HandleState& state = state_of(handle);
+    if (state.console) return as_screen(state, write_console_native(system, bytes, size), size);
+    return as_screen(state, write_bytes(system, bytes, size), size);
 }
 
 // "con" in any case is the console, as the system itself names it.
@@ -418,33 +443,56 @@ Opened create(const char* name, std::size_t length) {
     path[length] = '\0';
     const HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return Opened{-1, error_number(static_cast<int>(GetLastError()), Direction::Writing)};
+    if (file == INVALID_HANDLE_VALUE) return refused_open(GetLastError(), Direction::Writing);
     return keep_own(file);
+}
+
+// As cmd's `> FILE` opens it, and made the process's standard output: the
+// program's handle 1 asks for it at every call. (The system's device names
+// still name their devices, as they do for cmd.)
+Refusal redirect_output(const char* path) {
+    const HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    if (error == ERROR_SUCCESS && !SetStdHandle(STD_OUTPUT_HANDLE, file)) {
+        error = GetLastError();
+        CloseHandle(file);
+    }
+    if (error != ERROR_SUCCESS) {
+        return Refusal{error_number(static_cast<int>(error), Direction::Writing), static_cast<int>(error)};
+    }
+    forget(STANDARD_OUTPUT);
+    return Refusal{0};
 }
 
 // Any path the system opens, shared with other readers and writers. A
-// folder opens too (as a folder given as standard input is open): its first
-// read is refused, as on Linux.
+// folder is refused at the open, before anything is written, as access
+// denied (it opens with backup semantics, so that it is told apart).
 Opened open_existing(const char* path) {
     const HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return Opened{-1, error_number(static_cast<int>(GetLastError()), Direction::Reading)};
+    if (file == INVALID_HANDLE_VALUE) return refused_open(GetLastError(), Direction::Reading);
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileInformationByHandle(file, &information) &&
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        CloseHandle(file);
+        return refused_open(ERROR_ACCESS_DENIED, Direction::Reading);
+    }
     return keep_own(file);
 }
 
-std::uint16_t close(Handle handle) {
+Refusal close(Handle handle) {
     const int slot = handle - LOWEST_OWN_HANDLE;
     if (slot < 0 || slot >= OWN_HANDLE_SLOTS || own_handles[slot] == nullptr) {
-        return error_number(ERROR_INVALID_HANDLE, Direction::Writing);
+        return Refusal{error_number(ERROR_INVALID_HANDLE, Direction::Writing), ERROR_INVALID_HANDLE};
     }
     const HANDLE system = own_handles[slot];
     // A later handle of that number is another file.
     own_handles[slot] = nullptr;
     forget(handle);
-    if (CloseHandle(system)) return 0;
-    return error_number(static_cast<int>(GetLastError()), Direction::Writing);
+    if (CloseHandle(system)) return Refusal{0};
+    const DWORD error = GetLastError();
+    return Refusal{error_number(static_cast<int>(error), Direction::Writing), static_cast<int>(error)};
 }
 
 // A character device: the console, NUL, a serial port or a printer.

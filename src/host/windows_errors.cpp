@@ -17,13 +17,12 @@ constexpr DWORD FIRST_DEVICE_CONDITION = ERROR_WRITE_PROTECT;
 constexpr DWORD LAST_DEVICE_CONDITION = ERROR_GEN_FAILURE;
 // A quota reached: the system's code 1295, which mingw-w64's headers lack.
 constexpr DWORD DISK_QUOTA_EXCEEDED = 0x0000050F;
-
-int last_system_error = 0;
+// Links that loop (or lead nowhere): the system's code 1921.
+constexpr DWORD CANNOT_RESOLVE_FILENAME = 0x00000781;
 
 }  // namespace
 
 std::uint16_t error_number(int system_error, Direction direction) {
-    last_system_error = system_error;
     const auto code = static_cast<DWORD>(system_error);
     if (code >= FIRST_DEVICE_CONDITION && code <= LAST_DEVICE_CONDITION) {
         return static_cast<std::uint16_t>(DEVICE_FAILURE_BASE + (code - FIRST_DEVICE_CONDITION));
@@ -34,7 +33,10 @@ std::uint16_t error_number(int system_error, Direction direction) {
         case ERROR_INVALID_DRIVE:
         case ERROR_INVALID_NAME:
         case ERROR_BAD_PATHNAME:
-        case ERROR_DIRECTORY: return PATH_NOT_FOUND;
+        case ERROR_DIRECTORY:
+        // A name longer than the system takes, or links that loop.
+        case ERROR_FILENAME_EXCED_RANGE:
+        case CANNOT_RESOLVE_FILENAME: return PATH_NOT_FOUND;
         case ERROR_TOO_MANY_OPEN_FILES: return TOO_MANY_OPEN_FILES;
         // A handle that cannot do the call (a folder read as a file): DOS
         // refused such a read or write as access denied.
@@ -57,12 +59,6 @@ std::uint16_t error_number(int system_error, Direction direction) {
         case ERROR_IO_DEVICE: return direction == Direction::Reading ? READ_FAULT : WRITE_FAULT;
         default: return GENERAL_FAILURE;
     }
-}
-
-int take_system_error() {
-    const int taken = last_system_error;
-    last_system_error = 0;
-    return taken;
 }
 
 // The system's message in the user's language, its final period and line

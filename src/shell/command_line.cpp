@@ -4,6 +4,9 @@
 // one option only (--q is --quiet). --help and --version are answered
 // whatever else the line holds, the first of them if both are there. No
 // argument at all is the batch on standard input, as the program always ran.
+// -o FILE (--output=FILE) writes the report into FILE as `> FILE` would: a
+// shell that re-encodes what it redirects (PowerShell 5's `>` writes
+// UTF-16) never touches it.
 #include "shell/shell.hpp"
 
 #include <cstddef>
@@ -18,9 +21,9 @@ namespace shell {
 
 namespace {
 
-enum class LongOption : std::uint8_t { Help, Version, Quiet, Strict, Unknown };
+enum class LongOption : std::uint8_t { Help, Version, Quiet, Strict, Output, Unknown };
 
-constexpr std::string_view LONG_OPTION_NAMES[] = {"help", "version", "quiet", "strict"};
+constexpr std::string_view LONG_OPTION_NAMES[] = {"help", "version", "quiet", "strict", "output"};
 
 // The option that `name` is, or starts, and only that one.
 LongOption long_option(std::string_view name) {
@@ -38,11 +41,27 @@ LongOption long_option(std::string_view name) {
 
 bool is_long_option(std::string_view argument) { return argument.size() > 2 && argument.starts_with("--"); }
 
-// --help or --version, the first of them before "--", or Unknown.
+// Whether the argument takes the next one as its own: "-o" (or a cluster
+// ending in it, "-qo") and "--output" without "=".
+bool takes_next_argument(std::string_view argument) {
+    if (is_long_option(argument)) {
+        return argument.find('=') == std::string_view::npos && long_option(argument.substr(2)) == LongOption::Output;
+    }
+    if (argument.size() < 2 || argument[0] != '-') return false;
+    const std::size_t o = argument.find('o');
+    return o != std::string_view::npos && o == argument.size() - 1;
+}
+
+// --help or --version, the first of them before "--", or Unknown. The FILE
+// of -o is no option, whatever it is named.
 LongOption answer_asked(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--") break;
+        if (takes_next_argument(argument)) {
+            ++i;
+            continue;
+        }
         if (!is_long_option(argument)) continue;
         const LongOption option = long_option(argument.substr(2));
         if (option == LongOption::Help || option == LongOption::Version) return option;
@@ -50,12 +69,28 @@ LongOption answer_asked(int argc, char** argv) {
     return LongOption::Unknown;
 }
 
-// One long option: --quiet or --strict (the answers are taken before).
-void take_long_option(std::string_view argument, calculator::BatchOptions& options) {
+// The report's FILE; "-" is standard output, as no -o is.
+void take_output(const char* file, calculator::BatchOptions& options) {
+    options.output = std::string_view(file) == "-" ? nullptr : file;
+}
+
+// One long option: --quiet, --strict or --output (the answers are taken
+// before). `next` is the argument after it, null where there is none; the
+// result is how many arguments were taken after this one.
+int take_long_option(std::string_view argument, char* argument_text, char* next, calculator::BatchOptions& options) {
     const std::string_view body = argument.substr(2);
     const std::size_t equals = body.find('=');
     const LongOption option = long_option(body.substr(0, equals));
     if (option == LongOption::Unknown) refuse_arguments(UsageMistake::UnrecognizedOption, argument);
+    if (option == LongOption::Output) {
+        if (equals != std::string_view::npos) {
+            take_output(argument_text + 2 + equals + 1, options);
+            return 0;
+        }
+        if (next == nullptr) refuse_arguments(UsageMistake::MissingLongArgument, "--output");
+        take_output(next, options);
+        return 1;
+    }
     if (equals != std::string_view::npos) {
         const std::string_view full_name = LONG_OPTION_NAMES[static_cast<std::size_t>(option)];
         // "--" and the name, as the refusal shows it.
@@ -66,14 +101,27 @@ void take_long_option(std::string_view argument, calculator::BatchOptions& optio
     }
     if (option == LongOption::Quiet) options.quiet = true;
     if (option == LongOption::Strict) options.strict = true;
+    return 0;
 }
 
-// A cluster of short options, "-q" or "-qq": -q is the only one.
-void take_short_options(std::string_view argument, calculator::BatchOptions& options) {
+// A cluster of short options, "-q", "-qq", "-o FILE", "-oFILE", "-qo FILE":
+// what follows -o in its argument is its FILE, else the next argument is.
+// The result is how many arguments were taken after this one.
+int take_short_options(std::string_view argument, char* argument_text, char* next, calculator::BatchOptions& options) {
     for (std::size_t i = 1; i < argument.size(); ++i) {
+        if (argument[i] == 'o') {
+            if (i + 1 < argument.size()) {
+                take_output(argument_text + i + 1, options);
+                return 0;
+            }
+            if (next == nullptr) refuse_arguments(UsageMistake::MissingShortArgument, "o");
+            take_output(next, options);
+            return 1;
+        }
         if (argument[i] != 'q') refuse_arguments(UsageMistake::InvalidShortOption, argument.substr(i, 1));
         options.quiet = true;
     }
+    return 0;
 }
 
 }  // namespace
@@ -95,12 +143,13 @@ void run(int argc, char** argv) {
     bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
+        char* const next = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!options_ended && argument == "--") {
             options_ended = true;
         } else if (!options_ended && is_long_option(argument)) {
-            take_long_option(argument, options);
+            i += take_long_option(argument, argv[i], next, options);
         } else if (!options_ended && argument.size() > 1 && argument[0] == '-') {
-            take_short_options(argument, options);
+            i += take_short_options(argument, argv[i], next, options);
         } else if (operand_seen) {
             refuse_arguments(UsageMistake::ExtraOperand, argument);
         } else {

@@ -172,9 +172,7 @@ public:
         if (quiet && !always) return;
         const host::Transfer written =
             host::write_native_text(host::STANDARD_ERROR, reinterpret_cast<const std::uint8_t*>(buffer_), length_);
-        // The refusal is nobody's cause: a later failure must not be given it.
-        (void)host::take_system_error();
-        if (written.interrupted) end_for_interrupt();
+        if (written.interrupted) (void)end_for_interrupt();
     }
 
 private:
@@ -433,10 +431,10 @@ std::uint16_t diagnose_ending(std::uint16_t exit_code, bool run_time_error) {
 }
 
 // A FILE that cannot be opened, written whatever --quiet says.
-void diagnose_unopenable_file(const char* path, std::uint16_t error) {
+void diagnose_unopenable_file(const char* path, std::uint16_t error, int system_error) {
     Line line;
     shown_name(line, path).add(": ");
-    cause_words(line, host::take_system_error(), error);
+    cause_words(line, system_error, error);
     line.write(true);
 }
 
@@ -467,10 +465,13 @@ void diagnose_usage(UsageMistake mistake, std::string_view argument) {
         case UsageMistake::UnrecognizedOption: line.add("unrecognized option '"); break;
         case UsageMistake::InvalidShortOption: line.add("invalid option -- '"); break;
         case UsageMistake::OptionArgument: line.add("option '"); break;
+        case UsageMistake::MissingShortArgument: line.add("option requires an argument -- '"); break;
+        case UsageMistake::MissingLongArgument: line.add("option '"); break;
         case UsageMistake::ExtraOperand: line.add("extra operand '"); break;
     }
     shown_name(line, argument).add("'");
     if (mistake == UsageMistake::OptionArgument) line.add(" doesn't allow an argument");
+    if (mistake == UsageMistake::MissingLongArgument) line.add(" requires an argument");
     line.write(true);
     Line hint(false);
     hint.add("Try '").add(PROGRAM_NAME).add(" --help' for more information.");

@@ -32,7 +32,14 @@ void install_diagnostics(bool quiet, bool strict);
 // The errors of the command line itself, written whatever --quiet says:
 // the two lines of a usage mistake. (A FILE that cannot be opened,
 // "stervolr: FILE: <the system's words>", comes as a run event.)
-enum class UsageMistake : std::uint8_t { UnrecognizedOption, InvalidShortOption, OptionArgument, ExtraOperand };
+enum class UsageMistake : std::uint8_t {
+    UnrecognizedOption,
+    InvalidShortOption,
+    OptionArgument,
+    MissingShortArgument,
+    MissingLongArgument,
+    ExtraOperand
+};
 void diagnose_usage(UsageMistake mistake, std::string_view argument);
 
 }  // namespace shell

@@ -48,10 +48,11 @@ struct RunEvents {
     // becomes pending; the token's line is input_line() then.
     void (*number_malformed)(const std::uint8_t* token, std::size_t length) = [](const std::uint8_t*, std::size_t) {};
 
-    // The batch's FILE could not be opened (raised by the batch calculator
-    // before the run ends with `error` as its exit code); the system's code
-    // of the refusal is the host's to tell.
-    void (*batch_file_refused)(const char* path, std::uint16_t error) = [](const char*, std::uint16_t) {};
+    // The batch's FILE, or the report's (-o), could not be opened (raised by
+    // the batch calculator before the run ends with `error` as its exit
+    // code), with the system's own code of the refusal, 0 for none.
+    void (*batch_file_refused)(const char* path, std::uint16_t error, int system_error) = [](const char*, std::uint16_t,
+                                                                                             int) {};
 
     // The run ends (raised by termination once, after the report is closed
     // and the run-time error's message, if any, was written; the user

@@ -70,11 +70,11 @@ void put_text(TextStream& stream, std::string_view text) {
     });
 }
 
-// The system refused a call of the stream with `number`. Its own code is
-// taken whatever is pending, so that a later failure is not given it; it is
-// kept only with the failure that becomes pending.
-void record_refusal(const TextStream& stream, StreamCall call, std::uint16_t number) {
-    const int system_error = host::take_system_error();
+// The system refused a call of the stream with `number`, and said why in
+// its own code (0 where the refusal is the program's own reading of the
+// answer, a disk that took too little). The code is kept only with the
+// failure that becomes pending: the one the next check reports.
+void record_refusal(const TextStream& stream, StreamCall call, std::uint16_t number, int system_error) {
     if (pending_error() == 0) refusal = StreamRefusal{&stream, call, system_error};
     record_failure(number);
 }
@@ -89,9 +89,7 @@ void record_failure(std::uint16_t number) {
 
 void set_interrupt_ending(InterruptEnding ending) { interrupt_ending = ending; }
 
-void end_for_interrupt() {
-    if (interrupt_ending != nullptr) interrupt_ending();
-}
+bool end_for_interrupt() { return interrupt_ending != nullptr && interrupt_ending(); }
 
 void open_standard_streams() {
     assign_name(input_stream, "");
@@ -127,7 +125,7 @@ void open_for_writing(TextStream& stream) {
     if (stream.name_length != 0) {
         const host::Opened opened = host::create(stream.name, stream.name_length);
         if (opened.error != 0) {
-            record_refusal(stream, StreamCall::Open, opened.error);
+            record_refusal(stream, StreamCall::Open, opened.error, opened.system_error);
             return;
         }
         stream.handle = opened.handle;
@@ -150,10 +148,8 @@ void close_stream(TextStream& stream) {
             break;
     }
     if (stream.handle >= host::LOWEST_OWN_HANDLE) {
-        const std::uint16_t error = host::close(stream.handle);
-        if (error != 0) {
-            record_refusal(stream, StreamCall::Close, error);
-        }
+        const host::Refusal closed = host::close(stream.handle);
+        if (closed.error != 0) record_refusal(stream, StreamCall::Close, closed.error, closed.system_error);
     }
     stream.mode = StreamMode::Closed;
 }
@@ -186,15 +182,20 @@ void hand_over(TextStream& stream) {
     const std::size_t count = stream.position;
     stream.position = 0;
     if (count == 0) return;
-    const host::Transfer written = host::write(stream.handle, stream.buffer, count);
+    host::Transfer written = host::write(stream.handle, stream.buffer, count);
     if (written.interrupted) {
-        end_for_interrupt();
-        return;
+        // Termination, which the interrupt starts, may hand the rest of the
+        // block over after all: its own last hand-over is never cut short.
+        if (!end_for_interrupt()) return;
+        const std::size_t done = written.count;
+        written = host::write(stream.handle, stream.buffer + done, count - done);
+        if (written.interrupted) return;
+        written.count += done;
     }
     if (written.error != 0) {
-        record_refusal(stream, StreamCall::Write, written.error);
+        record_refusal(stream, StreamCall::Write, written.error, written.system_error);
     } else if (!stream.is_device && written.count < count) {
-        record_refusal(stream, StreamCall::Write, host::DISK_FULL);  // a device that takes fewer bytes is no error
+        record_refusal(stream, StreamCall::Write, host::DISK_FULL, 0);  // a device that takes fewer bytes is no error
     }
 }
 
@@ -227,24 +228,32 @@ void fill_buffer(TextStream& stream) {
     const std::size_t asked = stream.reads_ahead ? INPUT_BLOCK_SIZE : TEXT_BUFFER_SIZE;
     const host::Transfer got = host::read(stream.handle, input_block, asked);
     if (got.interrupted) {
-        end_for_interrupt();
+        (void)end_for_interrupt();
         return;
     }
     if (got.error != 0) {
-        record_refusal(stream, StreamCall::Read, got.error);
+        record_refusal(stream, StreamCall::Read, got.error, got.system_error);
         return;
     }
     stream.delivered = static_cast<std::uint32_t>(got.count);
     stream.fill_count = got.count < TEXT_BUFFER_SIZE ? stream.delivered : static_cast<std::uint32_t>(TEXT_BUFFER_SIZE);
 }
 
-std::uint16_t take_input_from(const char* path) {
+OpenRefusal take_input_from(const char* path) {
     const host::Opened opened = host::open_existing(path);
-    if (opened.error != 0) return opened.error;
+    if (opened.error != 0) return host::Refusal{opened.error, opened.system_error};
     input_stream.handle = opened.handle;
     input_stream.reads_ahead = host::can_give_back(opened.handle);
     empty_buffer(input_stream);
-    return 0;
+    return host::Refusal{0};
+}
+
+OpenRefusal send_report_to(const char* path) {
+    const host::Refusal refused = host::redirect_output(path);
+    if (refused.error != 0) return refused;
+    report_stream.is_device = host::is_device(report_stream.handle);
+    empty_buffer(report_stream);
+    return host::Refusal{0};
 }
 
 void reset_streams() {

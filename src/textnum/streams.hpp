@@ -73,14 +73,16 @@ struct StreamRefusal {
 const StreamRefusal& pending_refusal();
 
 // What a read or write does when the user interrupt left its call: the
-// ending that termination installs at start-up, which ends the program (or,
-// inside termination itself, lets the block go and returns). Until one is
-// installed the interrupted block is simply lost.
-using InterruptEnding = void (*)();
+// ending that termination installs at start-up, which ends the program or,
+// inside termination itself, returns: true where the call is to be made
+// again for the rest of its bytes (termination's own last hand-over, which
+// the interrupt does not cut short), false where they are let go. Until one
+// is installed the interrupted block is simply lost.
+using InterruptEnding = bool (*)();
 void set_interrupt_ending(InterruptEnding ending);
 // The installed ending, for a call the interrupt left outside the streams
 // (a diagnostic's write on standard error).
-void end_for_interrupt();
+bool end_for_interrupt();
 
 extern TextStream input_stream;
 extern TextStream report_stream;
@@ -118,11 +120,22 @@ void end_line(TextStream& stream);
 // INPUT_BLOCK_SIZE bytes on a file read ahead, of up to 128 on any other).
 void fill_buffer(TextStream& stream);
 
+// A refused open of the batch's or the report's file: the error number and
+// the system's own code beside it (0 and 0: opened).
+using OpenRefusal = host::Refusal;
+
 // The batch from the file at `path` in place of standard input: the input
 // stream, open for reading, takes the file's handle, which termination
-// closes. Returns 0, or the error number of the refused open (the stream
-// then stays on standard input).
-std::uint16_t take_input_from(const char* path);
+// closes. Returns no error, or the refused open (the stream then stays on
+// standard input).
+OpenRefusal take_input_from(const char* path);
+
+// The report into the file at `path` in place of standard output, created
+// (or cut to length 0) and made standard output as a shell's `> FILE`
+// would: the same stream on the same handle, the same hand-over in blocks,
+// the same error numbers, the message after it. Returns no error, or the
+// refused create (the report then stays on standard output).
+OpenRefusal send_report_to(const char* path);
 
 // The three streams, the pending error and its refusal back to their
 // start-up values; the installed ending stays.

@@ -9,7 +9,10 @@ namespace textnum {
 
 namespace {
 
-bool terminating = false;
+// Where termination stands, for an interrupt that comes during it.
+enum class Stage : std::uint8_t { Running, HandingOver, Message, Diagnostics };
+Stage stage = Stage::Running;
+bool interrupt_taken_in_termination = false;
 std::uint16_t recorded_exit_code = 0;
 ErrorLocation recorded_location = NO_LOCATION;
 
@@ -37,13 +40,34 @@ void write_run_time_error_message(std::uint16_t number, ErrorLocation where) {
     write_direct(std::string_view(text, length));
 }
 
+// The run ends as by the user interrupt: 255, no message.
+void end_as_interrupted() {
+    recorded_exit_code = EXIT_INTERRUPTED;
+    recorded_location = NO_LOCATION;
+}
+
 // A read or write call was left for the user interrupt: the program ends as
-// by halt_program(255). Inside termination itself the interrupted block is
-// lost and termination goes on; a batch that would have ended well says so
-// by its exit code.
-void end_by_user_interrupt() {
-    if (!terminating) terminate_program(EXIT_INTERRUPTED, NO_LOCATION);
+// by halt_program(255). While termination hands the rest of the report
+// over, before any message, the run ends so too, and nothing of the report
+// is lost for it: the interrupt is held from then on and the block it left
+// is handed over whole (only a second interrupt, to a write that waits for
+// room that never comes, lets it go). Once the message has begun, the
+// message and the error's code stand; a diagnostic's write that the
+// interrupt left makes a good end 255.
+bool end_by_user_interrupt() {
+    switch (stage) {
+        case Stage::Running: terminate_program(EXIT_INTERRUPTED, NO_LOCATION);
+        case Stage::HandingOver:
+            end_as_interrupted();
+            if (interrupt_taken_in_termination) return false;
+            interrupt_taken_in_termination = true;
+            (void)host::hold_interrupt();
+            return true;
+        case Stage::Message:
+        case Stage::Diagnostics: break;
+    }
     if (recorded_exit_code == 0) recorded_exit_code = EXIT_INTERRUPTED;
+    return false;
 }
 
 }  // namespace
@@ -60,7 +84,7 @@ void halt_program(std::uint16_t exit_code, ErrorLocation lost_tail_site) {
 }
 
 void terminate_program(std::uint16_t exit_code, ErrorLocation where, ErrorLocation lost_tail_site) {
-    terminating = true;
+    stage = Stage::HandingOver;
     recorded_exit_code = exit_code;
     recorded_location = where;
 
@@ -75,9 +99,13 @@ void terminate_program(std::uint16_t exit_code, ErrorLocation where, ErrorLocati
 
     // The interrupt is held from here on: one that comes while the message
     // is written leaves it whole and the exit code the error's; only a
-    // message that waits for room gives way to it.
-    host::hold_interrupt();
+    // message that waits for room gives way to it. One that came after the
+    // last call the streams made, which no call took, ends the run as
+    // anywhere else: the report is all out, and no message follows.
+    if (host::hold_interrupt()) end_as_interrupted();
+    stage = Stage::Message;
     if (is_location(recorded_location)) write_run_time_error_message(recorded_exit_code, recorded_location);
+    stage = Stage::Diagnostics;
     // The ending hook (the shell's diagnostics: the cause in words on
     // standard error, after the report's own message, and the exit code
     // --strict makes); an interrupt that leaves one of its writes makes a
@@ -99,7 +127,8 @@ void write_direct(std::string_view text) {
 }
 
 void reset_termination() {
-    terminating = false;
+    stage = Stage::Running;
+    interrupt_taken_in_termination = false;
     recorded_exit_code = 0;
     recorded_location = NO_LOCATION;
     set_interrupt_ending(end_by_user_interrupt);

@@ -44,8 +44,11 @@ inline void check_pending_error(ErrorLocation where) {
 // success: the end becomes that error, reported at `lost_tail_site`.
 [[noreturn]] void halt_program(std::uint16_t exit_code, ErrorLocation lost_tail_site = NO_LOCATION);
 
-// Closes the input stream, then the report stream (handing its buffer over),
-// holds the interrupt, writes the message when there is a location, raises
+// Closes the input stream, then the report stream (handing its buffer over,
+// whole even where the user interrupt comes meanwhile: the run then ends
+// as interrupted, 255 and no message, as does one that came after the last
+// call and that no call took), holds the interrupt, writes the message when
+// there is a location, raises
 // the ending event (run_events.hpp: the shell's diagnostics, which may
 // change a good end's exit code), gives the signals back, and ends the
 // process with the low 8 bits of the exit code.

@@ -65,7 +65,7 @@ row empty        3    empty "stervolr: nofolder/batch.txt: No such file or direc
 row empty        3    empty "stervolr: $work/no/folder/x: No such file or directory" "$work/no/folder/x"
 row empty        2    empty "stervolr: folder/missing.txt: No such file or directory" folder/missing.txt
 row empty        2    empty "stervolr: : No such file or directory" ''
-row empty        5    text  "$BANNER"                         folder
+row empty        5    empty "stervolr: folder: Is a directory"  folder
 row empty        1    empty "stervolr: unrecognized option '--foo'"     --foo
 row empty        1    empty "stervolr: unrecognized option '--quiet-x'" --quiet-x
 row empty        1    empty "stervolr: invalid option -- 'x'"           -qx
@@ -100,14 +100,6 @@ for form in "batch.txt" "- < batch.txt" "-q batch.txt" "--quiet -- batch.txt"; d
   expect_code "stervolr $form" $? 0
   expect_file_bytes out reference
 done
-
-# The folder as FILE is the folder as standard input: the same report and
-# message, the same exit code.
-run_bounded "$program" < folder > reference 2> err
-expect_code "a folder on standard input" $? 5
-run_bounded "$program" folder < empty > out 2> err
-expect_code "a folder as FILE" $? 5
-expect_file_bytes out reference
 
 # "87" saying there is no coprocessor: its one line, whatever the options.
 run_bounded env 87=N "$program" -q batch.txt < empty > out 2> err

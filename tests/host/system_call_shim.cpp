@@ -63,6 +63,10 @@ ssize_t __wrap_write(int descriptor, const void* bytes, size_t size) {
     if (descriptor != s.watched) return __real_write(descriptor, bytes, size);
     ++shim::writes;
     if (size == 1 && ++shim::single_byte_writes == s.interrupt_at_single_byte) shim::interrupt_now();
+    if (s.interrupt_at_write != 0 && shim::writes == s.interrupt_at_write) {
+        s.interrupt_at_write = 0;
+        shim::interrupt_now();
+    }
     if (s.interrupt_before_wait) {
         s.interrupt_before_wait = false;
         shim::interrupt_now();
@@ -78,8 +82,10 @@ ssize_t __wrap_write(int descriptor, const void* bytes, size_t size) {
 
 int __wrap_ppoll(struct pollfd* descriptors, nfds_t count, const struct timespec* timeout, const sigset_t* mask) {
     shim::Script& s = shim::current;
-    if (count == 1 && descriptors[0].fd == s.watched && timeout == nullptr && s.interrupt_before_wait) {
+    const bool endless_wait = count == 1 && descriptors[0].fd == s.watched && timeout == nullptr;
+    if (endless_wait && (s.interrupt_before_wait || s.interrupt_at_write != 0)) {
         s.interrupt_before_wait = false;
+        s.interrupt_at_write = 0;
         shim::interrupt_now();
     }
     return __real_ppoll(descriptors, count, timeout, mask);

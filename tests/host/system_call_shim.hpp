@@ -17,6 +17,8 @@ struct Script {
     bool interrupt_before_wait = false;  // SIGINT as the first call that can wait begins:
                                          // a write, or a ppoll without a time limit
     int interrupt_at_single_byte = 0;    // SIGINT as the Nth write of one byte begins
+    int interrupt_at_write = 0;          // SIGINT as the Nth write begins, or as a ppoll
+                                         // without a time limit begins before it (once)
 };
 
 // The script for the calls to come; reset() clears it and the counts.

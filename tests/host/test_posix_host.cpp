@@ -5,13 +5,19 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 
 #include <string>
 
+#include "calculator/batch.hpp"
 #include "host/host.hpp"
 #include "system_call_shim.hpp"
 #include "textnum/streams.hpp"
@@ -193,13 +199,150 @@ TEST_F(Terminal, EndOfDataIsKept) {
 }
 
 // ---------------------------------------------------------------------------
-// A close the system refuses: its error number.
+// A refused call answers with its refusal: the program's error number and
+// the system's own code beside it, in the result of that call, and nothing
+// of it is left for a later call.
 
-TEST_F(PosixHost, RefusedCloseGivesTheErrorNumber) {
+// A folder of its own, with what the refusals need: a file, a folder, a
+// loop of links, a socket.
+class Refusals : public PosixHost {
+protected:
+    void SetUp() override {
+        PosixHost::SetUp();
+        char pattern[] = "/tmp/stervolr-refusals.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        ASSERT_EQ(::mkdir(at("folder").c_str(), 0700), 0);
+        ASSERT_EQ(::symlink("loop", at("loop").c_str()), 0);
+        const int file = ::open(at("batch.txt").c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(file, 0);
+        ::close(file);
+        socket_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(socket_, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = at("socket");
+        ASSERT_LT(path.size(), sizeof address.sun_path);
+        path.copy(address.sun_path, path.size());
+        ASSERT_EQ(::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+    void TearDown() override {
+        ::close(socket_);
+        for (const char* name : {"socket", "loop", "batch.txt"}) ::unlink(at(name).c_str());
+        ::rmdir(at("folder").c_str());
+        ::rmdir(folder_.c_str());
+        PosixHost::TearDown();
+    }
+    std::string at(const char* name) const { return folder_ + "/" + name; }
+
+private:
+    std::string folder_;
+    int socket_ = -1;
+};
+
+struct OpenRow {
+    const char* name;
+    const char* path;  // in the test's folder; empty: a name too long for the system
+    std::uint16_t error;
+    int system_error;
+};
+
+// What cannot be a batch is refused at the open, before anything is read.
+const OpenRow OPEN_ROWS[] = {
+    {"missing_file_not_found", "missing.txt", 2, ENOENT},
+    {"missing_folder_path_not_found", "nofolder/batch.txt", 3, ENOENT},
+    {"file_as_folder_path_not_found", "batch.txt/x", 3, ENOTDIR},
+    {"link_loop_path_not_found", "loop", 3, ELOOP},
+    {"name_too_long_path_not_found", "", 3, ENAMETOOLONG},
+    {"folder_access_denied", "folder", 5, EISDIR},
+    {"socket_access_denied", "socket", 5, ENXIO},
+};
+
+class RefusedOpen : public Refusals, public ::testing::WithParamInterface<OpenRow> {};
+
+TEST_P(RefusedOpen, CarriesTheSystemsCode) {
+    const OpenRow& row = GetParam();
+    const std::string path = row.path[0] == '\0' ? at("") + std::string(5000, 'x') : at(row.path);
+    const host::Opened opened = host::open_existing(path.c_str());
+    EXPECT_EQ(opened.handle, -1);
+    EXPECT_EQ(opened.error, row.error);
+    EXPECT_EQ(opened.system_error, row.system_error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RefusedOpen, ::testing::ValuesIn(OPEN_ROWS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Refusals, OpenedFileCarriesNoRefusal) {
+    const host::Opened opened = host::open_existing(at("batch.txt").c_str());
+    ASSERT_GE(opened.handle, host::LOWEST_OWN_HANDLE);
+    EXPECT_EQ(opened.error, 0);
+    EXPECT_EQ(opened.system_error, 0);
+    EXPECT_EQ(host::close(opened.handle).error, 0);
+}
+
+TEST_F(Refusals, ReportFileInAMissingFolder) {
+    const host::Refusal refused = host::redirect_output(at("nofolder/report.txt").c_str());
+    EXPECT_EQ(refused.error, 2);
+    EXPECT_EQ(refused.system_error, ENOENT);
+}
+
+TEST_F(PosixHost, RefusedCloseCarriesTheSystemsCode) {
     const int descriptor = ::open("/dev/null", O_WRONLY);
     ASSERT_GE(descriptor, 0);
     ASSERT_EQ(::close(descriptor), 0);
-    EXPECT_EQ(host::close(descriptor), 6);  // no longer open: invalid handle
+    const host::Refusal closed = host::close(descriptor);  // no longer open
+    EXPECT_EQ(closed.error, 6);
+    EXPECT_EQ(closed.system_error, EBADF);
+}
+
+// A read refused, then a write refused for another cause, then a write that
+// goes through: each result tells its own call's cause, or none.
+TEST_F(PosixHost, EachTransferCarriesItsOwnCause) {
+    signal(SIGPIPE, SIG_IGN);  // as start_host leaves it
+    const int write_only = ::open("/dev/null", O_WRONLY);
+    ASSERT_GE(write_only, 0);
+    std::uint8_t buffer[8];
+    const host::Transfer read = host::read(write_only, buffer, sizeof buffer);
+    host::close(write_only);
+    EXPECT_EQ(read.error, 6);
+    EXPECT_EQ(read.system_error, EBADF);
+
+    Pipe pipe;
+    Pipe gone;
+    host::close(gone.read_end);
+    gone.read_end = -1;
+    const host::Transfer refused = host::write(gone.write_end, bytes_of("x"), 1);
+    EXPECT_EQ(refused.error, 160);
+    EXPECT_EQ(refused.system_error, EPIPE);
+
+    const host::Transfer taken = host::write(pipe.write_end, bytes_of("x"), 1);
+    EXPECT_EQ(taken.count, 1u);
+    EXPECT_EQ(taken.error, 0);
+    EXPECT_EQ(taken.system_error, 0);
+}
+
+// The streams keep the cause with the pending error it left: the first
+// refusal's, whatever the system refuses afterwards.
+TEST_F(PosixHost, StreamsKeepTheCauseOfThePendingError) {
+    signal(SIGPIPE, SIG_IGN);  // as start_host leaves it
+    const int write_only = ::open("/dev/null", O_WRONLY);
+    ASSERT_GE(write_only, 0);
+    Pipe gone;
+    host::close(gone.read_end);
+    gone.read_end = -1;
+    textnum::reset_streams();
+    textnum::assign_name(textnum::report_stream, "");
+    textnum::open_for_writing(textnum::report_stream);
+    textnum::report_stream.handle = gone.write_end;
+    textnum::write_text(textnum::report_stream, std::string(200, 'x'), 0);
+    EXPECT_EQ(textnum::pending_error(), 160);
+    std::uint8_t buffer[8];
+    EXPECT_EQ(host::read(write_only, buffer, sizeof buffer).system_error, EBADF);
+    host::close(write_only);
+    EXPECT_EQ(textnum::pending_refusal().stream, &textnum::report_stream);
+    EXPECT_EQ(textnum::pending_refusal().call, textnum::StreamCall::Write);
+    EXPECT_EQ(textnum::pending_refusal().system_error, EPIPE);
+    textnum::reset_streams();
 }
 
 // ---------------------------------------------------------------------------
@@ -271,6 +414,151 @@ TEST_F(PosixHost, InterruptDuringTheMessageLeavesItWhole) {
     EXPECT_EQ(read_all(output), "report\r\nRuntime error 106 at 0000:0139.\r\n");
     ::close(output);
     ::unlink(path);
+}
+
+// ---------------------------------------------------------------------------
+// The interrupt at termination's seam, in a whole batch: 18 commands that
+// end in error 106, whose report fills its blocks and leaves its tail to
+// termination's hand-over. An interrupt just before that write ends the
+// run as an interrupt anywhere else: 255, and the report whole, its tail
+// included, with no message.
+
+std::string seam_batch() {
+    const char* const commands[] = {"3 2 5", "13 2 6 3", "1 3 4 10 5", "11 1.5", "16 2 6 3", "8 2 3 4"};
+    std::string batch;
+    auto add = [&batch](std::string_view line) {
+        for (std::size_t start = 0; start <= line.size();) {
+            std::size_t end = line.find(' ', start);
+            if (end == std::string_view::npos) end = line.size();
+            batch.append(line.substr(start, end - start)).append("\r\n");
+            start = end + 1;
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (const char* command : commands) add(command);
+    }
+    add("9 2 2,5");
+    return batch;
+}
+
+// A file of the test's own, removed at its end.
+struct TemporaryFile {
+    std::string path = "/tmp/stervolr-posix-seam.XXXXXX";
+    int descriptor = mkstemp(path.data());
+    ~TemporaryFile() {
+        ::close(descriptor);
+        ::unlink(path.c_str());
+    }
+    TemporaryFile() = default;
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    std::string contents() const {
+        lseek(descriptor, 0, SEEK_SET);
+        return read_all(descriptor);
+    }
+};
+
+int seam_input = -1;
+int seam_output = -1;
+int seam_interrupt_write = 0;
+
+[[noreturn]] void run_seam_batch() {
+    alarm(CHILD_LIMIT_SECONDS);
+    signal(SIGINT, SIG_DFL);
+    dup2(seam_input, host::STANDARD_INPUT);
+    dup2(seam_output, host::STANDARD_OUTPUT);
+    shim::script() = {.watched = host::STANDARD_OUTPUT, .interrupt_at_write = seam_interrupt_write};
+    calculator::run_batch(calculator::BatchOptions{.quiet = true});
+}
+
+TEST_F(PosixHost, InterruptBeforeTheLastHandOverKeepsTheWholeReport) {
+    SKIP_UNDER_EMULATOR();
+    TemporaryFile input;
+    const std::string batch = seam_batch();
+    ASSERT_EQ(::write(input.descriptor, batch.data(), batch.size()), static_cast<ssize_t>(batch.size()));
+    seam_input = input.descriptor;
+
+    TemporaryFile clean;
+    seam_output = clean.descriptor;
+    seam_interrupt_write = 0;
+    lseek(seam_input, 0, SEEK_SET);
+    EXPECT_EXIT(run_seam_batch(), ::testing::ExitedWithCode(106), "");
+    const std::string whole = clean.contents();
+    const std::size_t message = whole.rfind("Runtime error 106 at ");
+    ASSERT_NE(message, std::string::npos);
+    const std::string report = whole.substr(0, message);
+    // The blocks the run hands over, then the tail that termination does.
+    const std::size_t blocks = report.size() / textnum::TEXT_BUFFER_SIZE;
+    ASSERT_NE(report.size() % textnum::TEXT_BUFFER_SIZE, 0u);
+
+    // Raised as the last block's write begins (the 34th), the interrupt is
+    // taken by the hand-over that follows; raised as that hand-over begins,
+    // no call takes it.
+    for (const std::size_t write : {blocks, blocks + 1}) {
+        TemporaryFile interrupted;
+        seam_output = interrupted.descriptor;
+        seam_interrupt_write = static_cast<int>(write);
+        lseek(seam_input, 0, SEEK_SET);
+        EXPECT_EXIT(run_seam_batch(), ::testing::ExitedWithCode(255), "") << "SIGINT at write " << write;
+        EXPECT_EQ(interrupted.contents(), report) << "SIGINT at write " << write;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A socket with a small send buffer, that nobody reads: its room is looked
+// at before every write, as a terminal's is, so the write that would wait
+// for room waits in ppoll, where an interrupt that comes just before it
+// still ends it. Trusted with PIPE_BUF bytes after one look, as a pipe is,
+// that write would wait in the system's write, past the interrupt's reach.
+
+struct SocketPair {
+    int ends[2] = {-1, -1};
+    SocketPair() {
+        EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+        const int smallest = 1;  // the system raises it to its least
+        EXPECT_EQ(setsockopt(ends[0], SOL_SOCKET, SO_SNDBUF, &smallest, sizeof smallest), 0);
+    }
+    ~SocketPair() {
+        ::close(ends[0]);
+        ::close(ends[1]);
+    }
+    SocketPair(const SocketPair&) = delete;
+    SocketPair& operator=(const SocketPair&) = delete;
+};
+
+constexpr std::size_t BLOCK = textnum::TEXT_BUFFER_SIZE;
+
+// How many blocks such a socket takes before a write would wait.
+int blocks_a_small_socket_takes() {
+    SocketPair probe;
+    const std::string block(BLOCK, 'x');
+    int taken = 0;
+    while (::send(probe.ends[0], block.data(), block.size(), MSG_DONTWAIT) == static_cast<ssize_t>(BLOCK)) ++taken;
+    return taken;
+}
+
+int socket_blocks = 0;
+
+[[noreturn]] void write_blocks_into_a_small_socket() {
+    alarm(CHILD_LIMIT_SECONDS);
+    signal(SIGINT, SIG_DFL);
+    SocketPair unread;
+    host::start_host();
+    shim::script() = {.watched = unread.ends[0], .interrupt_at_write = socket_blocks + 1};
+    const std::string block(BLOCK, 'x');
+    for (int i = 0; i <= socket_blocks; ++i) {
+        if (host::write(unread.ends[0], bytes_of(block), BLOCK).interrupted) std::_Exit(0);
+    }
+    std::_Exit(1);
+}
+
+TEST_F(PosixHost, SocketIsLookedAtBeforeEveryWrite) {
+    SKIP_UNDER_EMULATOR();
+    socket_blocks = blocks_a_small_socket_takes();
+    // Fewer blocks than PIPE_BUF bytes: one look would cover them all.
+    ASSERT_GT(socket_blocks, 0);
+    ASSERT_LT(static_cast<std::size_t>(socket_blocks) * BLOCK, static_cast<std::size_t>(PIPE_BUF));
+    EXPECT_EXIT(write_blocks_into_a_small_socket(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ struct State {
     std::uint16_t create_failure = 0;
     std::uint16_t close_failure = 0;
     bool interrupt_held = false;
+    bool interrupt_untaken = false;
     bool read_ahead = false;
     std::size_t given_back = 0;
     std::size_t largest_read = 0;
@@ -81,6 +82,7 @@ void shorten_write(int nth, std::size_t count) { state().write_shortenings[nth] 
 void fail_read(int nth, std::uint16_t error) { state().read_failures[nth] = error; }
 void interrupt_write(int nth) { state().write_interrupts.insert(nth); }
 void interrupt_read(int nth) { state().read_interrupts.insert(nth); }
+void interrupt_after_last_call() { state().interrupt_untaken = true; }
 void fail_create(std::uint16_t error) { state().create_failure = error; }
 void fail_close(std::uint16_t error) { state().close_failure = error; }
 void set_read_ahead(bool can) { state().read_ahead = can; }
@@ -127,7 +129,13 @@ int run(void (*body)()) {
 namespace host {
 
 void start_host() {}
-void hold_interrupt() { fake_host::state().interrupt_held = true; }
+bool hold_interrupt() {
+    fake_host::State& s = fake_host::state();
+    s.interrupt_held = true;
+    const bool arrived = s.interrupt_untaken;
+    s.interrupt_untaken = false;
+    return arrived;
+}
 void remove_handlers() {}
 
 Transfer read(Handle /*handle*/, std::uint8_t* buffer, std::size_t size) {
@@ -182,12 +190,14 @@ Opened create(const char* name, std::size_t length) {
     return Opened{-1, 2};
 }
 
-// No file is there: the batch tests take their input from set_input.
+// No file is there: the batch tests take their input from set_input, and
+// their report from standard output.
 Opened open_existing(const char* /*path*/) { return Opened{-1, 2}; }
+Refusal redirect_output(const char* /*path*/) { return Refusal{3}; }
 
-std::uint16_t close(Handle handle) {
+Refusal close(Handle handle) {
     fake_host::state().closed.push_back(handle);
-    return fake_host::state().close_failure;
+    return Refusal{fake_host::state().close_failure};
 }
 
 bool can_give_back(Handle /*handle*/) { return fake_host::state().read_ahead; }

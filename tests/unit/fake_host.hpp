@@ -42,6 +42,9 @@ void fail_read(int nth, std::uint16_t error);
 // recorded (interrupt_arrived_while_held).
 void interrupt_write(int nth);
 void interrupt_read(int nth);
+// An interrupt arrives after the last read or write that could take it:
+// termination finds it when it holds the interrupt.
+void interrupt_after_last_call();
 // Every create call (the console's open) is refused with `error`.
 void fail_create(std::uint16_t error);
 // Every close call is refused with `error` (the handle is gone all the

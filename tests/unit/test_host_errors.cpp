@@ -21,6 +21,8 @@ struct ErrnoRow {
 const ErrnoRow ERRNO_ROWS[] = {
     {"ENOENT_file_not_found", ENOENT, Direction::Writing, 2},
     {"ENOTDIR_path_not_found", ENOTDIR, Direction::Writing, 3},
+    {"ENAMETOOLONG_path_not_found", ENAMETOOLONG, Direction::Reading, 3},
+    {"ELOOP_path_not_found", ELOOP, Direction::Reading, 3},
     {"EMFILE_no_handle_free", EMFILE, Direction::Writing, 4},
     {"ENFILE_no_handle_free", ENFILE, Direction::Writing, 4},
     {"EACCES_access_denied", EACCES, Direction::Writing, 5},

@@ -137,15 +137,26 @@ std::vector<EndingRow> ending_rows() {
          .run = {.input = "", .interrupt_write_nth = FIRST_REPORT_BLOCK},
          .exit_code = 255,
          .delivered = ""});
+    // An interrupt while termination hands the rest over, or one that came
+    // after the last call and that no call took, ends the run as an
+    // interrupt anywhere else: 255, no message, and the rest of the report
+    // handed over whole all the same.
     add({.name = "interrupt_on_final_hand_over",
          .run = {.input = "", .interrupt_write_nth = FINAL_HAND_OVER},
          .exit_code = 255,
-         .delivered = first_block});
-    // An interrupt within an error termination keeps the error.
+         .delivered = whole});
+    add({.name = "interrupt_after_last_call_of_complete_batch",
+         .run = {.input = "", .interrupt_after_last_call = true},
+         .exit_code = 255,
+         .delivered = whole});
     add({.name = "interrupt_during_error_termination",
          .run = {.input = "", .fail_read_nth = 1, .fail_read_error = 6, .interrupt_write_nth = FIRST_REPORT_BLOCK},
-         .exit_code = 6,
-         .delivered = "Runtime error 006 at 0000:0139.\r\n"});
+         .exit_code = 255,
+         .delivered = HEADER});
+    add({.name = "interrupt_after_last_call_of_error_ending",
+         .run = {.input = "", .fail_read_nth = 1, .fail_read_error = 6, .interrupt_after_last_call = true},
+         .exit_code = 255,
+         .delivered = HEADER});
     // One that comes while the message is written waits for its end: the
     // message stays whole, the exit code the error's.
     add({.name = "interrupt_during_message",

@@ -29,7 +29,8 @@ struct Script {
     int short_write_nth = 0;
     std::size_t short_write_count = 0;
     int interrupt_write_nth = 0;
-    std::uint16_t fail_close_error = 0;  // every close refused with it
+    bool interrupt_after_last_call = false;  // one that no read or write takes
+    std::uint16_t fail_close_error = 0;      // every close refused with it
 };
 
 struct Outcome {

@@ -54,12 +54,19 @@ run_bounded "$program" 'nofolder\batch.txt' < empty > out 2> err
 expect_code "a FILE whose folder is not there" $? 3
 [ -s out ] && fail "a FILE whose folder is not there wrote to standard output"
 
-# A folder as FILE: its read is refused, access denied, as on Linux.
+# A folder as FILE: refused at the open, access denied, as on Linux, with
+# nothing on standard output.
 run_bounded "$program" folder < empty > out 2> err
 expect_code "a folder as FILE" $? 5
-grep -aq 'Runtime error 005 at 0000:0139.' out || fail "a folder as FILE: no run-time error 005 in the report"
-[[ $(first_error_line) == "stervolr: line 1: cannot read the batch: "?*" (run-time error 5)"$'\r' ]] ||
-  fail "a folder as FILE: '$(first_error_line)'"
+[ -s out ] && fail "a folder as FILE wrote to standard output: $(head -c 100 out)"
+[[ $(first_error_line) == "stervolr: folder: "?*$'\r' ]] || fail "a folder as FILE: '$(first_error_line)'"
+
+# -o FILE: the report in FILE, as > FILE gives it.
+run_bounded "$program" -q -o report.txt < batch.txt > out 2> err
+expect_code "-o report.txt" $? 0
+[ -s out ] && fail "-o report.txt wrote to standard output"
+run_bounded "$program" -q < batch.txt > reference 2> err
+expect_file_bytes report.txt reference
 
 # The diagnostics, and --strict.
 run_bounded "$program" < mistake.txt > out 2> err

@@ -27,6 +27,8 @@ const SystemErrorRow SYSTEM_ERROR_ROWS[] = {
     {"invalid_name_path_not_found", ERROR_INVALID_NAME, Direction::Writing, 3},
     {"bad_pathname_path_not_found", ERROR_BAD_PATHNAME, Direction::Writing, 3},
     {"directory_name_path_not_found", ERROR_DIRECTORY, Direction::Writing, 3},
+    {"name_too_long_path_not_found", ERROR_FILENAME_EXCED_RANGE, Direction::Reading, 3},
+    {"link_loop_path_not_found", 1921, Direction::Reading, 3},
     {"too_many_open_files", ERROR_TOO_MANY_OPEN_FILES, Direction::Writing, 4},
     {"access_denied", ERROR_ACCESS_DENIED, Direction::Writing, 5},
     {"reading_access_denied", ERROR_ACCESS_DENIED, Direction::Reading, 5},
