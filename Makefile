@@ -109,6 +109,17 @@ differential: build
 	EXPLAINED_BY="$(BUILD_DIR)/stervolr-x87-rounded" bash tests/differential/batch_differential.sh \
 	  "$(BUILD_DIR)/stervolr" "$(BUILD_DIR)/stervolr-mpfr" "$(BUILD_DIR)/tests/generate_batch" $(DIFF_BATCHES) $(DIFF_COMMANDS) 1000
 
+# The whole fault matrix beneath the POSIX host (tests/fault/matrix): every
+# system call of every kind in a clean run failed once and from then on,
+# every read and write cut short and given EINTR and EAGAIN, the user
+# interrupt before every call, over each batch there (CTest runs a sample
+# of the calls over the short ones).
+.PHONY: fault-matrix
+fault-matrix: deps-test
+	cmake -S . -B "$(BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
+	cmake --build "$(BUILD_DIR)" --target stervolr-under-faults fault_matrix -j $(JOBS)
+	"$(BUILD_DIR)/tests/fault_matrix" "$(BUILD_DIR)/tests/stervolr-under-faults" tests/fault/matrix/*.batch
+
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps-test
 	cmake --preset sanitize

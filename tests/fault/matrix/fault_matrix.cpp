@@ -7,8 +7,9 @@
 //   fault_matrix [--sample] [--verbose] PROGRAM BATCH...
 //
 // PROGRAM is stervolr-under-faults (injector.cpp). Each BATCH runs with its
-// input and report on files, on pipes, and as a FILE operand, with no
-// controlling terminal (standard error stands in for the console). Every
+// input and report on files, on pipes, as a FILE operand, and with the
+// report on a terminal, always with no controlling terminal (standard
+// error stands in for the console). Every
 // run must end by the process's own exit (no signal, no hang: a run is
 // killed after RUN_LIMIT_SECONDS) with an exit code of the manual, and a
 // report that the hand-over rules allow: the clean one; or, after a
@@ -21,7 +22,9 @@
 // every fifth. A failure that looks like one of the host's known defects,
 // which are being mended, is counted apart (--verbose shows each).
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
@@ -49,8 +52,12 @@ bool documented(int code) {
            code == 200 || code == 205 || code == 207 || code == INTERRUPTED;
 }
 
-enum class Channel { Files, Pipes, Operand };
-constexpr const char* CHANNEL_NAMES[] = {"files", "pipes", "operand"};
+// The batch and the report on files, on pipes, the batch as the FILE
+// operand, and the report on a terminal (a pseudo-terminal in raw mode,
+// the C locale: its bytes as they are).
+enum class Channel { Files, Pipes, Operand, Terminal };
+constexpr const char* CHANNEL_NAMES[] = {"files", "pipes", "operand", "terminal"};
+constexpr Channel CHANNELS[] = {Channel::Files, Channel::Pipes, Channel::Operand, Channel::Terminal};
 
 // One row of the matrix: the calls of a kind, what is done to the Nth.
 struct Row {
@@ -146,10 +153,22 @@ Outcome run(const char* program, const std::string& batch, Channel channel, cons
         }
         close(input_pipe[1]);
     }
+    int terminal = -1;
+    int terminal_side = -1;
+    if (channel == Channel::Terminal) {
+        struct termios raw {};
+        cfmakeraw(&raw);
+        if (openpty(&terminal, &terminal_side, nullptr, &raw, nullptr) != 0) {
+            std::perror("openpty");
+            std::exit(2);
+        }
+        fcntl(terminal, F_SETFD, FD_CLOEXEC);
+    }
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view e = *entry;
         if (e.starts_with("87=") || e.starts_with("STERVOLR_FAULT")) continue;
+        if (channel == Channel::Terminal && (e.starts_with("LANG=") || e.starts_with("LC_"))) continue;
         environment.emplace_back(e);
     }
     if (!fault.empty()) environment.push_back("STERVOLR_FAULT=" + fault);
@@ -173,11 +192,13 @@ Outcome run(const char* program, const std::string& batch, Channel channel, cons
         setsid();
         int input = -1;
         int output = -1;
-        if (channel == Channel::Files) input = open(batch.c_str(), O_RDONLY);
+        if (channel == Channel::Files || channel == Channel::Terminal) input = open(batch.c_str(), O_RDONLY);
         if (channel == Channel::Operand) input = open("/dev/null", O_RDONLY);
         if (channel == Channel::Pipes) input = input_pipe[0];
         if (channel == Channel::Pipes) {
             output = output_pipe[1];
+        } else if (channel == Channel::Terminal) {
+            output = terminal_side;
         } else {
             output = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         }
@@ -195,18 +216,27 @@ Outcome run(const char* program, const std::string& batch, Channel channel, cons
         _exit(127);
     }
     Outcome outcome;
+    int output = -1;
     if (channel == Channel::Pipes) {
         close(input_pipe[0]);
         close(output_pipe[1]);
+        output = output_pipe[0];
+    }
+    if (channel == Channel::Terminal) {
+        close(terminal_side);
+        output = terminal;
+    }
+    // Read while the program runs, to its end (a terminal says EIO then).
+    if (output >= 0) {
         char piece[4096];
-        for (ssize_t got; (got = read(output_pipe[0], piece, sizeof piece)) != 0;) {
+        for (ssize_t got; (got = read(output, piece, sizeof piece)) != 0;) {
             if (got < 0) {
                 if (errno == EINTR) continue;
                 break;
             }
             outcome.out.append(piece, static_cast<std::size_t>(got));
         }
-        close(output_pipe[0]);
+        close(output);
     }
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -217,7 +247,7 @@ Outcome run(const char* program, const std::string& batch, Channel channel, cons
     } else if (WIFSIGNALED(status)) {
         outcome.signal = WTERMSIG(status);
     }
-    if (channel != Channel::Pipes) outcome.out = read_file(out_path);
+    if (channel == Channel::Files || channel == Channel::Operand) outcome.out = read_file(out_path);
     outcome.err = read_file(err_path);
     parse_log(read_file(log_path), outcome);
     return outcome;
@@ -266,16 +296,26 @@ Split split_message(std::string_view report) {
     return {report, {}};
 }
 
+bool at_line_start(std::string_view text, std::size_t at) { return at == 0 || text.substr(at - 2, 2) == "\r\n"; }
+
 // The body after a failure: the clean body's first x bytes, then its bytes
-// from y on, where x = y or y ends the 128-byte block whose hand-over failed.
-bool allowed_after_failure(std::string_view body, std::string_view clean) {
+// from y on, where x = y, or [x, y) is the block whose hand-over failed: on
+// a file the end of a 128-byte block (its start may have been taken), on a
+// terminal, which is handed each line at its end, whole lines.
+bool allowed_after_failure(std::string_view body, std::string_view clean, bool device) {
     std::size_t same = 0;
     while (same < body.size() && same < clean.size() && body[same] == clean[same]) ++same;
     if (same == body.size()) return true;
     const std::size_t lowest = same > 2 * BLOCK ? same - 2 * BLOCK : 0;
     for (std::size_t x = same + 1; x-- > lowest;) {
-        const std::size_t y = (x / BLOCK + 1) * BLOCK;
         const std::size_t rest = body.size() - x;
+        if (device) {
+            if (!at_line_start(clean, x)) continue;
+            for (std::size_t y = x + 1; y <= x + BLOCK && y + rest <= clean.size(); ++y)
+                if (at_line_start(clean, y) && body.substr(x) == clean.substr(y, rest)) return true;
+            continue;
+        }
+        const std::size_t y = (x / BLOCK + 1) * BLOCK;
         if (y + rest <= clean.size() && body.substr(x) == clean.substr(y, rest)) return true;
     }
     return false;
@@ -318,7 +358,7 @@ Fell fell_on(const Outcome& o) {
 }
 
 // What is wrong with the run, or empty.
-std::string judge(const Reference& reference, const Row& row, const Outcome& o) {
+std::string judge(const Reference& reference, const Row& row, const Outcome& o, bool device) {
     if (!o.exited) {
         if (o.signal == SIGALRM) return "no end within " + std::to_string(RUN_LIMIT_SECONDS) + " s";
         return std::string("killed by signal ") + strsignal(o.signal);
@@ -373,7 +413,7 @@ std::string judge(const Reference& reference, const Row& row, const Outcome& o) 
     const Split got = split_message(o.out);
     if (!got.message.empty()) {
         if (!matches_message(got.message, o.code)) return "the message's number is not the exit code";
-        return allowed_after_failure(got.body, clean_body) ? "" : "after the failure, a report that is no part of the clean one";
+        return allowed_after_failure(got.body, clean_body, device) ? "" : "after the failure, a report that is no part of the clean one";
     }
     if (!fell.on_message && std::strcmp(row.mode, "from") != 0)
         return "exit code " + std::to_string(o.code) + " without its run-time error message";
@@ -381,7 +421,7 @@ std::string judge(const Reference& reference, const Row& row, const Outcome& o) 
     for (std::size_t cut = 0; cut <= MESSAGE_LENGTH && cut <= o.out.size(); ++cut) {
         const std::string_view tail = std::string_view(o.out).substr(o.out.size() - cut);
         const std::string_view head = std::string_view(o.out).substr(0, o.out.size() - cut);
-        if (part_of_message(tail, o.code) && allowed_after_failure(head, clean_body)) return "";
+        if (part_of_message(tail, o.code) && allowed_after_failure(head, clean_body, device)) return "";
     }
     return "after the failure, a report that is no part of the clean one";
 }
@@ -449,7 +489,7 @@ int main(int argc, char** argv) {
     long failures = 0;
     for (int b = first + 1; b < argc; ++b) {
         const std::string batch = argv[b];
-        for (Channel channel : {Channel::Files, Channel::Pipes, Channel::Operand}) {
+        for (Channel channel : CHANNELS) {
             const char* channel_name = CHANNEL_NAMES[static_cast<int>(channel)];
             Reference reference{run(program, batch, channel, ""), {}};
             reference.split = split_message(reference.outcome.out);
@@ -468,7 +508,7 @@ int main(int argc, char** argv) {
                     const Outcome o = run(program, batch, channel, fault);
                     ++runs;
                     ++channel_runs;
-                    const std::string wrong = judge(reference, row, o);
+                    const std::string wrong = judge(reference, row, o, channel == Channel::Terminal);
                     if (wrong.empty()) continue;
                     const char* known = known_defect(reference, row, o);
                     if (known != nullptr) {
