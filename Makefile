@@ -131,7 +131,7 @@ sanitize: deps-test
 # commands of a build folder that is configured only, with the benchmarks,
 # and takes this checkout's files alone, anchored at its own path: nothing
 # in a build folder, nor a parent folder that happens to be named src.
-LINT_FILES = $(wildcard src/*.cpp src/*/*.cpp src/*/*.hpp src/*/*/*.cpp src/*/*/*.hpp tests/*/*.cpp tests/*/*.hpp \
+LINT_FILES = $(wildcard src/*.cpp src/*/*.cpp src/*/*.hpp src/*/*/*.cpp src/*/*/*.hpp tests/*/*.cpp tests/*/*.hpp tests/*/*/*.cpp \
   bench/*.cpp bench/*.hpp)
 lint:
 	cmake -S . -B "$(LINT_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release -DSTERVOLR_BENCH=ON > /dev/null

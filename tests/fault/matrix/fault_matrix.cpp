@@ -24,8 +24,8 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
@@ -37,8 +37,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -67,18 +65,42 @@ struct Row {
 };
 
 constexpr Row ROWS[] = {
-    {"open", "once", EMFILE},       {"open", "from", EMFILE},       {"read", "once", EIO},
-    {"read", "from", EIO},          {"read", "eintr", 0},           {"read", "eagain", 0},
-    {"read", "short", 0},           {"read", "short-from", 0},      {"write", "once", EIO},
-    {"write", "from", EIO},         {"write", "once", ENOSPC},      {"write", "from", ENOSPC},
-    {"write", "eintr", 0},          {"write", "eagain", 0},         {"write", "short", 0},
-    {"write", "short-from", 0},     {"ppoll", "once", ENOMEM},      {"ppoll", "from", ENOMEM},
-    {"poll", "once", ENOMEM},       {"poll", "from", ENOMEM},       {"fstat", "once", EIO},
-    {"fstat", "from", EIO},         {"stat", "once", EIO},          {"lseek", "once", EIO},
-    {"lseek", "from", EIO},         {"fcntl", "once", EMFILE},      {"fcntl", "from", EMFILE},
-    {"close", "once", EIO},         {"close", "from", EIO},         {"isatty", "once", EBADF},
-    {"isatty", "from", EBADF},      {"sigaction", "once", EINVAL},  {"sigaction", "from", EINVAL},
-    {"sigprocmask", "once", EINVAL}, {"sigprocmask", "from", EINVAL}, {"any", "interrupt", 0},
+    {"open", "once", EMFILE},
+    {"open", "from", EMFILE},
+    {"read", "once", EIO},
+    {"read", "from", EIO},
+    {"read", "eintr", 0},
+    {"read", "eagain", 0},
+    {"read", "short", 0},
+    {"read", "short-from", 0},
+    {"write", "once", EIO},
+    {"write", "from", EIO},
+    {"write", "once", ENOSPC},
+    {"write", "from", ENOSPC},
+    {"write", "eintr", 0},
+    {"write", "eagain", 0},
+    {"write", "short", 0},
+    {"write", "short-from", 0},
+    {"ppoll", "once", ENOMEM},
+    {"ppoll", "from", ENOMEM},
+    {"poll", "once", ENOMEM},
+    {"poll", "from", ENOMEM},
+    {"fstat", "once", EIO},
+    {"fstat", "from", EIO},
+    {"stat", "once", EIO},
+    {"lseek", "once", EIO},
+    {"lseek", "from", EIO},
+    {"fcntl", "once", EMFILE},
+    {"fcntl", "from", EMFILE},
+    {"close", "once", EIO},
+    {"close", "from", EIO},
+    {"isatty", "once", EBADF},
+    {"isatty", "from", EBADF},
+    {"sigaction", "once", EINVAL},
+    {"sigaction", "from", EINVAL},
+    {"sigprocmask", "once", EINVAL},
+    {"sigprocmask", "from", EINVAL},
+    {"any", "interrupt", 0},
 };
 
 struct Hit {
@@ -111,23 +133,26 @@ std::string read_file(const std::string& path) {
     return all;
 }
 
+// The log's lines: "count KIND N" and "fault KIND TARGET SIZE REPORTED".
 void parse_log(const std::string& text, Outcome& outcome) {
     outcome.logged = !text.empty();
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
+        std::vector<std::string> words;
+        for (std::size_t at = start; at < end;) {
+            std::size_t blank = text.find(' ', at);
+            if (blank == std::string::npos || blank > end) blank = end;
+            words.push_back(text.substr(at, blank - at));
+            at = blank + 1;
+        }
         start = end + 1;
-        char word[32];
-        char kind[32];
-        char target[32];
-        long a = 0;
-        long b = 0;
-        if (std::sscanf(line.c_str(), "count %31s %ld", kind, &a) == 2) {
-            outcome.counts[kind] = a;
-        } else if (std::sscanf(line.c_str(), "%31s %31s %31s %ld %ld", word, kind, target, &a, &b) == 5) {
-            outcome.hits.push_back(Hit{kind, target, a, b});
+        if (words.size() == 3 && words[0] == "count") {
+            outcome.counts[words[1]] = std::strtol(words[2].c_str(), nullptr, 10);
+        } else if (words.size() == 5 && words[0] == "fault") {
+            outcome.hits.push_back(Hit{words[1], words[2], std::strtol(words[3].c_str(), nullptr, 10),
+                                       std::strtol(words[4].c_str(), nullptr, 10)});
         }
     }
 }
@@ -174,6 +199,7 @@ Outcome run(const char* program, const std::string& batch, Channel channel, cons
     if (!fault.empty()) environment.push_back("STERVOLR_FAULT=" + fault);
     environment.push_back("STERVOLR_FAULT_LOG=" + log_path);
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string program_name = program;
@@ -302,21 +328,21 @@ bool at_line_start(std::string_view text, std::size_t at) { return at == 0 || te
 // from y on, where x = y, or [x, y) is the block whose hand-over failed: on
 // a file the end of a 128-byte block (its start may have been taken), on a
 // terminal, which is handed each line at its end, whole lines.
-bool allowed_after_failure(std::string_view body, std::string_view clean, bool device) {
+bool allowed_after_failure(std::string_view got, std::string_view clean, bool device) {
     std::size_t same = 0;
-    while (same < body.size() && same < clean.size() && body[same] == clean[same]) ++same;
-    if (same == body.size()) return true;
+    while (same < got.size() && same < clean.size() && got[same] == clean[same]) ++same;
+    if (same == got.size()) return true;
     const std::size_t lowest = same > 2 * BLOCK ? same - 2 * BLOCK : 0;
     for (std::size_t x = same + 1; x-- > lowest;) {
-        const std::size_t rest = body.size() - x;
+        const std::size_t rest = got.size() - x;
         if (device) {
             if (!at_line_start(clean, x)) continue;
             for (std::size_t y = x + 1; y <= x + BLOCK && y + rest <= clean.size(); ++y)
-                if (at_line_start(clean, y) && body.substr(x) == clean.substr(y, rest)) return true;
+                if (at_line_start(clean, y) && got.substr(x) == clean.substr(y, rest)) return true;
             continue;
         }
         const std::size_t y = (x / BLOCK + 1) * BLOCK;
-        if (y + rest <= clean.size() && body.substr(x) == clean.substr(y, rest)) return true;
+        if (y + rest <= clean.size() && got.substr(x) == clean.substr(y, rest)) return true;
     }
     return false;
 }
@@ -338,16 +364,17 @@ struct Reference {
 
 // What the fault fell on.
 struct Fell {
-    bool only_screen = true;   // writes and closes of the console's stand-in and of standard error alone
-    bool console = false;      // the console's stand-in among them
-    bool on_message = false;   // a one-byte write of the report: the run-time error message
+    bool only_screen = true;      // writes and closes of the console's stand-in and of standard error alone
+    bool console = false;         // the console's stand-in among them
+    bool on_message = false;      // a one-byte write of the report: the run-time error message
     bool only_batch_file = true;  // the FILE operand's open and its look, before anything else
 };
 
 Fell fell_on(const Outcome& o) {
     Fell fell;
     for (const Hit& hit : o.hits) {
-        const bool screen = (hit.target == "console" || hit.target == "error") && (hit.kind == "write" || hit.kind == "close");
+        const bool screen =
+            (hit.target == "console" || hit.target == "error") && (hit.kind == "write" || hit.kind == "close");
         if (!screen) fell.only_screen = false;
         if (screen && hit.target == "console") fell.console = true;
         if (hit.target == "report" && hit.kind == "write" && hit.size == 1) fell.on_message = true;
@@ -376,11 +403,12 @@ std::string judge(const Reference& reference, const Row& row, const Outcome& o, 
         const Hit& hit = o.hits.front();
         const auto reported = static_cast<std::size_t>(hit.report_bytes);
         // At the process's exit the end is decided.
-        if (hit.kind == "any") return same || (o.code == INTERRUPTED && o.out == clean_body) ? "" : "the end changed at exit";
+        if (hit.kind == "any")
+            return same || (o.code == INTERRUPTED && o.out == clean_body) ? "" : "the end changed at exit";
         // The interrupt and the last hand-over at once: taken after it, or
         // by the message that follows, the report is whole either way.
-        const bool last_hand_over =
-            hit.kind == "write" && hit.target == "report" && reported + static_cast<std::size_t>(hit.size) >= clean_body.size();
+        const bool last_hand_over = hit.kind == "write" && hit.target == "report" &&
+                                    reported + static_cast<std::size_t>(hit.size) >= clean_body.size();
         if (last_hand_over && (same || (o.code == INTERRUPTED && o.out == clean_body))) return "";
         if (reported > clean_body.size() && clean_code != 0)
             return same ? "" : "an interrupt after the message began: not the clean report and exit code";
@@ -396,7 +424,8 @@ std::string judge(const Reference& reference, const Row& row, const Outcome& o, 
         return same ? "" : "a call cut short or retried changed the report or exit code";
     // The console's stand-in and the diagnostics are only a screen: the
     // report and its exit code never depend on them.
-    if (fell.only_screen) return same ? "" : "a refusal of the console's stand-in or standard error changed the report or exit code";
+    if (fell.only_screen)
+        return same ? "" : "a refusal of the console's stand-in or standard error changed the report or exit code";
     // A FILE refused: the system's words on standard error, nothing on
     // standard output.
     if (fell.only_batch_file && o.code != clean_code) {
@@ -413,7 +442,9 @@ std::string judge(const Reference& reference, const Row& row, const Outcome& o, 
     const Split got = split_message(o.out);
     if (!got.message.empty()) {
         if (!matches_message(got.message, o.code)) return "the message's number is not the exit code";
-        return allowed_after_failure(got.body, clean_body, device) ? "" : "after the failure, a report that is no part of the clean one";
+        return allowed_after_failure(got.body, clean_body, device)
+                   ? ""
+                   : "after the failure, a report that is no part of the clean one";
     }
     if (!fell.on_message && std::strcmp(row.mode, "from") != 0)
         return "exit code " + std::to_string(o.code) + " without its run-time error message";
@@ -517,14 +548,13 @@ int main(int argc, char** argv) {
                     } else {
                         ++failures;
                     }
-                    std::printf("%s %s (%s) %s%s%s: %s\n", known != nullptr ? "KNOWN" : "FAILED", batch.c_str(), channel_name,
-                                fault.c_str(),
-                                row.error != 0 ? " = " : "", row.error != 0 ? strerror(row.error) : "",
-                                wrong.c_str());
-                    std::printf("  exit %d (clean %d); %zu report bytes (clean %zu), ending '%s'\n", o.code,
-                                reference.outcome.code, o.out.size(), reference.outcome.out.size(),
-                                escaped(std::string_view(o.out).substr(o.out.size() > 60 ? o.out.size() - 60 : 0), 60)
-                                    .c_str());
+                    std::printf("%s %s (%s) %s%s%s: %s\n", known != nullptr ? "KNOWN" : "FAILED", batch.c_str(),
+                                channel_name, fault.c_str(), row.error != 0 ? " = " : "",
+                                row.error != 0 ? strerror(row.error) : "", wrong.c_str());
+                    std::printf(
+                        "  exit %d (clean %d); %zu report bytes (clean %zu), ending '%s'\n", o.code,
+                        reference.outcome.code, o.out.size(), reference.outcome.out.size(),
+                        escaped(std::string_view(o.out).substr(o.out.size() > 60 ? o.out.size() - 60 : 0), 60).c_str());
                     for (const Hit& hit : o.hits)
                         std::printf("  fell on %s of %s, %ld bytes asked, %ld reported before\n", hit.kind.c_str(),
                                     hit.target.c_str(), hit.size, hit.report_bytes);

@@ -29,7 +29,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
-#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -56,12 +55,24 @@ int __real_sigprocmask(int how, const sigset_t* set, sigset_t* old_set);
 namespace {
 
 enum Kind : std::uint8_t {
-    Open, Read, Write, Ppoll, Poll, Fstat, Stat, Lseek, Fcntl, Close, Isatty, Sigaction, Sigprocmask,
-    Any, KIND_COUNT
+    Open,
+    Read,
+    Write,
+    Ppoll,
+    Poll,
+    Fstat,
+    Stat,
+    Lseek,
+    Fcntl,
+    Close,
+    Isatty,
+    Sigaction,
+    Sigprocmask,
+    Any,
+    KIND_COUNT
 };
-constexpr const char* KIND_NAMES[KIND_COUNT] = {"open",  "read",  "write", "ppoll",     "poll",
-                                                "fstat", "stat",  "lseek", "fcntl",     "close",
-                                                "isatty", "sigaction", "sigprocmask", "any"};
+constexpr const char* KIND_NAMES[KIND_COUNT] = {"open",  "read",  "write", "ppoll",  "poll",      "fstat",       "stat",
+                                                "lseek", "fcntl", "close", "isatty", "sigaction", "sigprocmask", "any"};
 
 enum class Mode : std::uint8_t { None, Once, From, Eintr, Eagain, Short, ShortFrom, Interrupt };
 
@@ -109,12 +120,23 @@ Mode mode_named(const char* name) {
     constexpr struct {
         const char* name;
         Mode mode;
-    } MODES[] = {{"once", Mode::Once},     {"from", Mode::From},        {"eintr", Mode::Eintr},
-                 {"eagain", Mode::Eagain}, {"short", Mode::Short},      {"short-from", Mode::ShortFrom},
+    } MODES[] = {{"once", Mode::Once},          {"from", Mode::From},   {"eintr", Mode::Eintr},
+                 {"eagain", Mode::Eagain},      {"short", Mode::Short}, {"short-from", Mode::ShortFrom},
                  {"interrupt", Mode::Interrupt}};
     for (const auto& m : MODES)
         if (std::strcmp(m.name, name) == 0) return m.mode;
     return Mode::None;
+}
+
+// Copies the next word of `text` (up to a blank) into `word`; returns what
+// follows it.
+const char* next_word(const char* text, char* word, std::size_t size) {
+    while (*text == ' ') ++text;
+    std::size_t length = 0;
+    for (; *text != '\0' && *text != ' '; ++text)
+        if (length + 1 < size) word[length++] = *text;
+    word[length] = '\0';
+    return text;
 }
 
 // The fault asked for, read once, at the first call.
@@ -125,15 +147,19 @@ void configure() {
     if (asked == nullptr) return;
     char kind[32] = {};
     char mode[32] = {};
-    long n = 0;
-    int error = EIO;
-    const int fields = std::sscanf(asked, "%31s %31s %ld %d", kind, mode, &n, &error);
-    if (fields < 3) return;
+    const char* at = next_word(asked, kind, sizeof kind);
+    at = next_word(at, mode, sizeof mode);
+    char* end = nullptr;
+    const long n = std::strtol(at, &end, 10);
+    if (end == at) return;
+    at = end;
+    const long error = std::strtol(at, &end, 10);
+    const bool error_given = end != at;
     for (int k = 0; k < KIND_COUNT; ++k)
         if (std::strcmp(KIND_NAMES[k], kind) == 0) fault.kind = static_cast<Kind>(k);
     fault.mode = mode_named(mode);
     fault.n = n;
-    if (fields == 4) fault.error = error;
+    if (error_given) fault.error = static_cast<int>(error);
 }
 
 // What the fault does to this call, the Nth of its kind.
