@@ -57,7 +57,11 @@ enum class Channel { Files, Pipes, Operand, Terminal };
 constexpr const char* CHANNEL_NAMES[] = {"files", "pipes", "operand", "terminal"};
 constexpr Channel CHANNELS[] = {Channel::Files, Channel::Pipes, Channel::Operand, Channel::Terminal};
 
-// One row of the matrix: the calls of a kind, what is done to the Nth.
+// One row of the matrix: the calls of a kind, what is done to the Nth. A
+// failure gives the error the system gives such a call: no handle free
+// for an open or a raised descriptor, a device's I/O error, a full disk
+// and a reader gone for a write, and EINVAL or ENOMEM where the call has
+// no other.
 struct Row {
     const char* kind;
     const char* mode;
@@ -77,6 +81,7 @@ constexpr Row ROWS[] = {
     {"write", "from", EIO},
     {"write", "once", ENOSPC},
     {"write", "from", ENOSPC},
+    {"write", "from", EPIPE},
     {"write", "eintr", 0},
     {"write", "eagain", 0},
     {"write", "short", 0},
