@@ -8,8 +8,8 @@
 //
 // PROGRAM is stervolr-under-faults (injector.cpp). Each BATCH runs with its
 // input and report on files, on pipes, as a FILE operand, and with the
-// report on a terminal, always with no controlling terminal (standard
-// error stands in for the console). Every
+// report on a terminal and on a socket, always with no controlling
+// terminal (standard error stands in for the console). Every
 // run must end by the process's own exit (no signal, no hang: a run is
 // killed after RUN_LIMIT_SECONDS) with an exit code of the manual, and a
 // report that the hand-over rules allow: the clean one; or, after a
@@ -23,6 +23,7 @@
 // which are being mended, is counted apart (--verbose shows each).
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -51,11 +52,11 @@ bool documented(int code) {
 }
 
 // The batch and the report on files, on pipes, the batch as the FILE
-// operand, and the report on a terminal (a pseudo-terminal in raw mode,
-// the C locale: its bytes as they are).
-enum class Channel { Files, Pipes, Operand, Terminal };
-constexpr const char* CHANNEL_NAMES[] = {"files", "pipes", "operand", "terminal"};
-constexpr Channel CHANNELS[] = {Channel::Files, Channel::Pipes, Channel::Operand, Channel::Terminal};
+// operand, the report on a terminal (a pseudo-terminal in raw mode, the C
+// locale: its bytes as they are), and the report on a socket.
+enum class Channel { Files, Pipes, Operand, Terminal, Socket };
+constexpr const char* CHANNEL_NAMES[] = {"files", "pipes", "operand", "terminal", "socket"};
+constexpr Channel CHANNELS[] = {Channel::Files, Channel::Pipes, Channel::Operand, Channel::Terminal, Channel::Socket};
 
 // One row of the matrix: the calls of a kind, what is done to the Nth. A
 // failure gives the error the system gives such a call: no handle free
@@ -86,6 +87,12 @@ constexpr Row ROWS[] = {
     {"write", "eagain", 0},
     {"write", "short", 0},
     {"write", "short-from", 0},
+    {"send", "once", EPIPE},
+    {"send", "from", EPIPE},
+    {"send", "eintr", 0},
+    {"send", "eagain", 0},
+    {"send", "short", 0},
+    {"send", "short-from", 0},
     {"ppoll", "once", ENOMEM},
     {"ppoll", "from", ENOMEM},
     {"poll", "once", ENOMEM},
@@ -97,6 +104,7 @@ constexpr Row ROWS[] = {
     {"lseek", "from", EIO},
     {"fcntl", "once", EMFILE},
     {"fcntl", "from", EMFILE},
+    {"dup2", "once", EBADF},
     {"close", "once", EIO},
     {"close", "from", EIO},
     {"isatty", "once", EBADF},
@@ -105,6 +113,8 @@ constexpr Row ROWS[] = {
     {"sigaction", "from", EINVAL},
     {"sigprocmask", "once", EINVAL},
     {"sigprocmask", "from", EINVAL},
+    {"sigpending", "once", EFAULT},
+    {"sigpending", "from", EFAULT},
     {"any", "interrupt", 0},
 };
 
@@ -185,6 +195,11 @@ Outcome run(const char* program, const std::string& batch, Channel channel, cons
     }
     int terminal = -1;
     int terminal_side = -1;
+    int sockets[2] = {-1, -1};
+    if (channel == Channel::Socket && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
+        std::perror("socketpair");
+        std::exit(2);
+    }
     if (channel == Channel::Terminal) {
         struct termios raw {};
         cfmakeraw(&raw);
@@ -223,13 +238,16 @@ Outcome run(const char* program, const std::string& batch, Channel channel, cons
         setsid();
         int input = -1;
         int output = -1;
-        if (channel == Channel::Files || channel == Channel::Terminal) input = open(batch.c_str(), O_RDONLY);
+        if (channel == Channel::Files || channel == Channel::Terminal || channel == Channel::Socket)
+            input = open(batch.c_str(), O_RDONLY);
         if (channel == Channel::Operand) input = open("/dev/null", O_RDONLY);
         if (channel == Channel::Pipes) input = input_pipe[0];
         if (channel == Channel::Pipes) {
             output = output_pipe[1];
         } else if (channel == Channel::Terminal) {
             output = terminal_side;
+        } else if (channel == Channel::Socket) {
+            output = sockets[1];
         } else {
             output = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         }
@@ -256,6 +274,10 @@ Outcome run(const char* program, const std::string& batch, Channel channel, cons
     if (channel == Channel::Terminal) {
         close(terminal_side);
         output = terminal;
+    }
+    if (channel == Channel::Socket) {
+        close(sockets[1]);
+        output = sockets[0];
     }
     // Read while the program runs, to its end (a terminal says EIO then).
     if (output >= 0) {
@@ -378,11 +400,12 @@ struct Fell {
 Fell fell_on(const Outcome& o) {
     Fell fell;
     for (const Hit& hit : o.hits) {
-        const bool screen =
-            (hit.target == "console" || hit.target == "error") && (hit.kind == "write" || hit.kind == "close");
+        const bool screen = (hit.target == "console" || hit.target == "error") &&
+                            (hit.kind == "write" || hit.kind == "send" || hit.kind == "close");
         if (!screen) fell.only_screen = false;
         if (screen && hit.target == "console") fell.console = true;
-        if (hit.target == "report" && hit.kind == "write" && hit.size == 1) fell.on_message = true;
+        if (hit.target == "report" && (hit.kind == "write" || hit.kind == "send") && hit.size == 1)
+            fell.on_message = true;
         if (hit.target != "file" || hit.kind == "read" || hit.kind == "close") fell.only_batch_file = false;
     }
     if (o.hits.empty()) fell.only_screen = fell.only_batch_file = false;
@@ -412,7 +435,7 @@ std::string judge(const Reference& reference, const Row& row, const Outcome& o, 
             return same || (o.code == INTERRUPTED && o.out == clean_body) ? "" : "the end changed at exit";
         // The interrupt and the last hand-over at once: taken after it, or
         // by the message that follows, the report is whole either way.
-        const bool last_hand_over = hit.kind == "write" && hit.target == "report" &&
+        const bool last_hand_over = (hit.kind == "write" || hit.kind == "send") && hit.target == "report" &&
                                     reported + static_cast<std::size_t>(hit.size) >= clean_body.size();
         if (last_hand_over && (same || (o.code == INTERRUPTED && o.out == clean_body))) return "";
         if (reported > clean_body.size() && clean_code != 0)

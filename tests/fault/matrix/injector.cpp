@@ -6,15 +6,16 @@
 // shortens it, interrupts it, or raises the user interrupt just before it.
 //
 //   STERVOLR_FAULT="KIND MODE N [ERRNO]"
-//     KIND  open read write ppoll poll fstat stat lseek fcntl close isatty
-//           sigaction sigprocmask, or any (every call of every kind, from
-//           the moment the user interrupt's handler is installed)
+//     KIND  open read write send ppoll poll fstat stat lseek fcntl dup2
+//           close isatty sigaction sigprocmask sigpending, or any (every
+//           call of every kind, from the moment the user interrupt's
+//           handler is installed)
 //     MODE  once      the Nth call fails with ERRNO
 //           from      the Nth call and every later one of the kind fail
 //           eintr     the Nth call fails with EINTR, without reaching the system
 //           eagain    the same with EAGAIN
-//           short     the Nth read or write is given half its size
-//           short-from  every read or write from the Nth on is
+//           short     the Nth read, write or send is given half its size
+//           short-from  every read, write or send from the Nth on is
 //           interrupt SIGINT is raised just before the Nth call begins
 //   STERVOLR_FAULT_LOG=PATH
 //     at _exit, PATH receives the calls of each kind ("count KIND N"), the
@@ -24,6 +25,7 @@
 //     asked for; REPORTED the bytes the report had received before it).
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -38,6 +40,9 @@ extern "C" {
 int __real_open(const char* path, int flags, ...);
 ssize_t __real_read(int descriptor, void* buffer, size_t size);
 ssize_t __real_write(int descriptor, const void* bytes, size_t size);
+ssize_t __real_send(int descriptor, const void* bytes, size_t size, int flags);
+int __real_dup2(int descriptor, int new_descriptor);
+int __real_sigpending(sigset_t* set);
 int __real_ppoll(struct pollfd* descriptors, nfds_t count, const struct timespec* timeout, const sigset_t* mask);
 int __real_poll(struct pollfd* descriptors, nfds_t count, int timeout);
 int __real_fstat(int descriptor, struct stat* status);
@@ -54,25 +59,30 @@ int __real_sigprocmask(int how, const sigset_t* set, sigset_t* old_set);
 
 namespace {
 
+// The kinds of call, in the order of the log.
 enum Kind : std::uint8_t {
     Open,
     Read,
     Write,
+    Send,
     Ppoll,
     Poll,
     Fstat,
     Stat,
     Lseek,
     Fcntl,
+    Dup2,
     Close,
     Isatty,
     Sigaction,
     Sigprocmask,
+    Sigpending,
     Any,
     KIND_COUNT
 };
-constexpr const char* KIND_NAMES[KIND_COUNT] = {"open",  "read",  "write", "ppoll",  "poll",      "fstat",       "stat",
-                                                "lseek", "fcntl", "close", "isatty", "sigaction", "sigprocmask", "any"};
+constexpr const char* KIND_NAMES[KIND_COUNT] = {"open",   "read",      "write",       "send",       "ppoll", "poll",
+                                                "fstat",  "stat",      "lseek",       "fcntl",      "dup2",  "close",
+                                                "isatty", "sigaction", "sigprocmask", "sigpending", "any"};
 
 enum class Mode : std::uint8_t { None, Once, From, Eintr, Eagain, Short, ShortFrom, Interrupt };
 
@@ -298,6 +308,16 @@ ssize_t __wrap_write(int descriptor, const void* bytes, size_t size) {
     return put;
 }
 
+// A socket's writes, as write's.
+ssize_t __wrap_send(int descriptor, const void* bytes, size_t size, int flags) {
+    const Decision d = decide(Send, target_of(descriptor), size);
+    if (d.action == Action::Fail) return failed(d.error);
+    if (d.action == Action::Shorten) size /= 2;
+    const ssize_t put = __real_send(descriptor, bytes, size, flags);
+    if (put > 0 && target_of(descriptor) == Report) report_bytes += put;
+    return put;
+}
+
 int __wrap_ppoll(struct pollfd* descriptors, nfds_t count, const struct timespec* timeout, const sigset_t* mask) {
     const Decision d = decide(Ppoll, count > 0 ? target_of(descriptors[0].fd) : Other, 0);
     if (d.action == Action::Fail) return failed(d.error);
@@ -350,6 +370,13 @@ int __wrap_fcntl(int descriptor, int command, ...) {
     return result;
 }
 
+// A file made standard output stays the report's handle.
+int __wrap_dup2(int descriptor, int new_descriptor) {
+    const Decision d = decide(Dup2, target_of(descriptor), 0);
+    if (d.action == Action::Fail) return failed(d.error);
+    return __real_dup2(descriptor, new_descriptor);
+}
+
 int __wrap_close(int descriptor) {
     const Decision d = decide(Close, target_of(descriptor), 0);
     if (d.action == Action::Fail) return failed(d.error);
@@ -381,6 +408,12 @@ int __wrap_sigprocmask(int how, const sigset_t* set, sigset_t* old_set) {
     const Decision d = decide(Sigprocmask, Other, 0);
     if (d.action == Action::Fail) return failed(d.error);
     return __real_sigprocmask(how, set, old_set);
+}
+
+int __wrap_sigpending(sigset_t* set) {
+    const Decision d = decide(Sigpending, Other, 0);
+    if (d.action == Action::Fail) return failed(d.error);
+    return __real_sigpending(set);
 }
 
 // The end of every run: the last moment for the interrupt, then the log.
