@@ -538,7 +538,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const char* program = argv[first];
-    char folder[] = "/tmp/stervolr-fault-matrix.XXXXXX";
+    const char* temporary = std::getenv("TMPDIR");
+    std::string folder_name =
+        std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") + "/stervolr-fault-matrix.XXXXXX";
+    char* folder = folder_name.data();
     if (mkdtemp(folder) == nullptr) {
         std::perror("mkdtemp");
         return 2;
