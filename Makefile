@@ -115,6 +115,17 @@ differential: build
 	EXPLAINED_BY="$(BUILD_DIR)/stervolr-x87-rounded" bash tests/differential/batch_differential.sh \
 	  "$(BUILD_DIR)/stervolr" "$(BUILD_DIR)/stervolr-mpfr" "$(BUILD_DIR)/tests/generate_batch" $(DIFF_BATCHES) $(DIFF_COMMANDS) 1000
 
+# The whole fault matrix beneath the POSIX host (tests/fault/matrix): every
+# system call of every kind in a clean run failed once and from then on,
+# every read and write cut short and given EINTR and EAGAIN, the user
+# interrupt before every call, over each batch there (CTest runs a sample
+# of the calls over the short ones).
+.PHONY: fault-matrix
+fault-matrix: deps-test
+	cmake -S . -B "$(BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
+	cmake --build "$(BUILD_DIR)" --target stervolr-under-faults fault_matrix -j $(JOBS)
+	"$(BUILD_DIR)/tests/fault_matrix" "$(BUILD_DIR)/tests/stervolr-under-faults" tests/fault/matrix/*.batch
+
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps-test
 	cmake --preset sanitize
@@ -128,7 +139,7 @@ sanitize: deps-test
 # in a build folder, nor a parent folder that happens to be named src; but
 # for the layers' include folders of the lint's own build folder, through
 # which the sources find the headers of src/.
-LINT_FILES = $(wildcard src/*.cpp src/*/*.cpp src/*/*.hpp src/*/*/*.cpp src/*/*/*.hpp tests/*/*.cpp tests/*/*.hpp \
+LINT_FILES = $(wildcard src/*.cpp src/*/*.cpp src/*/*.hpp src/*/*/*.cpp src/*/*/*.hpp tests/*/*.cpp tests/*/*.hpp tests/*/*/*.cpp \
   bench/*.cpp bench/*.hpp)
 lint:
 	cmake -S . -B "$(LINT_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release -DSTERVOLR_BENCH=ON > /dev/null

@@ -8,7 +8,12 @@
 #
 # A case whose report depends on the partial tangent the program was built
 # with has one expected report per choice, CASE.hardware.out and
-# CASE.rounded.out, and TANGENT names the one to compare with.
+# CASE.rounded.out, and TANGENT names the one to compare with. The
+# hardware tangent's last bit differs between processor makers: such a case
+# lists the partial tangents of its run in CASE.hardware.tangents, and the
+# program of $TANGENT_CHECK asks this processor for them first. Where one
+# comes out otherwise the case cannot hold here, and is skipped (exit 77)
+# with the tangent that differs.
 set -u
 program=$1
 case_path=$2
@@ -21,6 +26,25 @@ if [ ! -f "$expected" ]; then
   echo "no expected report: $expected${tangent:+ (tangent $tangent)}" >&2
   exit 1
 fi
+if [ "$tangent" = hardware ] && [ -f "$case_path.hardware.tangents" ]; then
+  if [ -z "${TANGENT_CHECK:-}" ]; then
+    echo "$case_path.hardware.tangents needs TANGENT_CHECK, the program that checks them" >&2
+    exit 1
+  fi
+  differs=$("$TANGENT_CHECK" "$case_path.hardware.tangents")
+  case $? in
+    0) ;;
+    1)
+      echo "skipped: recorded with another maker's FPTAN: $differs"
+      exit 77
+      ;;
+    *)
+      echo "$TANGENT_CHECK could not check $case_path.hardware.tangents" >&2
+      exit 1
+      ;;
+  esac
+fi
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
