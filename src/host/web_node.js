@@ -36,35 +36,6 @@ if (typeof require === 'function' && typeof module === 'object' && require.main 
       return handle in files ? files[handle] : handle;
     };
 
-    // A standard descriptor that was closed when the process started:
-    // Node.js opens /dev/null there as it starts, for reading and writing,
-    // where a shell's redirection opens it for one of them. The program is
-    // given the closed descriptor it was started with, as the native one
-    // is: every call on it answers EBADF. Without /proc (macOS, Windows)
-    // nothing tells, and /dev/null stays.
-    var closedAtStart = (function () {
-      var closed = {};
-      var nullDevice = null;
-      try {
-        nullDevice = fs.statSync('/dev/null');
-      } catch (error) {
-        return closed;
-      }
-      [0, 1, 2].forEach(function (fd) {
-        try {
-          var status = fs.fstatSync(fd);
-          if (!status.isCharacterDevice() || status.rdev !== nullDevice.rdev) return;
-          var flags = /^flags:\s*([0-7]+)/m.exec(fs.readFileSync('/proc/self/fdinfo/' + fd, 'latin1'));
-          if (flags && (parseInt(flags[1], 8) & 3) === 2) closed[fd] = true;
-        } catch (error) {
-          // No /proc: the descriptor is taken as it is.
-        }
-      });
-      return closed;
-    })();
-    var isClosed = function (handle) {
-      return (handle <= 2 || handle === CONSOLE) && closedAtStart[descriptor(handle)] === true;
-    };
     // A short sleep while a descriptor set non-blocking has nothing ready.
     var pause = new Int32Array(new SharedArrayBuffer(4));
     var wait = function () { Atomics.wait(pause, 0, 0, 5); };
@@ -228,7 +199,6 @@ if (typeof require === 'function' && typeof module === 'object' && require.main 
     var host = {
       read: function (handle, bytes) {
         if (claimInterrupt()) return 'INTERRUPTED';
-        if (isClosed(handle)) return 'EBADF';
         if (handle in fifos) return readFifo(fifos[handle], bytes);
         var fd = descriptor(handle);
         if (!interrupt.taken) return readNow(fd, bytes);
@@ -257,7 +227,6 @@ if (typeof require === 'function' && typeof module === 'object' && require.main 
       },
       write: function (handle, bytes) {
         if (claimInterrupt()) return 'INTERRUPTED';
-        if (isClosed(handle)) return 'EBADF';
         for (;;) {
           try {
             return fs.writeSync(descriptor(handle), bytes, 0, bytes.length);
@@ -268,7 +237,6 @@ if (typeof require === 'function' && typeof module === 'object' && require.main 
         }
       },
       openConsole: function () {
-        if (isClosed(CONSOLE)) return 'EBADF';
         try {
           fs.fstatSync(2);
           return CONSOLE;
@@ -313,7 +281,6 @@ if (typeof require === 'function' && typeof module === 'object' && require.main 
         }
       },
       kind: function (handle) {
-        if (isClosed(handle)) return { device: false, terminal: false };
         try {
           return { device: fs.fstatSync(descriptor(handle)).isCharacterDevice(), terminal: tty.isatty(descriptor(handle)) };
         } catch (error) {

@@ -1,12 +1,12 @@
 // The page's worker (stervolr-worker.js of the site) driven under Node.js
 // as the page drives it, by its messages:
 //
-//   node drive_worker.js WORKER_JS BATCH REPORT [stop]
+//   node drive_worker.js WORKER_JS BATCH REPORT [PAUSE]
 //
 // runs BATCH's bytes, writes the report the worker sent to REPORT, and
-// prints { "code": EXIT_CODE, "consumed": BYTES } as JSON. With "stop", the
-// page's Stop is sent at the run's first pause, when the worker says how
-// much of the batch it has read; "consumed" is that count.
+// prints { "code": EXIT_CODE, "consumed": BYTES } as JSON. With PAUSE (1 for
+// the first), the page's Stop is sent at that pause of the run, when the
+// worker says how much of the batch it has read; "consumed" is that count.
 'use strict';
 var fs = require('fs');
 var vm = require('vm');
@@ -14,7 +14,8 @@ var vm = require('vm');
 var args = process.argv.slice(2);
 var report = [];
 var consumed = -1;
-var stopSent = false;
+var stopAt = args[3] ? Number(args[3]) : 0;
+var pauses = 0;
 var context = {
   atob: atob,
   AbortController: AbortController,
@@ -32,8 +33,7 @@ context.self = {
     if (message.type === 'output') {
       message.pieces.forEach(function (piece) { if (piece.handle === 1) report.push(Buffer.from(piece.bytes)); });
     } else if (message.type === 'progress') {
-      if (args[3] === 'stop' && !stopSent && message.consumed < message.total) {
-        stopSent = true;
+      if (message.consumed < message.total && ++pauses === stopAt) {
         consumed = message.consumed;
         context.self.onmessage({ data: { type: 'stop' } });
       }
