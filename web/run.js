@@ -74,9 +74,14 @@ function stervolrRunner(createStervolr, compiledModule) {
 
   return function run(batch, options) {
     options = options || {};
-    if (batch && !(batch instanceof Uint8Array)) batch = new Uint8Array(batch);
     var input = options.input || null;
-    if (!batch && !input) batch = new Uint8Array(0);
+    // Bytes only: text has no one encoding the batch's bytes would be.
+    if (batch instanceof ArrayBuffer) batch = new Uint8Array(batch);
+    else if (ArrayBuffer.isView(batch)) batch = new Uint8Array(batch.buffer, batch.byteOffset, batch.byteLength);
+    else if (!(batch === null && input)) {
+      return Promise.reject(new TypeError('run: the batch is bytes (a Uint8Array, a Buffer or an ArrayBuffer), ' +
+                                          'or null with options.input'));
+    }
     var pauseEvery = options.pauseEvery === undefined ? 50 : options.pauseEvery;
     var environment = options.env87 === undefined || options.env87 === null ? [] : ['87=' + options.env87];
     var args = [];
