@@ -35,7 +35,6 @@ if (typeof require === 'function' && typeof module === 'object' && require.main 
       if (handle === CONSOLE) return 2;
       return handle in files ? files[handle] : handle;
     };
-
     // A short sleep while a descriptor set non-blocking has nothing ready.
     var pause = new Int32Array(new SharedArrayBuffer(4));
     var wait = function () { Atomics.wait(pause, 0, 0, 5); };
