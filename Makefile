@@ -257,13 +257,15 @@ web-test: deps-web
 	$(MAKE) web
 	ctest --test-dir "$(WEB_BUILD_DIR)" --output-on-failure -j $(JOBS)
 
-# The site as $(WEB_BUILD_DIR)/stervolr-VERSION-web.zip.
+# The site as $(WEB_BUILD_DIR)/stervolr-VERSION-web.zip, and the npm package
+# as $(WEB_BUILD_DIR)/stervolr-VERSION.tgz (its path in npm_package_path.txt).
 package-web: web
 	cmake --build "$(WEB_BUILD_DIR)" --target package
 
-# The page's worker against the native mpfr program on a 2 x 10^5-command
-# batch (the ratio of medians), the time to the first report bytes on the
-# page for 10^6 commands, and the site's size: bench/web_page.py.
+# The page's worker in headless Chromium against the native mpfr program on
+# a 2 x 10^5-command batch (the ratio of medians of paired runs; kept within
+# 3), the time to the first report bytes of a 10^6-command run (under
+# 100 ms), and the site's size (under 1 MiB): bench/web_page.py.
 .PHONY: web-bench
 web-bench: web
 	$(MAKE) build

@@ -5,7 +5,7 @@
 // SITE_DIR receives index.html, style.css and page.js from WEB_DIR (the
 // version put in where the page says {{VERSION}}); stervolr-worker.js, the
 // worker's code: the program's JavaScript (PROGRAM_DIR/stervolr.js), its
-// WebAssembly as base64 and worker.js, inside one function that the page
+// WebAssembly as base64, run.js and worker.js, inside one function that the page
 // starts from a Blob; examples.js, the example batches' bytes as base64;
 // LICENSE.txt, the project's licence (LICENSE); and licences/, the
 // licences of GMP and MPFR, which the WebAssembly contains, from
@@ -47,6 +47,7 @@ fs.writeFileSync(path.join(siteDir, 'stervolr-worker.js'),
   'function stervolrWorker() {\n' +
   'var STERVOLR_WASM = "' + wasm + '";\n' +
   program + '\n' +
+  text('run.js') + '\n' +
   text('worker.js') + '\n' +
   '}\n');
 

@@ -1,9 +1,9 @@
 // The page's worker: runs the program, one fresh module instance per run,
-// and is its driver (the Module.stervolrHost of src/host/web_host.js).
+// through run.js's run(), the same one the npm package exports.
 //
 // build_site.js puts this file into stervolr-worker.js after the program's
-// own JavaScript (createStervolr) and its WebAssembly as base64
-// (STERVOLR_WASM), all inside one function that the page starts as a
+// own JavaScript (createStervolr), run.js and the program's WebAssembly as
+// base64 (STERVOLR_WASM), all inside one function that the page starts as a
 // worker from a Blob: a page opened from file:// may start no worker from a
 // file, nor fetch() one.
 //
@@ -23,7 +23,6 @@
 //   { type: 'exit', code }
 //   { type: 'failed', message }            the module could not run
 
-var CONSOLE = 5;
 // How often a batch run lets the worker's messages in (the Stop) and tells
 // the page how far it is, in milliseconds.
 var PAUSE_EVERY = 50;
@@ -32,8 +31,7 @@ var POST_SIZE = 1 << 18;
 
 var compiled = null;
 
-// Compiled once per worker; each run instantiates it anew, so nothing of a
-// run (its memory, the streams, the pending error) outlives it.
+// Compiled once per worker; each run instantiates it anew.
 function compiledModule() {
   if (!compiled) {
     var text = atob(STERVOLR_WASM);
@@ -44,29 +42,22 @@ function compiledModule() {
   return compiled;
 }
 
-var run = null;
+var runProgram = stervolrRunner(createStervolr, compiledModule);
+var current = null;
 
 function startRun(message) {
+  var batch = !message.typed && message.batch ? new Uint8Array(message.batch) : null;
   var state = {
-    batch: message.batch ? new Uint8Array(message.batch) : null,
-    position: 0,
-    typed: message.typed,
-    lines: [],
-    ended: false,
-    waiter: null,
-    environment: message.environment || [],
-    takingInterrupts: false,
-    stopAsked: false,
-    lastPause: performance.now(),
+    input: batch ? null : stervolrTypedInput(),
+    stop: new AbortController(),
     pieces: [],
     // The output not yet in a piece: bytes of one handle, gathered in place.
     gathered: new Uint8Array(POST_SIZE),
     gatheredCount: 0,
     gatheredHandle: -1,
     posted: false,
-    finished: false,
   };
-  run = state;
+  current = state;
 
   function closePiece() {
     if (state.gatheredCount === 0) return;
@@ -83,126 +74,60 @@ function startRun(message) {
     state.posted = true;
   }
 
-  function progress() {
-    if (state.batch) self.postMessage({ type: 'progress', consumed: state.position, total: state.batch.length });
+  function progress(consumed) {
+    if (batch) self.postMessage({ type: 'progress', consumed: consumed, total: batch.length });
   }
 
-  function interrupted() { return state.stopAsked && state.takingInterrupts; }
-
-  // The answer to a read of up to `size` bytes, now.
-  function takeInput(size) {
-    if (interrupted()) return 'INTERRUPTED';
-    if (state.batch) {
-      var count = Math.min(size, state.batch.length - state.position);
-      var bytes = state.batch.subarray(state.position, state.position + count);
-      state.position += count;
-      return bytes;
+  function output(handle, bytes) {
+    if (handle !== state.gatheredHandle || state.gatheredCount + bytes.length > POST_SIZE) {
+      closePiece();
+      state.gatheredHandle = handle;
     }
-    if (state.lines.length > 0) {
-      var line = state.lines[0];
-      var part = line.subarray(0, size);
-      if (part.length === line.length) state.lines.shift();
-      else state.lines[0] = line.subarray(size);
-      return part;
+    if (bytes.length > POST_SIZE) {
+      state.pieces.push({ handle: handle, bytes: bytes.slice() });
+    } else {
+      state.gathered.set(bytes, state.gatheredCount);
+      state.gatheredCount += bytes.length;
     }
-    return state.ended ? 0 : null;
+    // The first output goes at once: the page shows the report's first
+    // lines while the rest is computed. Then a piece at a time.
+    if (!state.posted || state.pieces.length > 0 || !batch) post();
   }
 
-  var host = {
-    read: function (handle, view) {
-      if (handle !== 0) return 'EBADF';
-      var now = performance.now();
-      var answer = null;
-      if (!state.batch || now - state.lastPause < PAUSE_EVERY) answer = takeInput(view.length);
-      if (answer !== null) {
-        if (typeof answer !== 'object') return answer;
-        view.set(answer);
-        return answer.length;
-      }
-      // A pause, or typed input that is not there yet: the program waits,
-      // and the worker takes its messages meanwhile.
+  var variable = (message.environment || []).filter(function (entry) { return entry.indexOf('87=') === 0; })[0];
+  runProgram(batch, {
+    env87: variable === undefined ? undefined : variable.slice(3),
+    input: state.input,
+    signal: state.stop.signal,
+    pauseEvery: PAUSE_EVERY,
+    onOutput: output,
+    onPause: function (consumed) {
       post();
-      progress();
-      if (!state.batch) self.postMessage({ type: 'waiting' });
-      return new Promise(function (resolve) {
-        state.waiter = function () {
-          var later = takeInput(view.length);
-          if (later === null) return false;
-          state.waiter = null;
-          state.lastPause = performance.now();
-          resolve(typeof later === 'object' ? { bytes: later } : later);
-          return true;
-        };
-        if (state.batch) setTimeout(state.waiter, 0);
-      });
+      progress(consumed);
     },
-    write: function (handle, bytes) {
-      if (handle !== 1 && handle !== 2 && handle !== CONSOLE) return 'EBADF';
-      if (interrupted()) return 'INTERRUPTED';
-      if (handle !== state.gatheredHandle || state.gatheredCount + bytes.length > POST_SIZE) {
-        closePiece();
-        state.gatheredHandle = handle;
-      }
-      if (bytes.length > POST_SIZE) {
-        state.pieces.push({ handle: handle, bytes: bytes.slice() });
-      } else {
-        state.gathered.set(bytes, state.gatheredCount);
-        state.gatheredCount += bytes.length;
-      }
-      // The first output goes at once: the page shows the report's first
-      // lines while the rest is computed. Then a piece at a time.
-      if (!state.posted || state.pieces.length > 0 || state.typed) post();
-      return bytes.length;
-    },
-    openConsole: function () { return CONSOLE; },
-    close: function () { return 0; },
-    kind: function (handle) {
-      if (handle === 0) return { device: state.typed, terminal: state.typed };
-      if (handle === 1) return { device: state.typed, terminal: state.typed };
-      return { device: true, terminal: true };
-    },
-    environment: function () { return state.environment; },
-    takeInterrupts: function (taken) { state.takingInterrupts = taken; },
-    exit: function (code) {
-      state.finished = true;
+    onWait: function () {
       post();
-      progress();
-      self.postMessage({ type: 'exit', code: code });
-      if (run === state) run = null;
+      self.postMessage({ type: 'waiting' });
     },
-  };
-
-  compiledModule().then(function (module) {
-    return createStervolr({
-      stervolrHost: host,
-      arguments: [],
-      instantiateWasm: function (imports, receive) {
-        WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); }, fail);
-        return {};
-      },
-      onAbort: function (what) { fail(what); },
-      print: function () {},
-      printErr: function () {},
-    });
-  }).catch(fail);
-
-  function fail(what) {
-    if (state.finished) return;
-    state.finished = true;
-    if (run === state) run = null;
+  }).then(function (result) {
+    post();
+    if (batch) progress(batch.length);
+    if (current === state) current = null;
+    self.postMessage({ type: 'exit', code: result.exitCode });
+  }, function (what) {
+    if (current === state) current = null;
     self.postMessage({ type: 'failed', message: String(what && what.message ? what.message : what) });
-  }
+  });
 }
 
 self.onmessage = function (event) {
   var message = event.data;
   if (message.type === 'run') {
-    if (!run) startRun(message);
+    if (!current) startRun(message);
     return;
   }
-  if (!run) return;
-  if (message.type === 'line') run.lines.push(new Uint8Array(message.bytes));
-  else if (message.type === 'end') run.ended = true;
-  else if (message.type === 'stop') run.stopAsked = true;
-  if (run.waiter) run.waiter();
+  if (!current) return;
+  if (message.type === 'line') current.input && current.input.line(message.bytes);
+  else if (message.type === 'end') current.input && current.input.end();
+  else if (message.type === 'stop') current.stop.abort();
 };

@@ -19,8 +19,10 @@
 if (typeof require === 'function' && typeof module === 'object' && require.main === module) {
   (function () {
     var fs = require('fs');
+    var net = require('net');
     var path = require('path');
     var tty = require('tty');
+    var util = require('util');
 
     // The console: the handle the program opens by the name "con". With no
     // DOS console to hand, standard error stands in, as it does for the
@@ -141,9 +143,62 @@ if (typeof require === 'function' && typeof module === 'object' && require.main 
       });
     };
 
+    // A FIFO opened by its path: opened without waiting for a writer (a
+    // blocking open would wait where no signal handler runs), then read
+    // through the event loop, which waits, as the native program's poll
+    // does, until a writer has written or has come and gone. Its bytes are
+    // read as the program asks for them.
+    var fifos = {};
+    var fifoReader = function (fd) {
+      var reader = { socket: new net.Socket({ fd: fd, readable: true, writable: false }), rest: null,
+                     ended: false, error: null, wake: null };
+      var wake = function () { if (reader.wake) reader.wake(); };
+      reader.socket.on('readable', wake);
+      reader.socket.on('end', function () { reader.ended = true; wake(); });
+      reader.socket.on('error', function (error) { reader.error = error.code || 'EIO'; wake(); });
+      return reader;
+    };
+    // Up to `size` bytes now, the end (0), an error, or null: nothing yet.
+    var takeFromFifo = function (reader, size) {
+      if (!reader.rest || reader.rest.length === 0) reader.rest = reader.socket.read();
+      if (reader.rest && reader.rest.length > 0) {
+        var part = reader.rest.subarray(0, size);
+        reader.rest = reader.rest.subarray(part.length);
+        return part;
+      }
+      if (reader.error) return reader.error;
+      return reader.ended ? 0 : null;
+    };
+    var readFifo = function (reader, bytes) {
+      var attempt = function () {
+        if (claimInterrupt()) return 'INTERRUPTED';
+        var part = takeFromFifo(reader, bytes.length);
+        return part !== null && typeof part === 'object' ? { bytes: part } : part;
+      };
+      var now = attempt();
+      if (now !== null) {
+        if (typeof now !== 'object') return now;
+        bytes.set(now.bytes);
+        return now.bytes.length;
+      }
+      return new Promise(function (resolve) {
+        var again = function () {
+          var later = attempt();
+          if (later === null) return;
+          reader.wake = null;
+          interrupt.wakeWaiter = null;
+          lastPause = Date.now();
+          resolve(later);
+        };
+        reader.wake = again;
+        interrupt.wakeWaiter = again;
+      });
+    };
+
     var host = {
       read: function (handle, bytes) {
         if (claimInterrupt()) return 'INTERRUPTED';
+        if (handle in fifos) return readFifo(fifos[handle], bytes);
         var fd = descriptor(handle);
         if (!interrupt.taken) return readNow(fd, bytes);
         var waitOn = waitableDescriptor(fd);
@@ -189,20 +244,33 @@ if (typeof require === 'function' && typeof module === 'object' && require.main 
         }
       },
       // The path's bytes as they are: Node.js takes a Buffer for a path.
-      // A folder opens, but no batch can come from it: refused at the open,
-      // as the native build refuses it.
+      // A FIFO is opened without waiting (see fifoReader); a device other
+      // than a FIFO is opened again as before, to be read blocking. A folder
+      // opens, but no batch can come from it: refused at the open, as the
+      // native build refuses it.
       openFile: function (bytes) {
+        var name = Buffer.from(bytes);
+        var fd;
         try {
-          var opened = fs.openSync(Buffer.from(bytes), 'r');
-          if (fs.fstatSync(opened).isDirectory()) {
-            fs.closeSync(opened);
+          fd = fs.openSync(name, fs.constants.O_RDONLY | (fs.constants.O_NONBLOCK || 0));
+          var status = fs.fstatSync(fd);
+          if (status.isDirectory()) {
+            fs.closeSync(fd);
             return 'EISDIR';
           }
-          files[nextFile] = opened;
-          return nextFile++;
+          if (status.isFIFO()) {
+            fifos[nextFile] = fifoReader(fd);
+          } else if (!status.isFile()) {
+            fs.closeSync(fd);
+            fd = -1;
+            fd = fs.openSync(name, 'r');
+          }
         } catch (error) {
+          if (fd >= 0) fs.closeSync(fd);
           return error.code;
         }
+        files[nextFile] = fd;
+        return nextFile++;
       },
       // -o FILE: the file takes standard output's place, as > FILE would.
       redirectOutput: function (bytes) {
@@ -216,12 +284,14 @@ if (typeof require === 'function' && typeof module === 'object' && require.main 
       close: function (handle) {
         if (!(handle in files)) return 0;
         try {
-          fs.closeSync(files[handle]);
+          if (handle in fifos) fifos[handle].socket.destroy();
+          else fs.closeSync(files[handle]);
           return 0;
         } catch (error) {
           return error.code;
         } finally {
           delete files[handle];
+          delete fifos[handle];
         }
       },
       kind: function (handle) {
@@ -262,10 +332,30 @@ if (typeof require === 'function' && typeof module === 'object' && require.main 
     };
 
     // The .wasm beside this file, read here: emscripten's own loader would
-    // fetch() it, which takes no file path.
+    // fetch() it, which takes no file path. Without it the program cannot
+    // run at all: one line says why, and the exit code is 1, as for a
+    // mistake in the arguments.
+    var wasmPath = path.join(__dirname, 'stervolr.wasm');
+    var wasmBinary;
+    try {
+      wasmBinary = fs.readFileSync(wasmPath);
+    } catch (error) {
+      var words = error.code;
+      try {
+        words = util.getSystemErrorMap().get(error.errno)[1];
+      } catch (ignored) {
+        // An older Node.js: its error's code says it.
+      }
+      try {
+        fs.writeSync(2, 'stervolr: cannot load the program: ' + wasmPath + ': ' + words + '\n');
+      } catch (ignored) {
+        // No standard error: the exit code alone says it.
+      }
+      process.exit(1);
+    }
     createStervolr({
       stervolrHost: host,
-      wasmBinary: fs.readFileSync(path.join(__dirname, 'stervolr.wasm')),
+      wasmBinary: wasmBinary,
       arguments: process.argv.slice(2),
     });
   })();
