@@ -63,7 +63,8 @@ if [ "$goal" = windows ] || [ "$goal" = ci ]; then
 fi
 # The wasm build: emscripten (Debian's runs under Node.js), m4 and
 # dpkg-source for GMP's and MPFR's sources, python3 for the page's static
-# server, Chromium and its WebDriver with Selenium for the page's tests, zip
+# server, Chromium and its WebDriver with Selenium for the page's tests (npm
+# for axe-core, its accessibility checker, from the npm registry), zip
 # for the site's archive. Debian's GMP and MPFR sources come by apt-get
 # source, which needs a deb-src entry (added below).
 deb_src=false
@@ -72,6 +73,7 @@ if [ "$goal" = web ] || [ "$goal" = ci ]; then
   need libmpfr-dev file_exists /usr/include/mpfr.h
   need emscripten have emcc
   need nodejs have node
+  need npm have npm
   need m4 have m4
   need dpkg-dev have dpkg-source
   need python3 have python3

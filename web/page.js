@@ -1331,6 +1331,13 @@
 
   // Offline: over http(s) a service worker keeps the site's files. A page
   // opened from the disk has no need of it (and may not register one).
+  // The manifest too: a browser refuses to read it from file://.
+  if (/^https?:$/.test(location.protocol)) {
+    var manifest = document.createElement('link');
+    manifest.rel = 'manifest';
+    manifest.href = 'manifest.webmanifest';
+    document.head.appendChild(manifest);
+  }
   if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
     navigator.serviceWorker.register('service-worker.js').catch(function () {
       // Refused (a private window, a browser policy): the page works online as it is.
