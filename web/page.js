@@ -432,17 +432,19 @@
 
   function buildReference() {
     if (!TABLES) return;
-    var list = document.createElement('dl');
+    var list = document.createElement('ul');
+    list.className = 'commands';
     COMMANDS.forEach(function (command) {
-      var entry = document.createElement('div');
+      var entry = document.createElement('li');
       entry.className = 'command-entry';
       entry.dataset.code = String(command.code);
       var picture = document.createElement('div');
       picture.innerHTML = drawing(command.code, null).svg;
       var words = document.createElement('div');
-      var term = document.createElement('dt');
+      var term = document.createElement('p');
+      term.className = 'command-name';
       term.innerHTML = '<span class="code">' + command.code + '</span> ' + escapeText(command.name);
-      var description = document.createElement('dd');
+      var description = document.createElement('p');
       description.textContent = measurementWords(command);
       words.appendChild(term);
       words.appendChild(description);
