@@ -606,7 +606,11 @@
     batchChanged();
   }
 
-  function chooseText(from) {
+  // `same`: the text is the batch that was chosen, as text (the report on
+  // screen still belongs to it).
+  function chooseText(from, same) {
+    var before = last;
+    if (same) last = null;
     chosen = null;
     batchText.readOnly = false;
     editText.hidden = true;
@@ -615,6 +619,7 @@
     batchSource.textContent = 'The batch: the text above' + (from ? ' (' + from + ')' : '') +
       ', each line end as CR LF.';
     batchChanged();
+    last = before;
   }
 
   function openFile(file) {
@@ -673,8 +678,11 @@
 
   editText.addEventListener('click', function () {
     if (!chosen || chosen.length > EDIT_LIMIT) return;
-    batchText.value = displayText(chosen);
-    chooseText(chosenLabel + ', edited as text');
+    var bytes = chosen;
+    batchText.value = displayText(bytes);
+    var same = textBytes(batchText.value);
+    chooseText(chosenLabel + ', edited as text',
+               same.length === bytes.length && same.every(function (b, k) { return b === bytes[k]; }));
     rememberText();
     batchText.focus();
   });
@@ -1077,13 +1085,16 @@
     };
     var starts = [];
     lines.forEach(function (line, index) { if (isTitle(line, index)) starts.push(index); });
-    if (starts.length === 0 || starts.length > commands.length) return;
+    // Past the last command's block: the words of the batch's end.
+    var closing = starts.length > commands.length ? starts[commands.length] : lines.length;
+    starts = starts.slice(0, commands.length);
+    if (starts.length === 0) return;
     report.textContent = '';
     blocks = [];
     report.appendChild(document.createTextNode(lines.slice(0, starts[0]).join('\n') + '\n'));
     starts.forEach(function (start, k) {
-      var end = k + 1 < starts.length ? starts[k + 1] : lines.length;
-      var lastBlock = k + 1 === starts.length;
+      var end = k + 1 < starts.length ? starts[k + 1] : closing;
+      var lastBlock = k + 1 === starts.length && closing === lines.length;
       var block = document.createElement('span');
       block.className = 'block';
       block.dataset.command = String(k);
@@ -1098,6 +1109,7 @@
       blocks.push(block);
       if (after) report.appendChild(document.createTextNode(after));
     });
+    if (closing < lines.length) report.appendChild(document.createTextNode(lines.slice(closing).join('\n')));
   }
 
   report.addEventListener('click', function (event) {

@@ -494,6 +494,13 @@ class Page(unittest.TestCase):
                 self.assertEqual(self.cursor_line(), line)
                 mark = self.element('line-mark')
                 self.assertTrue(mark.is_displayed())
+        # The cylinder's block in the report and its lines in the batch.
+        block = self.driver.find_element(By.CSS_SELECTOR, '#report .block')
+        self.assertTrue(block.get_attribute('textContent').startswith('Cylinder'))
+        block.click()
+        self.assertEqual(self.cursor_line(), 1)
+        self.put_cursor(2)
+        self.assertIn('linked', block.get_attribute('class'))
 
     def test_run_summary_names_the_line_of_an_error_106(self):
         self.set_editor('\n'.join(CYLINDER_LINES + ['9', '2,5', '3', '12']))
@@ -646,12 +653,22 @@ class Page(unittest.TestCase):
         examples_dir = pathlib.Path(__file__).resolve().parents[2] / 'examples'
         expected, code = native_report((examples_dir / 'batch.txt').read_bytes())
         self.check_run(None, expected, code, 'example from file://')
+        # Its blocks linked with the batch's lines, the report shown is the report.
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, '#report .block')), 15)
+        self.assertEqual(self.text_of('report'), expected.decode('cp437').replace('\r\n', '\n'))
         if ARGS.screenshot:
             # The report beside a command of the batch and its drawing.
             self.element('edit-text').click()
-            self.put_cursor(30)
-            self.driver.execute_script('window.scrollTo(0, 0);')
-            self.driver.save_screenshot(ARGS.screenshot)
+            self.assertNotIn('changed', self.element('run-summary').text)
+            blocks = self.driver.find_elements(By.CSS_SELECTOR, '#report .block')
+            [block for block in blocks if block.get_attribute('textContent').startswith('Cylinder (Vol')][0].click()
+            self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                        {'width': 1200, 'height': 1900, 'deviceScaleFactor': 1, 'mobile': False})
+            try:
+                self.driver.execute_script('window.scrollTo(0, 0);')
+                self.driver.save_screenshot(ARGS.screenshot)
+            finally:
+                self.driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
 
 
 def main():
