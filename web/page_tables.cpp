@@ -12,8 +12,9 @@
 
 #include "calculator/commands.hpp"
 #include "calculator/report_lines.hpp"
+#include "calculator/startup.hpp"
 #include "host/cp437.hpp"
-#include "textnum/exit_meanings.hpp"
+#include "shell/exit_meanings.hpp"
 
 namespace {
 
@@ -135,25 +136,27 @@ int main(int argc, char** argv) {
     std::fputs("\n  ],\n", out);
 
     std::fputs("  exitMeanings: {\n", out);
-    for (const textnum::ExitMeaning& meaning : textnum::EXIT_MEANINGS) {
+    for (const shell::ExitMeaning& meaning : shell::EXIT_MEANINGS) {
         std::fprintf(out, "    %u: ", static_cast<unsigned>(meaning.code));
         string(meaning.words);
         std::fputs(",\n", out);
     }
     std::fputs("  },\n", out);
     std::fprintf(out, "  deviceFailures: { first: %u, last: %u, words: ", static_cast<unsigned>(host::DEVICE_FAILURE_BASE),
-                 static_cast<unsigned>(textnum::DEVICE_FAILURE_LAST));
-    string(textnum::DEVICE_FAILURE_WORDS);
-    std::fprintf(out, " },\n  endedWithoutMessage: %u,\n  interrupted: ", static_cast<unsigned>(textnum::EXIT_INTERRUPTED));
-    string(textnum::INTERRUPTED_WORDS);
+                 static_cast<unsigned>(shell::DEVICE_FAILURE_LAST));
+    string(shell::DEVICE_FAILURE_WORDS);
+    std::fprintf(out, " },\n  endedWithoutMessage: %u,\n  interrupted: ", static_cast<unsigned>(shell::EXIT_INTERRUPTED));
+    string(shell::INTERRUPTED_WORDS);
     std::fputs(",\n  noCoprocessor: ", out);
-    string(textnum::NO_COPROCESSOR_WORDS);
+    string(shell::NO_COPROCESSOR_WORDS);
     std::fputs(",\n  noCoprocessorLine: ", out);
-    string(textnum::NO_COPROCESSOR_LINE);
+    std::string_view refusal = NO_COPROCESSOR_MESSAGE;
+    while (!refusal.empty() && (refusal.back() == '\r' || refusal.back() == '\n')) refusal.remove_suffix(1);
+    string(refusal);
     std::fputs(",\n  coprocessorVariable: ", out);
-    string(textnum::COPROCESSOR_VARIABLE);
+    string(COPROCESSOR_VARIABLE);
     std::fputs(",\n  coprocessorWords: ", out);
-    string(textnum::COPROCESSOR_VARIABLE_WORDS);
+    string(shell::COPROCESSOR_VARIABLE_WORDS);
     std::fputs(",\n};\n", out);
     if (std::fclose(out) != 0) {
         std::perror(argv[1]);

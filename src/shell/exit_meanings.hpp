@@ -10,7 +10,14 @@
 #include "host/error_numbers.hpp"
 #include "textnum/run_time_errors.hpp"
 
-namespace textnum {
+namespace shell {
+
+using textnum::ERROR_INVALID_OPERATION;
+using textnum::ERROR_MALFORMED_NUMBER;
+using textnum::ERROR_OVERFLOW;
+using textnum::ERROR_ZERO_DIVIDE;
+using textnum::EXIT_INTERRUPTED;
+using textnum::EXIT_USAGE;
 
 struct ExitMeaning {
     std::uint16_t code;
@@ -41,18 +48,17 @@ inline constexpr ExitMeaning EXIT_MEANINGS[] = {
 inline constexpr std::uint16_t DEVICE_FAILURE_LAST = host::GENERAL_FAILURE;
 inline constexpr std::string_view DEVICE_FAILURE_WORDS = "a device failed";
 
-// 255 has two causes, told apart by the report: the refusal's line is its
-// only content.
+// 255 has two causes, told apart by the report: the refusal's line
+// (calculator/startup.hpp) is its only content.
 inline constexpr std::string_view INTERRUPTED_WORDS = "stopped by the user interrupt (Ctrl-C); the report so far is kept";
 inline constexpr std::string_view NO_COPROCESSOR_WORDS = "no coprocessor: the variable \"87\" says there is none";
-inline constexpr std::string_view NO_COPROCESSOR_LINE = "Numeric co-processor required";
 
-// The variable "87", as a person setting it needs to know it.
-inline constexpr std::string_view COPROCESSOR_VARIABLE = "87";
+// The variable "87" (calculator/startup.hpp), as a person setting it needs
+// to know it.
 inline constexpr std::string_view COPROCESSOR_VARIABLE_WORDS =
     "The environment variable \"87\" tells the program whether the computer has a numeric coprocessor: "
     "a value starting with Y or y says it has one; any other value says it has none, and the program writes "
     "\"Numeric co-processor required\" and ends with exit code 255. Not set, the program looks for itself "
     "(here it always finds one).";
 
-}  // namespace textnum
+}  // namespace shell
