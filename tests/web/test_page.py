@@ -316,6 +316,16 @@ class Page(unittest.TestCase):
         self.assertEqual(len(self.driver.execute_script('return arguments[0].value;', editor)),
                          len(batch.replace(b'\r\n', b'\n')))
         self.check_run(None, expected, code, 'a long file as text')
+        # Past what the editor takes at once, a file is not offered for
+        # editing, says why, and runs as it is.
+        batch = subprocess.run([ARGS.generator, '--seed', '2', '--commands', '40000', '--mix', 'realistic'],
+                               stdout=subprocess.PIPE, check=True, timeout=WAIT).stdout
+        self.assertGreater(len(batch), 1 << 19)
+        self.open_batch(batch)
+        self.assertFalse(self.element('edit-text').is_displayed())
+        self.assertIn('too large to edit here', self.element('batch-source').text)
+        expected, code = native_report(batch)
+        self.check_run(batch, expected, code, 'a file too large to edit')
 
     def test_copy_without_the_clipboard_interface(self):
         # As on a page served by plain http from another host: no
