@@ -575,6 +575,16 @@ class Page(unittest.TestCase):
             self.element('edit-text').click()
             self.assertIsNone(self.element('batch-text').get_attribute('readonly'))
 
+    def screenshot(self, path):
+        """The page from its top, tall enough to show the report's start."""
+        self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                    {'width': 1200, 'height': 1900, 'deviceScaleFactor': 1, 'mobile': False})
+        try:
+            self.driver.execute_script('window.scrollTo(0, 0);')
+            self.driver.save_screenshot(path)
+        finally:
+            self.driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
+
     def axe_violations(self):
         with open(ARGS.axe, encoding='utf-8') as script:
             self.driver.execute_script(script.read())
@@ -607,8 +617,7 @@ class Page(unittest.TestCase):
                     self.assertEqual(self.run_batch(), 106)
                     self.assertEqual(self.axe_violations(), [], 'after a run')
                     if ARGS.screenshot and scheme == 'dark':
-                        self.driver.execute_script('window.scrollTo(0, 0);')
-                        self.driver.save_screenshot(str(pathlib.Path(ARGS.screenshot).with_suffix('')) + '-dark.png')
+                        self.screenshot(str(pathlib.Path(ARGS.screenshot).with_suffix('')) + '-dark.png')
         finally:
             self.set_scheme('light')
 
@@ -672,13 +681,7 @@ class Page(unittest.TestCase):
             self.assertNotIn('changed', self.element('run-summary').text)
             blocks = self.driver.find_elements(By.CSS_SELECTOR, '#report .block')
             [block for block in blocks if block.get_attribute('textContent').startswith('Cylinder (Vol')][0].click()
-            self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
-                                        {'width': 1200, 'height': 1900, 'deviceScaleFactor': 1, 'mobile': False})
-            try:
-                self.driver.execute_script('window.scrollTo(0, 0);')
-                self.driver.save_screenshot(ARGS.screenshot)
-            finally:
-                self.driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
+            self.screenshot(ARGS.screenshot)
 
 
 def main():
