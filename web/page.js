@@ -893,7 +893,8 @@
     var lines = text.split('\r\n');
     this.announced = lines.pop();
     lines.forEach(function (line) {
-      var found = /^\s*([^>]*?)\s*>\s*(\S+)$/.exec(line);
+      // The result itself; its multiple of pi that follows is left unsaid.
+      var found = /^\s*([^>]*?)\s*>\s*([-+.\dE]+)$/.exec(line);
       if (found && TABLES.resultLabels.indexOf(found[1]) >= 0) consoleAnnounce.textContent = found[1] + ': ' + found[2];
     });
   };
@@ -1326,6 +1327,8 @@
         status.textContent = copied ? 'The report is on the clipboard.' :
           'Copying is not available here: select the report and copy it yourself, or download it.';
       });
+    }, function () {
+      status.textContent = 'The report (' + last.length + ' bytes) is too large to copy here: download it.';
     });
   });
 

@@ -356,8 +356,14 @@ class Page(unittest.TestCase):
         last_line = cylinder.decode('cp437').split('\r\n')[-4]
         WebDriverWait(self.driver, WAIT).until(lambda d: last_line in self.element('report').text)
         self.assertEqual(self.element('exit-code').text, '')
+        # A screen reader hears the command's result, not each line of the
+        # screen; then the end.
+        self.assertIsNone(self.element('console-screen').get_attribute('aria-live'))
+        surface = [line for line in cylinder.decode('cp437').split('\r\n') if line.startswith('  Surface area>')][0]
+        self.assertEqual(self.text_of('console-announce'), 'Surface area: ' + surface.split('>')[1].strip())
         self.element('end-batch').click()
         self.assertEqual(self.wait_for_exit(), 0)
+        self.assertIn('exit code 0', self.text_of('console-announce'))
         self.assertEqual(self.download('download-report', 'report.txt'), cylinder)
         self.assertIn('StervolR', self.element('console-screen').text)
 
