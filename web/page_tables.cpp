@@ -55,7 +55,8 @@ void string(std::string_view text) {
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= host::CP437_UPPER_HALF_START) {
-            std::fprintf(out, "\\u%04x", static_cast<unsigned>(host::CP437_UPPER_HALF[byte - host::CP437_UPPER_HALF_START]));
+            std::fprintf(out, "\\u%04x",
+                         static_cast<unsigned>(host::CP437_UPPER_HALF[byte - host::CP437_UPPER_HALF_START]));
         } else if (c == '"' || c == '\\') {
             std::fprintf(out, "\\%c", c);
         } else {
@@ -142,10 +143,12 @@ int main(int argc, char** argv) {
         std::fputs(",\n", out);
     }
     std::fputs("  },\n", out);
-    std::fprintf(out, "  deviceFailures: { first: %u, last: %u, words: ", static_cast<unsigned>(host::DEVICE_FAILURE_BASE),
+    std::fprintf(out,
+                 "  deviceFailures: { first: %u, last: %u, words: ", static_cast<unsigned>(host::DEVICE_FAILURE_BASE),
                  static_cast<unsigned>(shell::DEVICE_FAILURE_LAST));
     string(shell::DEVICE_FAILURE_WORDS);
-    std::fprintf(out, " },\n  endedWithoutMessage: %u,\n  interrupted: ", static_cast<unsigned>(shell::EXIT_INTERRUPTED));
+    std::fprintf(out,
+                 " },\n  endedWithoutMessage: %u,\n  interrupted: ", static_cast<unsigned>(shell::EXIT_INTERRUPTED));
     string(shell::INTERRUPTED_WORDS);
     std::fputs(",\n  noCoprocessor: ", out);
     string(shell::NO_COPROCESSOR_WORDS);

@@ -50,7 +50,8 @@ inline constexpr std::string_view DEVICE_FAILURE_WORDS = "a device failed";
 
 // 255 has two causes, told apart by the report: the refusal's line
 // (calculator/startup.hpp) is its only content.
-inline constexpr std::string_view INTERRUPTED_WORDS = "stopped by the user interrupt (Ctrl-C); the report so far is kept";
+inline constexpr std::string_view INTERRUPTED_WORDS =
+    "stopped by the user interrupt (Ctrl-C); the report so far is kept";
 inline constexpr std::string_view NO_COPROCESSOR_WORDS = "no coprocessor: the variable \"87\" says there is none";
 
 // The variable "87" (calculator/startup.hpp), as a person setting it needs
