@@ -133,9 +133,11 @@
 
   // ---------------------------------------------------------------------
   // The batch's commands as the program reads them: a command line, then
-  // one line for each measurement; a code outside 1 to 16 is passed over,
-  // code 12, a line that is no integer, or the end of the text ends the
-  // batch. For the drawing at the cursor and the report's blocks.
+  // each measurement on a line of its own (empty or blank lines before a
+  // measurement passed over, the rest of its line too); a code outside 1 to
+  // 16 is passed over, code 12, a line that is no integer, or the end of
+  // the text ends the batch. For the drawing at the cursor and the
+  // report's blocks.
 
   function commandsOf(text) {
     var lines = text.split('\n');
@@ -149,9 +151,14 @@
       if (code < 1 || code > COMMANDS.length) { k++; continue; }
       var count = COMMANDS[code - 1].measurements.length;
       var values = [];
-      for (var m = 1; m <= count; m++) values.push(k + m < lines.length ? parseFloat(lines[k + m]) : NaN);
-      found.push({ code: code, first: k + 1, last: Math.min(k + count + 1, lines.length), values: values });
-      k += count + 1;
+      var at = k + 1;
+      for (var m = 0; m < count; m++) {
+        while (at < lines.length && /^[\x00-\x20]*$/.test(lines[at])) at++;
+        values.push(at < lines.length ? parseFloat(lines[at]) : NaN);
+        at++;
+      }
+      found.push({ code: code, first: k + 1, last: Math.max(k + 1, Math.min(at, lines.length)), values: values });
+      k = at;
     }
     return found;
   }

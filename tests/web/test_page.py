@@ -485,6 +485,14 @@ class Page(unittest.TestCase):
                     self.assertTrue(label.endswith(' ' + value), label)
                 self.assertIn(name, self.element('drawing-caption').text)
         self.assertIn('"87"', self.element('command-reference').text)
+        # Empty lines before a measurement are passed over, as the program
+        # reads them: the command at line 6 is code 9, not a measurement of 3.
+        self.set_editor('3\n\n2\n\n5\n9\n1\n \n4\n12', cursor_line=6)
+        drawing = self.element('solid-drawing')
+        self.assertTrue(drawing.find_elements(By.CSS_SELECTOR, 'svg[data-code="9"]'))
+        self.assertIn('Height 4', self.element('drawing-caption').text)
+        self.put_cursor(3)
+        self.assertIn('Radius 2, Height 5', self.element('drawing-caption').text)
 
     def test_lf_file_converted_to_cr_lf(self):
         lines = CYLINDER_LINES + ['6', '3', '12']
