@@ -1030,7 +1030,7 @@
 
   // What a browser user can act on: no manual page, no code offsets.
   function plainWords(words) {
-    return words.replace(/: see [^)]*\)/, ')').replace(/ \(run-time error \d+\)$/, '');
+    return words.replace(/: see [^\s()]+(\(\d+\))?/, '').replace(/ \(run-time error \d+\)$/, '');
   }
 
   function summarize(code, meaning, errorNumber, lines, typed) {

@@ -502,7 +502,7 @@ class Page(unittest.TestCase):
         self.assertEqual(self.run_batch(), 0)
         self.assertIn('line 1', self.element('run-summary').text)
         self.assertIn('CR LF', self.element('run-summary').text)
-        self.assertNotIn('stervolr(1)', self.element('run-summary').text)
+        self.assertIn('(the batch has LF line ends; it needs CR LF)\n', self.element('run-summary').text)
         convert.click()
         self.assertFalse(self.element('convert-crlf').is_displayed())
         expected, code = native_report(crlf(lines))
