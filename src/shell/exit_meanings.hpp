@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "host/error_numbers.hpp"
+#include "shell/diagnostics.hpp"
 #include "textnum/run_time_errors.hpp"
 
 namespace shell {
@@ -17,7 +18,6 @@ using textnum::ERROR_MALFORMED_NUMBER;
 using textnum::ERROR_OVERFLOW;
 using textnum::ERROR_ZERO_DIVIDE;
 using textnum::EXIT_INTERRUPTED;
-using textnum::EXIT_USAGE;
 
 struct ExitMeaning {
     std::uint16_t code;
