@@ -249,12 +249,19 @@ web: deps-web
 	  -DSTERVOLR_LINUX_BUILD="$(BUILD_PATH)"
 	cmake --build "$(WEB_BUILD_DIR)" -j $(JOBS)
 
+# axe-core, the page's accessibility checker: a test tool from the npm
+# registry, kept in $(WEB_BUILD_DIR)/test-tools.
+AXE_VERSION ?= 4.11.0
+
 # Every golden case and the fault cases that mean something there under
 # Node.js, a short differential round against the Linux program of
 # $(BUILD_DIR), and the page in headless Chromium (tests/web).
 web-test: deps-web
 	$(MAKE) build
 	$(MAKE) web
+	[ -f "$(WEB_BUILD_DIR)/test-tools/node_modules/axe-core/package.json" ] && \
+	  grep -q '"version": "$(AXE_VERSION)"' "$(WEB_BUILD_DIR)/test-tools/node_modules/axe-core/package.json" || \
+	  npm install --no-audit --no-fund --no-save --prefix "$(WEB_BUILD_DIR)/test-tools" axe-core@$(AXE_VERSION)
 	ctest --test-dir "$(WEB_BUILD_DIR)" --output-on-failure -j $(JOBS)
 
 # The site as $(WEB_BUILD_DIR)/stervolr-VERSION-web.zip, and the npm package

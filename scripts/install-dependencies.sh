@@ -63,7 +63,8 @@ if [ "$goal" = windows ] || [ "$goal" = ci ]; then
 fi
 # The wasm build: emscripten (Debian's runs under Node.js), m4 and
 # dpkg-source for GMP's and MPFR's sources, python3 for the page's static
-# server, Chromium and its WebDriver with Selenium for the page's tests, zip
+# server, Chromium and its WebDriver with Selenium for the page's tests (npm
+# for axe-core, its accessibility checker, from the npm registry), zip
 # for the site's archive, npm for the npm package and its test. Debian's GMP and MPFR sources come by apt-get
 # source, which needs a deb-src entry (added below).
 deb_src=false

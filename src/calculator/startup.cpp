@@ -17,7 +17,7 @@ struct Declaration {
 };
 
 Declaration declared_coprocessor() {
-    const char* value = textnum::environment_value("87");
+    const char* value = textnum::environment_value(COPROCESSOR_VARIABLE);
     if (value == nullptr) return Declaration{false, false};
     return Declaration{true, value[0] == 'Y' || value[0] == 'y'};
 }
@@ -28,7 +28,7 @@ void start_arithmetic_or_refuse() {
     const Declaration declared = declared_coprocessor();
     const bool present = declared.found ? declared.present : arithmetic::coprocessor_answers_probe();
     if (!present) {
-        textnum::write_direct("Numeric co-processor required\r\n");
+        textnum::write_direct(NO_COPROCESSOR_MESSAGE);
         textnum::halt_program(textnum::EXIT_NO_COPROCESSOR);
     }
     arithmetic::start_arithmetic();

@@ -16,7 +16,8 @@ folder=$(basename "$zip" .zip)
 [[ $folder =~ ^stervolr-[0-9][0-9.]*-web$ ]] || fail "file name $(basename "$zip") is not stervolr-VERSION-web.zip"
 
 unzip -Z1 "$zip" | grep -v '/$' | sort > "$work/files"
-printf "$folder/%s\n" examples.js index.html page.js stervolr-worker.js style.css LICENSE.txt \
+printf "$folder/%s\n" examples.js index.html page.js page-tables.js service-worker.js manifest.webmanifest icon.svg \
+  stervolr-worker.js style.css LICENSE.txt \
   licences/README.txt licences/LGPL-3.txt licences/GPL-3.txt licences/gmp-copyright.txt licences/mpfr-copyright.txt |
   sort > "$work/expected"
 cmp -s "$work/files" "$work/expected" || fail "the zip holds $(tr '\n' ' ' < "$work/files"), expected $(tr '\n' ' ' < "$work/expected")"

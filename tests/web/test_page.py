@@ -12,8 +12,11 @@ page is saved.
 
     test_page.py --site DIR --native PROGRAM --generator GENERATOR
                  --golden DIR --chromium PATH --chromedriver PATH
-                 [--screenshot FILE]
+                 --axe AXE.MIN.JS [--screenshot FILE]
 """
+import base64
+import hashlib
+import re
 import argparse
 import functools
 import http.server
@@ -48,11 +51,17 @@ CYLINDER_LINES = ['3', '2', '5']
 ENDINGS = [
     ('complete', CYLINDER_LINES + ['12'], None, 0, 'the batch is complete', None),
     ('refused', CYLINDER_LINES + ['12'], 'N', 255, 'no coprocessor', None),
-    ('run-time error', CYLINDER_LINES + ['3', 'x'], None, 106, 'a number in the batch is malformed',
-     'The last line, "Runtime error 106 at 0000:0236.", says the program stopped with error 106 '
-     '(a number in the batch is malformed)'),
+    ('run-time error', CYLINDER_LINES + ['3', 'x'], None, 106, 'a measurement is not a number',
+     'The last line, "Runtime error 106 at 0000:0236.", is how the program ends on an error: error 106, '
+     'a measurement is not a number.'),
 ]
 STOPPED = 'stopped by the user interrupt (Ctrl-C)'
+# Serious and critical: what keeps someone from using the page.
+AXE_IMPACTS = ('serious', 'critical')
+
+
+def crlf(lines):
+    return ''.join(line + '\r\n' for line in lines).encode()
 
 
 def native_report(batch, environment=None):
@@ -69,16 +78,21 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+def serve(directory):
+    """A static server of the folder on 127.0.0.1 and its base address."""
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), functools.partial(QuietHandler, directory=directory))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, 'http://127.0.0.1:%d/' % server.server_address[1]
+
+
 class Page(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.work = pathlib.Path(tempfile.mkdtemp(prefix='stervolr-page-'))
         cls.downloads = cls.work / 'downloads'
         cls.downloads.mkdir()
-        handler = functools.partial(QuietHandler, directory=ARGS.site)
-        cls.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
-        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
-        cls.base = 'http://127.0.0.1:%d/' % cls.server.server_address[1]
+        cls.server, cls.base = serve(ARGS.site)
+        cls.offline_base = None
 
         options = webdriver.ChromeOptions()
         options.binary_location = ARGS.chromium
@@ -106,7 +120,8 @@ class Page(unittest.TestCase):
     def tearDownClass(cls):
         try:
             cls.collect_requests()
-            allowed = (cls.base, pathlib.Path(ARGS.site).resolve().as_uri() + '/', 'blob:', 'data:')
+            allowed = (cls.base, pathlib.Path(ARGS.site).resolve().as_uri() + '/', 'blob:', 'data:') + \
+                ((cls.offline_base,) if cls.offline_base else ())
             foreign = [url for url in cls.requests if not url.startswith(allowed)]
             if foreign:
                 raise AssertionError('requests beyond the site: %s' % foreign)
@@ -301,6 +316,16 @@ class Page(unittest.TestCase):
         self.assertEqual(len(self.driver.execute_script('return arguments[0].value;', editor)),
                          len(batch.replace(b'\r\n', b'\n')))
         self.check_run(None, expected, code, 'a long file as text')
+        # Past what the editor takes at once, a file is not offered for
+        # editing, says why, and runs as it is.
+        batch = subprocess.run([ARGS.generator, '--seed', '2', '--commands', '40000', '--mix', 'realistic'],
+                               stdout=subprocess.PIPE, check=True, timeout=WAIT).stdout
+        self.assertGreater(len(batch), 1 << 19)
+        self.open_batch(batch)
+        self.assertFalse(self.element('edit-text').is_displayed())
+        self.assertIn('too large to edit here', self.element('batch-source').text)
+        expected, code = native_report(batch)
+        self.check_run(batch, expected, code, 'a file too large to edit')
 
     def test_copy_without_the_clipboard_interface(self):
         # As on a page served by plain http from another host: no
@@ -331,8 +356,14 @@ class Page(unittest.TestCase):
         last_line = cylinder.decode('cp437').split('\r\n')[-4]
         WebDriverWait(self.driver, WAIT).until(lambda d: last_line in self.element('report').text)
         self.assertEqual(self.element('exit-code').text, '')
+        # A screen reader hears the command's result, not each line of the
+        # screen; then the end.
+        self.assertIsNone(self.element('console-screen').get_attribute('aria-live'))
+        surface = [line for line in cylinder.decode('cp437').split('\r\n') if line.startswith('  Surface area>')][0]
+        self.assertEqual(self.text_of('console-announce'), 'Surface area: ' + surface.split('>')[1].strip())
         self.element('end-batch').click()
         self.assertEqual(self.wait_for_exit(), 0)
+        self.assertIn('exit code 0', self.text_of('console-announce'))
         self.assertEqual(self.download('download-report', 'report.txt'), cylinder)
         self.assertIn('StervolR', self.element('console-screen').text)
 
@@ -382,35 +413,295 @@ class Page(unittest.TestCase):
         expected, code = native_report(small)
         self.check_run(small, expected, code, 'after the Stop')
 
-    def test_readable_at_200_percent_zoom(self):
+    def test_readable_at_200_percent_zoom_and_on_a_phone(self):
         # 200% zoom of a 1200-pixel window: 600 CSS pixels at twice the
-        # density. Nothing but the report's own scrolling block is wider.
+        # density; a 375-pixel phone. Nothing but the report's own
+        # scrolling blocks is wider, even with a long diagnostic line.
+        self.set_editor('\n'.join(['6', '2', '1234567890' * 8]))
+        self.run_batch()
+        for width, density, mobile in ((600, 2, False), (375, 3, True)):
+            self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                        {'width': width, 'height': 700, 'deviceScaleFactor': density, 'mobile': mobile})
+            try:
+                with self.subTest(width=width):
+                    page, room = self.driver.execute_script(
+                        'return [document.documentElement.scrollWidth, window.innerWidth];')
+                    self.assertLessEqual(page, room)
+            finally:
+                self.driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
+
+    def set_editor(self, text, cursor_line=None):
+        """The editor's text as typed, the cursor at the start of a line."""
+        editor = self.use_editor()
+        self.driver.execute_script(
+            'var e = arguments[0]; e.value = arguments[1]; e.dispatchEvent(new Event("input"));', editor, text)
+        if cursor_line is not None:
+            self.put_cursor(cursor_line)
+        return editor
+
+    def put_cursor(self, line):
+        self.driver.execute_script(
+            'var e = arguments[0], at = 0;'
+            'for (var n = 1; n < arguments[1]; n++) at = e.value.indexOf("\\n", at) + 1;'
+            'e.focus(); e.setSelectionRange(at, at); e.dispatchEvent(new Event("keyup"));',
+            self.element('batch-text'), line)
+
+    def cursor_line(self):
+        return self.driver.execute_script(
+            'var e = arguments[0]; return e.value.slice(0, e.selectionStart).split("\\n").length;',
+            self.element('batch-text'))
+
+    def help_commands(self):
+        """The program's own command table: its --help, code by code."""
+        text = subprocess.run([ARGS.native, '--help'], stdout=subprocess.PIPE, check=True,
+                              timeout=WAIT).stdout.decode()
+        text = text.split('Command codes', 1)[1].split('\n\n', 1)[0]
+        return {int(m.group(1)): (m.group(2), m.group(3).split(', ') if m.group(3) else [])
+                for m in re.finditer(r'^ {1,2}(\d{1,2})  ([^:\n]+)(?::\s+(.+))?$', text, re.M)}
+
+    def test_reference_and_a_drawing_for_every_code(self):
+        commands = self.help_commands()
+        self.assertEqual(sorted(commands), list(range(1, 17)))
+        for code, (name, measurements) in sorted(commands.items()):
+            with self.subTest(code=code):
+                entry = self.driver.find_element(By.CSS_SELECTOR, '#command-reference [data-code="%d"]' % code)
+                words = entry.text
+                self.assertIn(name, words)
+                for place, measurement in enumerate(measurements, 1):
+                    self.assertIn('%d. %s' % (place, measurement), words)
+                self.assertTrue(entry.find_elements(By.CSS_SELECTOR, 'svg[data-code="%d"]' % code))
+                # The drawing at the cursor: the command's solid, each
+                # measurement labelled with the value the batch gives it.
+                values = ['%d' % (2 + k) for k in range(len(measurements))]
+                self.set_editor('\n'.join(['3', '2', '5', str(code)] + values + ['12']), cursor_line=4 + len(values))
+                drawing = self.element('solid-drawing')
+                self.assertTrue(drawing.find_elements(By.CSS_SELECTOR, 'svg[data-code="%d"]' % code))
+                labels = self.driver.execute_script(
+                    'return Array.from(arguments[0].querySelectorAll("text.label")).sort(function (a, b) {'
+                    '  return a.dataset.measurement - b.dataset.measurement; }).map(function (t) {'
+                    '  return t.textContent; });', drawing)
+                self.assertEqual(len(labels), len(measurements))
+                for label, value in zip(labels, values):
+                    self.assertTrue(label.endswith(' ' + value), label)
+                self.assertIn(name, self.element('drawing-caption').text)
+        self.assertIn('"87"', self.element('command-reference').text)
+        # Empty lines before a measurement are passed over, as the program
+        # reads them: the command at line 6 is code 9, not a measurement of 3.
+        self.set_editor('3\n\n2\n\n5\n9\n1\n \n4\n12', cursor_line=6)
+        drawing = self.element('solid-drawing')
+        self.assertTrue(drawing.find_elements(By.CSS_SELECTOR, 'svg[data-code="9"]'))
+        self.assertIn('Height 4', self.element('drawing-caption').text)
+        self.put_cursor(3)
+        self.assertIn('Radius 2, Height 5', self.element('drawing-caption').text)
+
+    def test_lf_file_converted_to_cr_lf(self):
+        lines = CYLINDER_LINES + ['6', '3', '12']
+        self.open_batch('\n'.join(lines).encode() + b'\n')
+        convert = self.element('convert-crlf')
+        self.assertTrue(convert.is_displayed())
+        self.assertEqual(self.run_batch(), 0)
+        self.assertIn('line 1', self.element('run-summary').text)
+        self.assertIn('CR LF', self.element('run-summary').text)
+        self.assertIn('(the batch has LF line ends; it needs CR LF)\n', self.element('run-summary').text)
+        convert.click()
+        self.assertFalse(self.element('convert-crlf').is_displayed())
+        expected, code = native_report(crlf(lines))
+        self.check_run(None, expected, code, 'converted to CR LF')
+
+    def test_diagnostic_moves_the_cursor_to_its_line(self):
+        # Line 4 holds a code outside 1 to 16, line 6 the measurement that is no number.
+        self.set_editor('\n'.join(CYLINDER_LINES + ['61', '9', '2,5', '3', '12']), cursor_line=1)
+        self.assertEqual(self.run_batch(), 106)
+        for line in (4, 6):
+            with self.subTest(line=line):
+                self.driver.find_element(By.CSS_SELECTOR, '#diagnostics [data-line="%d"]' % line).click()
+                self.assertEqual(self.cursor_line(), line)
+                mark = self.element('line-mark')
+                self.assertTrue(mark.is_displayed())
+        # The cylinder's block in the report and its lines in the batch.
+        block = self.driver.find_element(By.CSS_SELECTOR, '#report .block')
+        self.assertTrue(block.get_attribute('textContent').startswith('Cylinder'))
+        block.click()
+        self.assertEqual(self.cursor_line(), 1)
+        self.put_cursor(2)
+        self.assertIn('linked', block.get_attribute('class'))
+
+    def test_run_summary_names_the_line_of_an_error_106(self):
+        self.set_editor('\n'.join(CYLINDER_LINES + ['9', '2,5', '3', '12']))
+        self.driver.execute_script('window.scrollTo(0, 0);')
+        self.assertEqual(self.run_batch(), 106)
+        summary = self.element('run-summary')
+        self.assertIn("rror 106 at line 5: '2,5' is not a number", summary.text)
+        self.assertIn('Exit code 106', summary.text)
+        self.assertNotIn('0000:', summary.text)
+        self.assertEqual(summary.get_attribute('aria-live'), 'polite')
+        top = self.driver.execute_script('return arguments[0].getBoundingClientRect().top;', summary)
+        self.assertTrue(0 <= top < self.driver.execute_script('return window.innerHeight;'), top)
+        # A changed batch marks the report as stale.
+        self.element('batch-text').send_keys('1')
+        self.assertIn('changed', summary.text)
+
+    def test_batch_in_the_address(self):
+        batch = crlf(CYLINDER_LINES + ['11', '2', '12'])
+        expected, code = native_report(batch)
+        link = base64.urlsafe_b64encode(batch).decode().rstrip('=')
+        self.open(self.base + 'index.html#batch=' + link)
+        self.assertEqual(self.run_batch(), code)
+        self.assertEqual(self.download('download-report', 'report.txt'), expected)
+        # Its link again, from the batch as typed.
+        self.set_editor('\n'.join(CYLINDER_LINES + ['11', '2', '12', '']))
+        self.element('share-link').click()
+        address = self.driver.execute_script('return location.hash;')
+        self.assertEqual(address, '#batch=' + link)
+
+    def test_remembered_batch_and_ctrl_enter(self):
+        text = '\n'.join(CYLINDER_LINES + ['10', '3', '4', '12'])
+        self.set_editor(text)
+        WebDriverWait(self.driver, WAIT).until(
+            lambda d: d.execute_script('return localStorage.getItem("stervolr-batch");') == text)
+        self.open(self.base + 'index.html')
+        editor = self.element('batch-text')
+        self.assertEqual(self.driver.execute_script('return arguments[0].value;', editor), text)
+        editor.send_keys(Keys.CONTROL, Keys.ENTER)
+        expected, code = native_report(crlf(text.split('\n')))
+        self.assertEqual(self.wait_for_exit(), code)
+        self.assertEqual(self.download('download-report', 'report.txt'), expected)
+        self.assertEqual(self.driver.execute_script('return arguments[0].value;', editor), text)
+
+    def test_same_file_and_example_read_again(self):
+        path = self.work / 'again.txt'
+        field = self.element('batch-file')
+        for lines in (CYLINDER_LINES + ['12'], ['6', '2', '12']):
+            path.write_bytes(crlf(lines))
+            field.send_keys(str(path))
+            WebDriverWait(self.driver, WAIT).until(
+                lambda d: '%d bytes' % len(crlf(lines)) in self.element('batch-source').text)
+            expected, code = native_report(crlf(lines))
+            self.check_run(None, expected, code, 'the same file, changed')
+        # Typing into the read-only editor says how to edit.
+        self.element('batch-text').send_keys('7')
+        self.assertIn('Edit as text', self.element('editor-note').text)
+        examples = Select(self.element('examples'))
+        for _ in range(2):
+            examples.select_by_index(3)
+            self.assertIn('the example cylinder', self.element('batch-source').text)
+            self.assertIsNotNone(self.element('batch-text').get_attribute('readonly'))
+            self.element('edit-text').click()
+            self.assertIsNone(self.element('batch-text').get_attribute('readonly'))
+
+    def screenshot(self, path):
+        """The page from its top, tall enough to show the report's start."""
         self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
-                                    {'width': 600, 'height': 700, 'deviceScaleFactor': 2, 'mobile': False})
+                                    {'width': 1200, 'height': 1900, 'deviceScaleFactor': 1, 'mobile': False})
         try:
-            width, room = self.driver.execute_script(
-                'return [document.documentElement.scrollWidth, window.innerWidth];')
-            self.assertLessEqual(width, room)
+            self.driver.execute_script('window.scrollTo(0, 0);')
+            self.driver.save_screenshot(path)
         finally:
             self.driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
+
+    def axe_violations(self):
+        with open(ARGS.axe, encoding='utf-8') as script:
+            self.driver.execute_script(script.read())
+        found = self.driver.execute_async_script(
+            'var done = arguments[arguments.length - 1];'
+            'axe.run(document).then(function (r) { done(r.violations.map(function (v) {'
+            '  return { id: v.id, impact: v.impact, nodes: v.nodes.map(function (n) { return n.target.join(" "); }) };'
+            '})); }, function (e) { done([{ id: "axe failed", impact: "critical", nodes: [String(e)] }]); });')
+        return [v for v in found if v['impact'] in AXE_IMPACTS]
+
+    def set_scheme(self, scheme):
+        self.driver.execute_cdp_cmd('Emulation.setEmulatedMedia',
+                                    {'features': [{'name': 'prefers-color-scheme', 'value': scheme}]})
+
+    def test_themes_and_accessibility(self):
+        self.driver.set_script_timeout(WAIT)
+        self.maxDiff = None
+        try:
+            for scheme in ('light', 'dark'):
+                self.set_scheme(scheme)
+                self.open(self.base + 'index.html')
+                with self.subTest(scheme=scheme):
+                    # The page's own colours: a dark page in the dark theme.
+                    paper = self.driver.execute_script(
+                        'return getComputedStyle(document.body).backgroundColor;')
+                    level = sum(int(c) for c in re.findall(r'\d+', paper)[:3]) / 3
+                    self.assertTrue(level < 60 if scheme == 'dark' else level > 200, paper)
+                    self.assertEqual(self.axe_violations(), [], 'before a run')
+                    self.set_editor('\n'.join(CYLINDER_LINES + ['9', '2,5']), cursor_line=1)
+                    self.assertEqual(self.run_batch(), 106)
+                    self.assertEqual(self.axe_violations(), [], 'after a run')
+                    if ARGS.screenshot and scheme == 'dark':
+                        self.screenshot(str(pathlib.Path(ARGS.screenshot).with_suffix('')) + '-dark.png')
+        finally:
+            self.set_scheme('light')
+
+    def test_heap_after_a_million_commands(self):
+        # The report (some 260 MB) is kept in Blobs, outside the page's heap,
+        # and downloads whole.
+        batch = subprocess.run([ARGS.generator, '--seed', '3', '--commands', '1000000', '--mix', 'realistic'],
+                               stdout=subprocess.PIPE, check=True, timeout=WAIT).stdout
+        self.open_batch(batch)
+        self.assertEqual(self.run_batch(), 0)
+        self.driver.execute_cdp_cmd('HeapProfiler.enable', {})
+        self.driver.execute_cdp_cmd('HeapProfiler.collectGarbage', {})
+        used = self.driver.execute_cdp_cmd('Runtime.getHeapUsage', {})['usedSize']
+        self.assertLess(used, 100 * 1024 * 1024)
+        self.assertIn('bytes not shown', self.text_of('report'))
+        env = {k: v for k, v in os.environ.items() if k != '87'}
+        native = subprocess.run([ARGS.native], input=batch, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                env=env, check=True, timeout=WAIT).stdout
+        downloaded = self.download('download-report', 'report.txt')
+        self.assertEqual(len(downloaded), len(native))
+        self.assertEqual(hashlib.sha256(downloaded).digest(), hashlib.sha256(native).digest())
+
+    def test_offline_through_the_service_worker(self):
+        server, base = serve(ARGS.site)
+        type(self).offline_base = base
+        try:
+            self.open(base + 'index.html')
+            WebDriverWait(self.driver, WAIT).until(
+                lambda d: d.execute_script('return !!navigator.serviceWorker.controller;'))
+        finally:
+            server.shutdown()
+            server.server_close()
+        try:
+            # The server is gone: the page, the program and the examples
+            # come from the service worker's cache.
+            self.open(base + 'index.html')
+            self.assertIn('StervolR', self.driver.title)
+            Select(self.element('examples')).select_by_index(3)
+            expected, code = native_report(crlf(['3', '2', '5', '9', '2', '5', '12']))
+            self.check_run(None, expected, code, 'offline')
+        finally:
+            self.open(self.base + 'index.html')
 
     def test_zz_from_file_url_and_screenshot(self):
         # Last: the page as opened from the disk, with no server.
         self.collect_requests()
         self.open(pathlib.Path(ARGS.site).resolve().joinpath('index.html').as_uri())
-        example = Select(self.element('examples'))
-        example.select_by_index(1)
+        examples = Select(self.element('examples'))
+        every = [option.text for option in examples.options if option.text.endswith('(every command)')]
+        self.assertEqual(every, ['batch.txt (every command)'])
+        examples.select_by_visible_text(every[0])
         examples_dir = pathlib.Path(__file__).resolve().parents[2] / 'examples'
-        expected, code = native_report((examples_dir / example.first_selected_option.text).read_bytes())
+        expected, code = native_report((examples_dir / 'batch.txt').read_bytes())
         self.check_run(None, expected, code, 'example from file://')
+        # Its blocks linked with the batch's lines, the report shown is the report.
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, '#report .block')), 15)
+        self.assertEqual(self.text_of('report'), expected.decode('cp437').replace('\r\n', '\n'))
         if ARGS.screenshot:
-            self.driver.save_screenshot(ARGS.screenshot)
+            # The report beside a command of the batch and its drawing.
+            self.element('edit-text').click()
+            self.assertNotIn('changed', self.element('run-summary').text)
+            blocks = self.driver.find_elements(By.CSS_SELECTOR, '#report .block')
+            [block for block in blocks if block.get_attribute('textContent').startswith('Cylinder (Vol')][0].click()
+            self.screenshot(ARGS.screenshot)
 
 
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
-    for option in ('--site', '--native', '--generator', '--golden', '--chromium', '--chromedriver'):
+    for option in ('--site', '--native', '--generator', '--golden', '--chromium', '--chromedriver', '--axe'):
         parser.add_argument(option, required=True)
     parser.add_argument('--screenshot')
     ARGS, rest = parser.parse_known_args()
