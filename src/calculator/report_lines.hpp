@@ -10,6 +10,7 @@ namespace calculator {
 
 using arithmetic::ExtReal;
 using arithmetic::Real;
+using arithmetic::staged;
 
 // Nearest ExtReal to pi: significand C90FDAA22168C235h, exponent 1.
 inline constexpr ExtReal PI_EXT = ExtReal::from_bits(0x4000, 0xC90FDAA22168C235);
