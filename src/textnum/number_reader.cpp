@@ -1,9 +1,9 @@
 #include "textnum/number_reader.hpp"
 
 #include "arithmetic/control.hpp"
-#include "textnum/diagnostics.hpp"
 #include "textnum/line_reader.hpp"
 #include "textnum/powers_of_ten.hpp"
+#include "textnum/run_events.hpp"
 #include "textnum/run_time_errors.hpp"
 #include "textnum/streams.hpp"
 
@@ -129,7 +129,7 @@ ExtReal read_number() {
     for (;;) {
         const std::uint8_t byte = peek_byte();
         if (byte == END_OF_INPUT_MARK) {
-            note_missing_measurement();
+            run_events().measurement_missing();
             return ExtReal();
         }
         if (byte > LAST_CONTROL_BYTE) break;
@@ -148,7 +148,7 @@ ExtReal read_number() {
 
     const DecimalConversion converted = decimal_to_ext(token, length);
     if (converted.failed || converted.unconverted != 0) {
-        note_malformed_number(token, length);
+        run_events().number_malformed(token, length);
         record_failure(ERROR_MALFORMED_NUMBER);
         return ExtReal();
     }

@@ -8,9 +8,11 @@
 
 #include "arithmetic/control.hpp"
 #include "arithmetic/ext_real.hpp"
+#include "calculator/batch.hpp"
 #include "calculator/commands.hpp"
 #include "fake_host.hpp"
 #include "host/host.hpp"
+#include "shell/shell.hpp"
 
 namespace {
 
@@ -272,10 +274,10 @@ Outcome run_row(const DiagnosticRow& row) {
     return outcome;
 }
 
-void batch() { calculator::run_batch(); }
-void quiet_batch() { calculator::run_batch(calculator::BatchOptions{.file = nullptr, .quiet = true, .strict = false}); }
+void batch() { shell::run_batch(); }
+void quiet_batch() { shell::run_batch(calculator::BatchOptions{.file = nullptr, .quiet = true, .strict = false}); }
 void strict_batch() {
-    calculator::run_batch(calculator::BatchOptions{.file = nullptr, .quiet = false, .strict = true});
+    shell::run_batch(calculator::BatchOptions{.file = nullptr, .quiet = false, .strict = true});
 }
 
 class DiagnosticRows : public testing::TestWithParam<DiagnosticRow> {};

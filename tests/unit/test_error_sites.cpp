@@ -17,6 +17,7 @@
 #include "calculator/error_sites.hpp"
 #include "fake_host.hpp"
 #include "report_texts.hpp"
+#include "shell/about.hpp"
 #include "textnum/termination.hpp"
 #include "whole_batch.hpp"
 
@@ -239,7 +240,7 @@ std::vector<SiteRow> site_rows() {
          .message = "Runtime error 101 at 0000:01F0.\r\n"});
     // The version's 121 bytes are one block, handed over at the end.
     add({.site = ErrorSite::AboutEnd,
-         .run = {.program = calculator::show_version, .fail_write_nth = 1, .fail_write_error = 160},
+         .run = {.program = shell::show_version, .fail_write_nth = 1, .fail_write_error = 160},
          .message = "Runtime error 160 at 0000:1639.\r\n"});
 
     // -----------------------------------------------------------------------

@@ -1,10 +1,37 @@
-#include "textnum/diagnostics.hpp"
+#include "shell/diagnostics.hpp"
 
+#include <cstddef>
+
+#include "calculator/commands.hpp"
 #include "host/host.hpp"
+#include "textnum/line_reader.hpp"
+#include "textnum/run_events.hpp"
 #include "textnum/run_time_errors.hpp"
 #include "textnum/streams.hpp"
 
-namespace textnum {
+namespace shell {
+
+using textnum::CommandCode;
+using textnum::end_for_interrupt;
+using textnum::ERROR_INVALID_OPERATION;
+using textnum::ERROR_MALFORMED_NUMBER;
+using textnum::ERROR_OVERFLOW;
+using textnum::ERROR_ZERO_DIVIDE;
+using textnum::EXIT_MISTAKE_SEEN;
+using textnum::input_line;
+using textnum::input_stream;
+using textnum::IntegerConversion;
+using textnum::line_of_last_text;
+using textnum::LineText;
+using textnum::pending_error;
+using textnum::pending_refusal;
+using textnum::recent_line_ends;
+using textnum::RecentLineEnds;
+using textnum::report_stream;
+using textnum::scan_integer;
+using textnum::StreamCall;
+using textnum::StreamRefusal;
+using textnum::TextStream;
 
 namespace {
 
@@ -309,13 +336,6 @@ void write_run_time_error(std::uint16_t number) {
     line.write();
 }
 
-}  // namespace
-
-void set_diagnostics(bool quiet_run, bool strict_run) {
-    quiet = quiet_run;
-    strict = strict_run;
-}
-
 void diagnose_command_line(const LineText& text, IntegerConversion converted) {
     const std::uint32_t line_number = line_of_last_text();
     last_command_line = line_number;
@@ -353,10 +373,9 @@ void diagnose_command_line(const LineText& text, IntegerConversion converted) {
     std::int32_t written = 0;
     (void)scan_integer(text.bytes, text.length, &position, &written);
     const bool wrapped = written != converted.value;
-    constexpr CommandCode END_OF_BATCH_CODE = 12;
-    constexpr CommandCode FIRST_CODE = 1;
-    constexpr CommandCode LAST_CODE = 16;
-    if (converted.value == END_OF_BATCH_CODE) {
+    constexpr CommandCode FIRST_CODE = calculator::FIRST_COMMAND;
+    constexpr CommandCode LAST_CODE = calculator::LAST_COMMAND;
+    if (converted.value == calculator::END_OF_BATCH) {
         if (!wrapped) return;
         Line line;
         line.at_line(line_number).quoted(text.bytes, text.length).add(" reads as code 12, so the batch ends here");
@@ -385,8 +404,9 @@ void diagnose_command_line(const LineText& text, IntegerConversion converted) {
     write_mistake(line);
 }
 
-void begin_command(CommandCode code, std::string_view name, std::uint8_t measurements) {
-    command = CommandInProgress{true, code, name, measurements, 0, line_of_last_text()};
+void begin_command(CommandCode code) {
+    const calculator::CommandDescription& described = calculator::COMMAND_DESCRIPTIONS[code - 1];
+    command = CommandInProgress{true, code, described.name, described.measurement_count, 0, line_of_last_text()};
 }
 
 void end_command() {
@@ -413,11 +433,33 @@ std::uint16_t diagnose_ending(std::uint16_t exit_code, bool run_time_error) {
     return strict && mistake_seen && exit_code == 0 ? EXIT_MISTAKE_SEEN : exit_code;
 }
 
-void diagnose_unopenable_file(std::string_view path, std::uint16_t error) {
+// A FILE that cannot be opened, written whatever --quiet says.
+void diagnose_unopenable_file(const char* path, std::uint16_t error) {
     Line line;
     shown_name(line, path).add(": ");
     cause_words(line, host::take_system_error(), error);
     line.write(true);
+}
+
+}  // namespace
+
+void install_diagnostics(bool quiet_run, bool strict_run) {
+    quiet = quiet_run;
+    strict = strict_run;
+    mistake_seen = false;
+    command = CommandInProgress{};
+    last_command_line = 0;
+    passed_over_codes_said = 0;
+    pending = PendingCause{};
+    textnum::RunEvents events;
+    events.command_line_read = diagnose_command_line;
+    events.command_begun = begin_command;
+    events.command_ended = end_command;
+    events.measurement_missing = note_missing_measurement;
+    events.number_malformed = note_malformed_number;
+    events.batch_file_refused = diagnose_unopenable_file;
+    events.ending = diagnose_ending;
+    textnum::install_run_events(events);
 }
 
 void diagnose_usage(UsageMistake mistake, std::string_view argument) {
@@ -436,14 +478,4 @@ void diagnose_usage(UsageMistake mistake, std::string_view argument) {
     hint.write(true);
 }
 
-void reset_diagnostics() {
-    quiet = false;
-    strict = false;
-    mistake_seen = false;
-    command = CommandInProgress{};
-    last_command_line = 0;
-    passed_over_codes_said = 0;
-    pending = PendingCause{};
-}
-
-}  // namespace textnum
+}  // namespace shell

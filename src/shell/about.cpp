@@ -4,19 +4,29 @@
 // no banner is written and no arithmetic is prepared, so `87` plays no part
 // in them. Their lines end as the host's text files do (LF, CR LF on
 // Windows): they are read by a person, not by a batch file's tools.
+#include "shell/about.hpp"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 #include "calculator/commands.hpp"
 #include "calculator/error_sites.hpp"
-#include "calculator/version.hpp"
-#include "textnum/diagnostics.hpp"
+#include "shell/diagnostics.hpp"
+#include "shell/version.hpp"
+#include "textnum/run_state.hpp"
 #include "textnum/run_time_errors.hpp"
 #include "textnum/streams.hpp"
 #include "textnum/termination.hpp"
 
-namespace calculator {
+namespace shell {
+
+using calculator::COMMAND_DESCRIPTIONS;
+using calculator::CommandDescription;
+using calculator::ErrorSite;
+using calculator::FIRST_COMMAND;
+using calculator::LAST_COMMAND;
+using calculator::location_of;
 
 namespace {
 
@@ -96,12 +106,14 @@ void write_command_lines() {
     }
 }
 
-// The same start as a batch, less what only a batch needs: the handlers, so
-// that a reader that went away is error 160 and not a death by signal, and
-// the standard streams. The end is a batch's normal end: exit code 0, or the
+// The same start as a batch, less what only a batch needs: the diagnostics,
+// which give a run-time error its cause in words; the handlers, so that a
+// reader that went away is error 160 and not a death by signal; and the
+// standard streams. The end is a batch's normal end: exit code 0, or the
 // error of a hand-over that failed anywhere in the text.
 void start_text() {
-    textnum::start_termination();
+    install_diagnostics(false, false);
+    textnum::start_run();
     textnum::open_standard_streams();
 }
 
@@ -128,10 +140,10 @@ void show_version() {
     end_text();
 }
 
-void refuse_arguments(textnum::UsageMistake mistake, std::string_view argument) {
+void refuse_arguments(UsageMistake mistake, std::string_view argument) {
     start_text();
-    textnum::diagnose_usage(mistake, argument);
+    diagnose_usage(mistake, argument);
     textnum::halt_program(textnum::EXIT_USAGE);
 }
 
-}  // namespace calculator
+}  // namespace shell
