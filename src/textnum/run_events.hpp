@@ -45,8 +45,7 @@ struct RunEvents {
     // A token that is not a number (its bytes as read, at most the 64 the
     // reader converts), raised by the number reader just before error 106
     // becomes pending; the token's line is input_line() then.
-    void (*number_malformed)(const std::uint8_t* token, std::size_t length) = [](const std::uint8_t*,
-                                                                                 std::size_t) {};
+    void (*number_malformed)(const std::uint8_t* token, std::size_t length) = [](const std::uint8_t*, std::size_t) {};
 
     // The batch's FILE could not be opened (raised by the batch calculator
     // before the run ends with `error` as its exit code); the system's code

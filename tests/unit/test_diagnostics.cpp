@@ -276,9 +276,7 @@ Outcome run_row(const DiagnosticRow& row) {
 
 void batch() { shell::run_batch(); }
 void quiet_batch() { shell::run_batch(calculator::BatchOptions{.file = nullptr, .quiet = true, .strict = false}); }
-void strict_batch() {
-    shell::run_batch(calculator::BatchOptions{.file = nullptr, .quiet = false, .strict = true});
-}
+void strict_batch() { shell::run_batch(calculator::BatchOptions{.file = nullptr, .quiet = false, .strict = true}); }
 
 class DiagnosticRows : public testing::TestWithParam<DiagnosticRow> {};
 
