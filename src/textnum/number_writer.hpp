@@ -26,7 +26,7 @@ struct NumberText {
 // The value comes as its bits, in two integer registers: a long double
 // argument goes through memory, and the writer's common path reads the bits
 // alone, so an ExtReal handed over would be stored, loaded and stored again.
-void format_number(arithmetic::ExtBits value, std::int16_t decimals, NumberText& text);
+void format_number(arithmetic::ExtBits bits, std::int16_t decimals, NumberText& text);
 inline void format_number(ExtReal value, std::int16_t decimals, NumberText& text) {
     format_number(value.bits(), decimals, text);
 }

@@ -83,7 +83,7 @@ Outcome evaluated(Evaluate evaluate) {
     std::jmp_buf target;
     fault_target = &target;
     arithmetic::set_fault_handler(record_fault);
-    if (setjmp(target) == 0) {
+    if (setjmp(target) == 0) {  // NOLINT(cert-err52-cpp): the handler never returns, it jumps back here
         const Real result = evaluate();
         recorded.flags = arithmetic::arithmetic_status() & arithmetic::SW_EXCEPTIONS;
         recorded.result = bits_text(result.value);
