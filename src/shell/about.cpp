@@ -143,7 +143,7 @@ void show_version() {
 void refuse_arguments(UsageMistake mistake, std::string_view argument) {
     start_text();
     diagnose_usage(mistake, argument);
-    textnum::halt_program(textnum::EXIT_USAGE);
+    textnum::halt_program(EXIT_USAGE);
 }
 
 }  // namespace shell

@@ -17,6 +17,12 @@
 
 namespace shell {
 
+// The shell's own exit codes, which no run-time error has: a mistake of the
+// command line (an unknown option, a second FILE), and under --strict a
+// batch that ended well after a diagnostic.
+inline constexpr std::uint16_t EXIT_USAGE = 1;
+inline constexpr std::uint16_t EXIT_MISTAKE_SEEN = 1;
+
 // Installs the diagnostics as the core's run events, their notes fresh.
 // --quiet: nothing is written, but the mistakes are still counted for
 // --strict. --strict: a run that would end with exit code 0 after a
