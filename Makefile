@@ -107,13 +107,17 @@ windows-differential: windows-build
 # tangent against the mpfr build, not one byte of difference; and the x87
 # build with the hardware tangent against the mpfr build, every difference
 # counted (per 10^6 commands of each mix) and each shown to vanish under
-# the rounded tangent.
+# the rounded tangent. Last the fault sites: the program against its build
+# with every operation checked, on short batches of which the edge ones
+# stop at their first fault, the same error at the same place each time.
 differential: build
 	"$(BUILD_DIR)/tests/differential/operand_differential" --count $(OPERAND_SETS) --seed 7
 	bash tests/differential/batch_differential.sh "$(BUILD_DIR)/stervolr-x87-rounded" "$(BUILD_DIR)/stervolr-mpfr" \
 	  "$(BUILD_DIR)/tests/generate_batch" $(DIFF_BATCHES) $(DIFF_COMMANDS) 1000
 	EXPLAINED_BY="$(BUILD_DIR)/stervolr-x87-rounded" bash tests/differential/batch_differential.sh \
 	  "$(BUILD_DIR)/stervolr" "$(BUILD_DIR)/stervolr-mpfr" "$(BUILD_DIR)/tests/generate_batch" $(DIFF_BATCHES) $(DIFF_COMMANDS) 1000
+	EDGE_GENERATOR="$(BUILD_DIR)/tests/generate_edge_batch --stops-per-million 50000" bash tests/differential/batch_differential.sh \
+	  "$(BUILD_DIR)/stervolr" "$(BUILD_DIR)/stervolr-every-operation" "$(BUILD_DIR)/tests/generate_batch" $(DIFF_BATCHES) 40 1000
 
 # The whole fault matrix beneath the POSIX host (tests/fault/matrix): every
 # system call of every kind in a clean run failed once and from then on,

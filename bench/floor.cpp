@@ -4,11 +4,15 @@
 // 128-byte write(2) calls, the last one shorter. Nothing else: no stdio, no
 // banner, no arithmetic, no text, so its time is the system calls and the
 // process start and end alone. The benchmark times the program against it.
+// With --writes, the floor of a report to a device, to which the program
+// hands over every line as it ends: the bytes in LINES write(2) calls, as
+// even as the count allows (the report's lines are shorter than a block).
 //
 //   floor REPORT_BYTES
+//   floor --writes LINES REPORT_BYTES
 //
-// REPORT_BYTES is the size of the report a real run of the program wrote
-// for the same batch. Exit codes: 0 done, 2 a wrong argument, 3 a read or a
+// REPORT_BYTES (and LINES) are the size (and the lines) of the report a real
+// run of the program wrote for the same batch. Exit codes: 0 done, 2 a wrong argument, 3 a read or a
 // write that failed or took fewer bytes.
 #include <unistd.h>
 #include <cerrno>
@@ -51,10 +55,17 @@ bool read_to_end() {
     }
 }
 
-bool write_report(std::uint64_t count) {
+// The count in blocks, or in `writes` parts of as even a size as it allows
+// (0: in blocks).
+bool write_report(std::uint64_t count, std::uint64_t writes) {
     for (std::size_t i = 0; i < BLOCK_SIZE; ++i) output_block[i] = ' ';
     while (count > 0) {
-        const std::size_t part = count < BLOCK_SIZE ? static_cast<std::size_t>(count) : BLOCK_SIZE;
+        std::size_t part = count < BLOCK_SIZE ? static_cast<std::size_t>(count) : BLOCK_SIZE;
+        if (writes != 0) {
+            const std::uint64_t even = (count + writes - 1) / writes;
+            part = static_cast<std::size_t>(even < BLOCK_SIZE ? even : BLOCK_SIZE);
+            --writes;
+        }
         const ssize_t put = ::write(STDOUT_FILENO, output_block, part);
         if (put < 0 && errno == EINTR) continue;
         if (put != static_cast<ssize_t>(part)) return false;
@@ -67,12 +78,16 @@ bool write_report(std::uint64_t count) {
 
 int main(int argc, char** argv) {
     std::uint64_t report_bytes = 0;
-    if (argc != 2 || !parse_count(argv[1], report_bytes)) {
-        static const char USAGE[] = "usage: floor REPORT_BYTES\n";
+    std::uint64_t writes = 0;
+    const bool by_lines = argc == 4 && __builtin_strcmp(argv[1], "--writes") == 0;
+    const bool parsed = by_lines ? parse_count(argv[2], writes) && writes != 0 && parse_count(argv[3], report_bytes)
+                                 : argc == 2 && parse_count(argv[1], report_bytes);
+    if (!parsed) {
+        static const char USAGE[] = "usage: floor REPORT_BYTES\n       floor --writes LINES REPORT_BYTES\n";
         (void)!::write(STDERR_FILENO, USAGE, sizeof USAGE - 1);
         return EXIT_WRONG_ARGUMENT;
     }
     if (!read_to_end()) return EXIT_TRANSFER_FAILED;
-    if (!write_report(report_bytes)) return EXIT_TRANSFER_FAILED;
+    if (!write_report(report_bytes, writes)) return EXIT_TRANSFER_FAILED;
     return 0;
 }

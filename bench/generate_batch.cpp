@@ -4,7 +4,7 @@
 // bench/report_1e6.sha256, which holds this program's batch for seed 1),
 // and the realistic half of the differential runs.
 //
-//   generate_batch --seed S --commands N [--mix realistic] [--no-end]
+//   generate_batch --seed S --commands N [--mix MIX] [--no-end]
 //   generate_batch --help
 //
 // The batch is N commands, each a command line and the measurement lines
@@ -13,7 +13,11 @@
 // served codes (1 to 11, 13 to 16) in equal shares, each written plainly,
 // with measurements as a user types them: 0.5 to 1000 with 1 to 4 decimals
 // or whole, polygon sides 3 to 12. Such a batch runs to its end and exits
-// with 0. --mix realistic, the one mix, may be named.
+// with 0. That is the mix `realistic`, the default. For the cost of the
+// partial tangent under the sine and cosine, two mixes of nothing but the
+// polygon codes (13 to 16), their other measurements as above: `polygons`,
+// sides 3 to 12, so the tangent sees few distinct angles; and
+// `polygons-distinct`, the k-th command's sides k + 3, so no count repeats.
 //
 // The edge-case batches come from their own generator,
 // tests/differential/generate_edge_batch.cpp.
@@ -43,7 +47,30 @@ void write_realistic_command(std::string& text, Rng& rng) {
     }
 }
 
+enum class Mix : std::uint8_t { Realistic, Polygons, PolygonsDistinct };
+
+// A polygon command: its sides the count given, or a user's when none is.
+void write_polygon_command(std::string& text, Rng& rng, std::uint64_t distinct_sides) {
+    const std::int16_t code = draw_polygon_code(rng);
+    const CommandShape& shape = COMMAND_SHAPES[static_cast<std::size_t>(code)];
+    std::string line;
+    append_unsigned(line, static_cast<std::uint64_t>(code));
+    write_line(text, line);
+    for (std::size_t i = 0; i < shape.measurements; ++i) {
+        if (static_cast<int>(i) != shape.sides_position) {
+            write_line(text, user_measurement(rng));
+        } else if (distinct_sides != 0) {
+            line.clear();
+            append_unsigned(line, distinct_sides);
+            write_line(text, line);
+        } else {
+            write_line(text, user_sides(rng));
+        }
+    }
+}
+
 struct Options {
+    Mix mix = Mix::Realistic;
     std::uint64_t seed = 0;
     std::uint64_t commands = 0;
     bool end_line = true;
@@ -51,7 +78,7 @@ struct Options {
 };
 
 constexpr std::string_view USAGE =
-    "usage: generate_batch --seed S --commands N [--mix realistic] [--no-end]\n"
+    "usage: generate_batch --seed S --commands N [--mix realistic|polygons|polygons-distinct] [--no-end]\n"
     "       generate_batch --help\n";
 
 constexpr std::string_view HELP =
@@ -62,7 +89,10 @@ constexpr std::string_view HELP =
     "\n"
     "  --seed S          the seed of the draws (a whole number)\n"
     "  --commands N      how many commands\n"
-    "  --mix realistic   the one mix (edge-case batches: generate_edge_batch)\n"
+    "  --mix realistic   the mix above, the default (edge-case batches: generate_edge_batch)\n"
+    "  --mix polygons    polygon commands (13 to 16) alone, sides 3 to 12\n"
+    "  --mix polygons-distinct\n"
+    "                    polygon commands alone, the k-th with k + 3 sides: no count repeats\n"
     "  --no-end          leave out the end code: the batch ends at the end of the input\n"
     "  --help            this text\n"
     "\n"
@@ -87,7 +117,14 @@ bool parse_options(int argc, char** argv, Options& options) {
         } else if (argument == "--mix" && has_value) {
             const std::string_view mix = argv[++i];
             if (mix == "edge") std::fputs("generate_batch: edge batches come from generate_edge_batch\n", stderr);
-            if (mix != "realistic") return false;
+            if (mix == "realistic")
+                options.mix = Mix::Realistic;
+            else if (mix == "polygons")
+                options.mix = Mix::Polygons;
+            else if (mix == "polygons-distinct")
+                options.mix = Mix::PolygonsDistinct;
+            else
+                return false;
         } else if (argument == "--no-end") {
             options.end_line = false;
         } else {
@@ -113,7 +150,11 @@ int main(int argc, char** argv) {
     std::string text;
     text.reserve(OUTPUT_CHUNK + 4096);
     for (std::uint64_t i = 0; i < options.commands; ++i) {
-        write_realistic_command(text, rng);
+        switch (options.mix) {
+            case Mix::Realistic: write_realistic_command(text, rng); break;
+            case Mix::Polygons: write_polygon_command(text, rng, 0); break;
+            case Mix::PolygonsDistinct: write_polygon_command(text, rng, i + 3); break;
+        }
         if (text.size() >= OUTPUT_CHUNK) flush(text);
     }
     if (options.end_line) write_line(text, "12");

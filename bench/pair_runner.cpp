@@ -5,8 +5,8 @@
 // byte for byte.
 //
 //   pair_runner --program PATH (--floor PATH | --versus PATH) --input BATCH
-//               --work DIR [--pairs N] [--runs N] [--trampoline PATH]
-//               [--label TEXT] [--env NAME=VALUE]...
+//               --work DIR [--to file|pipe|null] [--pairs N] [--runs N]
+//               [--trampoline PATH] [--label TEXT] [--env NAME=VALUE]...
 //   pair_runner --rss-only PATH [--runs N] [--trampoline PATH]
 //
 // Every run is spawned directly, never through a shell (a shell may drop
@@ -16,8 +16,15 @@
 // own, so it has no controlling terminal and its console banner goes to
 // standard error, not to the screen of whoever runs the benchmark.
 //
-// A first run of the program, not timed, measures the report's byte count,
-// which the floor is then told to write; a first floor run warms up as well.
+// --to says where the timed runs' standard output goes: a fresh file in DIR
+// (the default); a pipe that the runner drains, counting the bytes, as a
+// reader of the report would; or /dev/null, a device, to which the program
+// hands over every line as it ends, and the floor is told to write the
+// report's lines one write(2) each (floor --writes).
+//
+// A first run of the program to a file, not timed, measures the report's
+// byte count and lines, which the floor is then told to write; a first
+// floor run warms up as well.
 // Against --versus, both first runs' reports, and those of every pair, are
 // compared byte for byte (outside the timing).
 // For each run: the wall time from before the spawn to the end of wait4(2)
@@ -67,7 +74,10 @@ constexpr unsigned DEFAULT_RSS_RUNS = 3;
 constexpr unsigned DEFAULT_REFERENCE_RUNS = 7;
 constexpr int TRAMPOLINE_DESCRIPTOR = 3;
 
+enum class Output : std::uint8_t { File, Pipe, Null };
+
 struct Options {
+    Output to = Output::File;
     std::string program;
     std::string floor;
     std::string versus;
@@ -86,13 +96,15 @@ struct Measurement {
     double user_ms;
     double system_ms;
     long peak_rss_kib;
-    int exit_code;  // -1 when the child did not exit normally
+    int exit_code;          // -1 when the child did not exit normally
+    long long piped_bytes;  // what the runner drained from a pipe
 };
 
 struct Run {
     std::vector<std::string> arguments;  // arguments[0] is the path
     std::string input_path;
-    std::string output_path;
+    std::string output_path;  // for Output::File
+    Output output = Output::File;
     // Run by the exec trampoline (arguments[0]), which hands the figures of
     // the real child over on descriptor 3.
     bool through_trampoline = false;
@@ -142,14 +154,34 @@ bool read_whole(int descriptor, void* to, std::size_t size) {
 }
 
 // Spawns the run and waits for it; false if it could not be started.
+// Reads the pipe to its end; the byte count, or -1 on a failed read.
+long long drained(int descriptor) {
+    static char block[65536];
+    long long total = 0;
+    for (;;) {
+        const ssize_t got = ::read(descriptor, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) return total;
+        total += got;
+    }
+}
+
 bool measure(const Run& run, std::vector<std::string>& environment, Measurement& m) {
-    if (run.output_path != "/dev/null") ::unlink(run.output_path.c_str());  // outside the timing
+    const bool to_file = run.output == Output::File && run.output_path != "/dev/null";
+    if (to_file) ::unlink(run.output_path.c_str());  // outside the timing
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, run.input_path.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, run.output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    int report_pipe[2] = {-1, -1};
+    if (run.output == Output::Pipe) {
+        if (pipe2(report_pipe, O_CLOEXEC) != 0) return false;
+        posix_spawn_file_actions_adddup2(&actions, report_pipe[1], STDOUT_FILENO);
+    } else {
+        const char* path = run.output == Output::Null ? "/dev/null" : run.output_path.c_str();
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     int handed_over[2] = {-1, -1};
     if (run.through_trampoline) {
@@ -178,6 +210,12 @@ bool measure(const Run& run, std::vector<std::string>& environment, Measurement&
     pid_t child = 0;
     const int spawned = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
     bool ok = spawned == 0;
+    m.piped_bytes = 0;
+    if (report_pipe[1] >= 0) {
+        ::close(report_pipe[1]);
+        report_pipe[1] = -1;
+        if (ok) m.piped_bytes = drained(report_pipe[0]);
+    }
     if (ok) {
         int status = 0;
         rusage usage{};
@@ -215,6 +253,7 @@ bool measure(const Run& run, std::vector<std::string>& environment, Measurement&
     for (int end : handed_over) {
         if (end >= 0) ::close(end);
     }
+    if (report_pipe[0] >= 0) ::close(report_pipe[0]);
     return ok;
 }
 
@@ -231,6 +270,28 @@ long long file_size(const std::string& path) {
     struct stat s {};
     if (::stat(path.c_str(), &s) != 0) return -1;
     return static_cast<long long>(s.st_size);
+}
+
+// The lines of a report: its LF bytes, and a last line without one.
+long long line_count(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return -1;
+    long long lines = 0;
+    int last = '\n';
+    for (int c; (c = std::fgetc(file)) != EOF; last = c) {
+        if (c == '\n') ++lines;
+    }
+    std::fclose(file);
+    return last == '\n' ? lines : lines + 1;
+}
+
+const char* output_name(Output output) {
+    switch (output) {
+        case Output::Pipe: return "to a pipe";
+        case Output::Null: return "to /dev/null";
+        case Output::File: break;
+    }
+    return "to a file";
 }
 
 // Whether the two files hold the same bytes; false also if either cannot
@@ -320,22 +381,39 @@ void print_row(const char* name, const std::vector<Measurement>& runs) {
 
 int run_pairs(const Options& o) {
     std::vector<std::string> environment = child_environment(o.extra_environment);
-    const Run program{{o.program}, o.input, o.work + "/program.out"};
+    const Run program_to_file{{o.program}, o.input, o.work + "/program.out"};
 
     Measurement warm{};
-    if (!measure_ok(program, environment, warm)) return EXIT_RUN_FAILED;
-    const long long report_bytes = file_size(program.output_path);
+    if (!measure_ok(program_to_file, environment, warm)) return EXIT_RUN_FAILED;
+    const long long report_bytes = file_size(program_to_file.output_path);
     const long long batch_bytes = file_size(o.input);
-    if (report_bytes < 0) return EXIT_RUN_FAILED;
+    const long long report_lines = line_count(program_to_file.output_path);
+    if (report_bytes < 0 || report_lines < 0) return EXIT_RUN_FAILED;
+    Run program = program_to_file;
+    program.output = o.to;
 
     // The second of each pair: the floor, told the report's size, or the
     // other build, whose report must be the program's.
     const bool against_floor = o.versus.empty();
     const char* second_name = against_floor ? "floor" : "versus";
-    const Run second = against_floor ? Run{{o.floor, std::to_string(report_bytes)}, o.input, o.work + "/floor.out"}
-                                     : Run{{o.versus}, o.input, o.work + "/versus.out"};
-    // 0 when the reports are as they should be, else the exit code.
+    std::vector<std::string> floor_arguments{o.floor, std::to_string(report_bytes)};
+    if (o.to == Output::Null)
+        floor_arguments = {o.floor, "--writes", std::to_string(report_lines), std::to_string(report_bytes)};
+    Run second = against_floor ? Run{floor_arguments, o.input, o.work + "/floor.out"}
+                               : Run{{o.versus}, o.input, o.work + "/versus.out"};
+    second.output = o.to;
+    Measurement last_program{};
+    Measurement last_second{};
+    // 0 when the reports are as they should be, else the exit code. Through
+    // a pipe only their byte counts are seen; to /dev/null nothing.
     const auto check_reports = [&]() {
+        if (o.to == Output::Null) return 0;
+        if (o.to == Output::Pipe) {
+            if (last_program.piped_bytes == report_bytes && last_second.piped_bytes == report_bytes) return 0;
+            std::fprintf(stderr, "pair_runner: %lld bytes through the pipe were expected, not %lld and %lld\n",
+                         report_bytes, last_program.piped_bytes, last_second.piped_bytes);
+            return against_floor ? EXIT_RUN_FAILED : EXIT_REPORTS_DIFFER;
+        }
         if (against_floor) {
             if (file_size(program.output_path) == report_bytes && file_size(second.output_path) == report_bytes)
                 return 0;
@@ -346,7 +424,8 @@ int run_pairs(const Options& o) {
         std::fprintf(stderr, "pair_runner: the reports of %s and %s differ\n", o.program.c_str(), o.versus.c_str());
         return EXIT_REPORTS_DIFFER;
     };
-    if (!measure_ok(second, environment, warm)) return EXIT_RUN_FAILED;
+    if (!measure_ok(program, environment, last_program)) return EXIT_RUN_FAILED;
+    if (!measure_ok(second, environment, last_second)) return EXIT_RUN_FAILED;
     if (const int failed = check_reports(); failed != 0) return failed;
 
     std::vector<Measurement> program_runs;
@@ -358,6 +437,8 @@ int run_pairs(const Options& o) {
         Measurement b{};
         if (!measure_ok(program, environment, a)) return EXIT_RUN_FAILED;
         if (!measure_ok(second, environment, b)) return EXIT_RUN_FAILED;
+        last_program = a;
+        last_second = b;
         if (const int failed = check_reports(); failed != 0) return failed;
         program_runs.push_back(a);
         second_runs.push_back(b);
@@ -366,8 +447,9 @@ int run_pairs(const Options& o) {
         if (cpu_ms(b) > 0) cpu_ratios.push_back(cpu_ms(a) / cpu_ms(b));
     }
 
-    std::printf("%s: batch %lld bytes, report %lld bytes%s, %u pairs\n", o.label.c_str(), batch_bytes, report_bytes,
-                against_floor ? "" : ", the same bytes from both", o.pairs);
+    const char* same = o.to == Output::File ? ", the same bytes from both" : ", the same byte count from both";
+    std::printf("%s: batch %lld bytes, report %lld bytes %s%s, %u pairs\n", o.label.c_str(), batch_bytes, report_bytes,
+                output_name(o.to), against_floor || o.to == Output::Null ? "" : same, o.pairs);
     print_row("program", program_runs);
     print_row(second_name, second_runs);
     std::printf("  program/%s, median of the pairs: wall %.3f", second_name, median(wall_ratios));
@@ -440,7 +522,17 @@ bool parse_options(int argc, char** argv, Options& o) {
             o.rss_only = v;
         else if (a == "--trampoline")
             o.trampoline = v;
-        else if (a == "--pairs") {
+        else if (a == "--to") {
+            const std::string to = v;
+            if (to == "file")
+                o.to = Output::File;
+            else if (to == "pipe")
+                o.to = Output::Pipe;
+            else if (to == "null")
+                o.to = Output::Null;
+            else
+                return false;
+        } else if (a == "--pairs") {
             if (!parse_unsigned(v, o.pairs)) return false;
         } else if (a == "--runs") {
             if (!parse_unsigned(v, o.rss_runs)) return false;
@@ -463,8 +555,8 @@ int main(int argc, char** argv) {
     if (!parse_options(argc, argv, o)) {
         std::fputs(
             "usage: pair_runner --program PATH (--floor PATH | --versus PATH) --input BATCH\n"
-            "                   --work DIR [--pairs N] [--runs N] [--trampoline PATH]\n"
-            "                   [--label TEXT] [--env NAME=VALUE]...\n"
+            "                   --work DIR [--to file|pipe|null] [--pairs N] [--runs N]\n"
+            "                   [--trampoline PATH] [--label TEXT] [--env NAME=VALUE]...\n"
             "       pair_runner --rss-only PATH --trampoline PATH [--runs N] [--env NAME=VALUE]...\n",
             stderr);
         return EXIT_WRONG_ARGUMENT;

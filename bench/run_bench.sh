@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # The program against its floor, on realistic batches of 10^3, 2 x 10^5 and
-# 10^6 commands: median wall and cpu ratios, both peak resident sets and
-# that of /bin/true; then the guard of the 10^6-command report's bytes, and
-# the micro-benchmarks. With --rounded, on the 2 x 10^5-command batch, the
-# program of a build with the rounded tangent against this one's.
+# 10^6 commands with the report to a file, and on the 2 x 10^5-command one
+# also to a pipe and to /dev/null (a device, which the floor is given one
+# write a line, as the program hands its lines over): median wall and cpu
+# ratios, both peak resident sets and that of /bin/true; then the guard of
+# the 10^6-command report's bytes, and the micro-benchmarks. With --rounded,
+# on 2 x 10^5 commands, the program of a build with the rounded tangent
+# against this one's, on the realistic batch and on two batches of nothing
+# but polygon commands (generate_batch --mix polygons: sides 3 to 12; and
+# --mix polygons-distinct: no count of sides repeats, so that the rounded
+# tangent's cache never serves a command).
 #
 #   bench/run_bench.sh BUILD_DIR [--pairs N] [--sizes "N1 N2 ..."] [--no-micro]
 #                                [--record] [--env NAME=VALUE]...
@@ -17,6 +23,7 @@
 # the ratio rounded/hardware is what the rounded tangent costs. Over the
 # mpfr backend, which has the rounded tangent only, it is not run.
 # The batches are `generate_batch --seed 1 --commands N --mix realistic`.
+# PIPE_COMMANDS: the size of the runs to a pipe and to /dev/null.
 # The guard, bench/report_1e6.sha256, holds the sha256 of the 10^6-command
 # batch and of the program's report of it; a report that differs fails the
 # run. --record writes it afresh from the program at hand: only for a change
@@ -35,6 +42,7 @@ set -euo pipefail
 SEED=1
 GUARDED_COMMANDS=1000000
 TANGENT_COMMANDS=200000
+PIPE_COMMANDS=200000
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 guard_file="$here/report_1e6.sha256"
 
@@ -133,19 +141,35 @@ for commands in $sizes; do
     "$runner" --program "$program" --floor "$floor" --input "$dir/batch.txt" --work "$dir" \
         --pairs "$pairs" --label "$commands commands" "${rss_options[@]}" "${env_options[@]}" || exit 3
     rm -f "$dir/floor.out"
+    if [[ $commands == "$PIPE_COMMANDS" ]]; then
+        for to in pipe null; do
+            mkdir -p "$dir/$to"
+            "$runner" --program "$program" --floor "$floor" --input "$dir/batch.txt" --work "$dir/$to" --to "$to" \
+                --pairs "$pairs" --label "$commands commands" "${rss_options[@]}" "${env_options[@]}" || exit 3
+            rm -rf "${dir:?}/$to"
+        done
+    fi
 
     if [[ -n $rounded_program && $commands == "$TANGENT_COMMANDS" ]]; then
-        mkdir -p "$dir/tangent"
-        tangent_status=0
-        "$runner" --program "$rounded_program" --versus "$program" --input "$dir/batch.txt" --work "$dir/tangent" \
-            --pairs "$pairs" --label "$commands commands, rounded tangent (program) against hardware tangent (versus)" \
-            "${rss_options[@]}" "${env_options[@]}" || tangent_status=$?
-        case $tangent_status in
-            0) ;;
-            1) echo "tangent: THE TWO TANGENTS GAVE DIFFERENT REPORT BYTES" >&2; guard_status=1 ;;
-            *) exit 3 ;;
-        esac
-        rm -rf "$dir/tangent"
+        for mix in realistic polygons polygons-distinct; do
+            mkdir -p "$dir/tangent"
+            tangent_batch=$dir/batch.txt
+            if [[ $mix != realistic ]]; then
+                tangent_batch=$dir/tangent/batch.txt
+                "$generator" --seed "$SEED" --commands "$commands" --mix "$mix" > "$tangent_batch"
+            fi
+            tangent_status=0
+            "$runner" --program "$rounded_program" --versus "$program" --input "$tangent_batch" --work "$dir/tangent" \
+                --pairs "$pairs" \
+                --label "$commands commands ($mix), rounded tangent (program) against hardware tangent (versus)" \
+                "${rss_options[@]}" "${env_options[@]}" || tangent_status=$?
+            case $tangent_status in
+                0) ;;
+                1) echo "tangent: THE TWO TANGENTS GAVE DIFFERENT REPORT BYTES ($mix)" >&2; guard_status=1 ;;
+                *) exit 3 ;;
+            esac
+            rm -rf "$dir/tangent"
+        done
     fi
 
     if [[ $commands == "$GUARDED_COMMANDS" ]]; then

@@ -101,4 +101,64 @@ inline RealSineCosine sin_and_cos_ext(Real x) {
     return RealSineCosine{both.sine, both.cosine};
 }
 
+// ---------------------------------------------------------------------------
+// Stages: one fault test for several operations.
+//
+// The fault flags are sticky, and none of them is ever raised when a stage
+// begins: a fault ends the program at the test that sees it, and the
+// conversions clear theirs on leaving. So a stage of a formula, its
+// operations run with no status read between them, has faulted exactly
+// when a fault flag is up at its end. Only then is it evaluated again with
+// every operation checked, from the same inputs, under the same control
+// word, in the same order, so that the first faulting operation ends the
+// program exactly as it would have: the same error, at the same statement.
+//
+// A stage is written once, as a generic lambda over its operands, so the
+// two evaluations cannot differ: over StagedReal its operators are the
+// backend's bare operations, over Real the checked ones. Only the four
+// operators and the square root belong in a stage; the sine and cosine,
+// which test their reduction, stand between stages.
+
+struct StagedReal {
+    ExtReal value;
+    constexpr StagedReal(ExtReal v) : value(v) {}  // NOLINT: stages mix in constants
+};
+
+inline StagedReal operator+(StagedReal a, StagedReal b) { return ext_add(a.value, b.value); }
+inline StagedReal operator-(StagedReal a, StagedReal b) { return ext_sub(a.value, b.value); }
+inline StagedReal operator*(StagedReal a, StagedReal b) { return ext_mul(a.value, b.value); }
+inline StagedReal operator/(StagedReal a, StagedReal b) { return ext_div(a.value, b.value); }
+inline StagedReal sqrt_ext(StagedReal x) { return ext_sqrt(x.value); }
+
+inline ExtReal stage_operand(Real x) { return x.value; }
+inline ExtReal stage_operand(ExtReal x) { return x; }
+
+// The stage evaluated again with every operation checked: it ends the
+// program at its first faulting operation. A stage that faults no more
+// would mean the flags were raised before it began, which the program
+// rules out; it still ends with them, at the statement of the stage.
+template <typename Stage, typename... Operands>
+[[noreturn, gnu::cold, gnu::noinline]] void replay_stage(std::uint16_t status, Stage stage, Operands... operands) {
+    backend::clear_flags();
+    stage(Real(stage_operand(operands))...);
+    arithmetic_fault(status);
+}
+
+#if defined(STERVOLR_CHECK_EVERY_OPERATION)
+// Every stage as a chain of checked operations: the build the staged one
+// is compared with.
+template <typename Stage, typename... Operands>
+inline Real staged(Stage stage, Operands... operands) {
+    return stage(Real(stage_operand(operands))...);
+}
+#else
+template <typename Stage, typename... Operands>
+[[gnu::always_inline]] inline Real staged(Stage stage, Operands... operands) {
+    const StagedReal result = stage(StagedReal(stage_operand(operands))...);
+    const std::uint16_t status = backend::status_word();
+    if (__builtin_expect((status & CALCULATOR_FAULTS) != 0, 0)) replay_stage(status, stage, operands...);
+    return result.value;
+}
+#endif
+
 }  // namespace arithmetic

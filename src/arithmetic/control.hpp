@@ -43,11 +43,13 @@ inline constexpr std::uint16_t host_control_word(std::uint16_t calculator_word) 
 // before the caller's control word is restored, so that no fault raised
 // inside a conversion can reach the calculator.
 //
-// Number reading tests the overflow and invalid flags its own work raised,
-// so it clears them on entry. Number writing tests none while it works: the
-// flags it finds on entry can go with those it raises, in the one clear on
-// leaving.
-enum class FlagsOnEntry : std::uint8_t { Cleared, ClearedOnLeaving };
+// A conversion that tests the overflow and invalid flags its own work
+// raised clears them on entry (Cleared). Number writing tests none while it
+// works: the flags it finds on entry can go with those it raises, in the one
+// clear on leaving (ClearedOnLeaving). Number reading reads the status once,
+// at its end, and clears the fault flags itself when it finds any
+// (LeftToTheConversion): the mode then only switches the control word.
+enum class FlagsOnEntry : std::uint8_t { Cleared, ClearedOnLeaving, LeftToTheConversion };
 
 class ConversionMode {
 public:
@@ -55,12 +57,13 @@ public:
         : saved_(arithmetic_control_word()),
           // The calculator's own word already masks everything in the
           // coprocessor, so the load is mostly not needed.
-          switched_((saved_ & ~CW_RESERVED_READS_SET) != CW_CONVERSION) {
+          switched_((saved_ & ~CW_RESERVED_READS_SET) != CW_CONVERSION),
+          clear_on_leaving_(entry != FlagsOnEntry::LeftToTheConversion) {
         if (switched_) load_arithmetic_control_word(CW_CONVERSION);
         if (entry == FlagsOnEntry::Cleared) clear_arithmetic_flags();
     }
     ~ConversionMode() {
-        clear_arithmetic_flags();
+        if (clear_on_leaving_) clear_arithmetic_flags();
         if (switched_) load_arithmetic_control_word(saved_);
     }
     ConversionMode(const ConversionMode&) = delete;
@@ -69,6 +72,7 @@ public:
 private:
     std::uint16_t saved_;
     bool switched_;
+    bool clear_on_leaving_;
 };
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,9 @@ namespace {
 
 constexpr ExtReal ONE = ExtReal::from_bits(0x3FFF, 0x8000000000000000);
 
+// sqrt(X x X + Y x Y): one stage (staged), X x X first.
+constexpr auto hypotenuse = [](auto x, auto y) { return sqrt_ext((x * x) + (y * y)); };
+
 // Steps shared by the sine and the cosine of one finite non-zero argument
 // of normal exponent: the reduction by PI_QUARTER_EXT, the partial tangent
 // of r' and the magnitude h. The two octants of one angle differ by two, so
@@ -35,7 +38,7 @@ ReducedAngle reduced_angle(ExtReal x) {
     const PartialTangent tangent = ext_partial_tangent(r);
     if ((tangent.status & CALCULATOR_FAULTS) != 0) arithmetic_fault(tangent.status);
 
-    const ExtReal h = checked_sqrt(checked_add(checked_mul(tangent.x, tangent.x), checked_mul(tangent.y, tangent.y)));
+    const ExtReal h = staged(hypotenuse, tangent.x, tangent.y).value;
     return ReducedAngle{octant, tangent, h};
 }
 

@@ -7,6 +7,19 @@
 
 namespace calculator {
 
+namespace {
+
+// The formulas of more than one operation: each is one stage, evaluated with
+// one fault test at its end (arithmetic/checked.hpp, staged).
+constexpr auto triangle_area = [](auto b, auto t) { return (b * t) * HALF_EXT; };
+constexpr auto triangular_lateral_area = [](auto b, auto t, auto prism_height, auto c) {
+    return ((t * prism_height) + (b * prism_height)) + (c * prism_height);
+};
+constexpr auto two_bases_and_lateral = [](auto base, auto lateral) { return (base * TWO_EXT) + lateral; };
+constexpr auto two_fronts_and_two_sides = [](auto front, auto side) { return (front * TWO_EXT) + (side * TWO_EXT); };
+
+}  // namespace
+
 // Code 1. The base is a right triangle: b and t are the sides at the right
 // angle, c the third side.
 void triangular_prism_surface_area() {
@@ -16,11 +29,11 @@ void triangular_prism_surface_area() {
     const Real c = read_measurement();
 
     fault_site(ErrorSite::TriangularAreaBase);
-    const Real base = (b * t) * HALF_EXT;
+    const Real base = staged(triangle_area, b, t);
     fault_site(ErrorSite::TriangularAreaLateral);
-    const Real lateral = ((t * prism_height) + (b * prism_height)) + (c * prism_height);
+    const Real lateral = staged(triangular_lateral_area, b, t, prism_height, c);
     fault_site(ErrorSite::TriangularAreaSurface);
-    const Real surface = (base * TWO_EXT) + lateral;
+    const Real surface = staged(two_bases_and_lateral, base, lateral);
 
     write_title_line("Triangular prism (SA):");
     write_value_line(TRIANGLE_BASE, b);
@@ -47,9 +60,9 @@ void rectangular_prism_surface_area() {
     fault_site(ErrorSite::RectangularAreaBase);
     const Real base = l * w;
     fault_site(ErrorSite::RectangularAreaLateral);
-    const Real lateral = (front * TWO_EXT) + (side * TWO_EXT);
+    const Real lateral = staged(two_fronts_and_two_sides, front, side);
     fault_site(ErrorSite::RectangularAreaSurface);
-    const Real surface = (base * TWO_EXT) + lateral;
+    const Real surface = staged(two_bases_and_lateral, base, lateral);
 
     write_title_line("Rectangular Prism (SA):");
     write_value_line(HEIGHT, h);
@@ -69,7 +82,7 @@ void triangular_prism_volume() {
     const Real prism_height = read_measurement();
 
     fault_site(ErrorSite::TriangularVolumeBase);
-    const Real base = (b * t) * HALF_EXT;
+    const Real base = staged(triangle_area, b, t);
     fault_site(ErrorSite::TriangularVolumeVolume);
     const Real volume = base * prism_height;
 

@@ -11,10 +11,19 @@ namespace calculator {
 
 namespace {
 
+// The formulas of more than one operation: each is one stage, evaluated with
+// one fault test at its end (arithmetic/checked.hpp, staged).
+
 // The side length: half the central angle formed in degrees, 360 / (2n),
 // then converted to radians.
+// The sine stands between two stages: it tests its own reduction.
+constexpr auto half_central_angle = [](auto sides) {
+    return (FULL_TURN_DEGREES_EXT / (sides * TWO_EXT)) * DEG_TO_RAD_EXT;
+};
+constexpr auto side_of_sine = [](auto sine, auto radius) { return (sine * radius) * TWO_EXT; };
+
 Real side_length(Real radius, Real sides) {
-    return (sin_ext((FULL_TURN_DEGREES_EXT / (sides * TWO_EXT)) * DEG_TO_RAD_EXT) * radius) * TWO_EXT;
+    return staged(side_of_sine, sin_ext(staged(half_central_angle, sides)), radius);
 }
 
 // The base area, (((R x R) x n) x cos(pi / n)) x sin(pi / n), with the angle
@@ -22,11 +31,19 @@ Real side_length(Real radius, Real sides) {
 // written, so that a huge R faults at R x R before a zero n does at pi / n.
 // The one angle pi / n is formed once, and its sine and cosine come from
 // one reduction: the same bits and the same faults as two of each.
+constexpr auto scaled_square = [](auto radius, auto sides) { return (radius * radius) * sides; };
+constexpr auto times_cosine_and_sine = [](auto scaled, auto cosine, auto sine) { return (scaled * cosine) * sine; };
+
 Real base_area(Real radius, Real sides) {
-    const Real scaled = (radius * radius) * sides;
+    const Real scaled = staged(scaled_square, radius, sides);
     const arithmetic::RealSineCosine angle = sin_and_cos_ext(PI_EXT / sides);
-    return (scaled * angle.cosine) * angle.sine;
+    return staged(times_cosine_and_sine, scaled, angle.cosine, angle.sine);
 }
+
+constexpr auto pyramid_lateral_area = [](auto f, auto a, auto sides) { return ((f * a) * HALF_EXT) * sides; };
+constexpr auto prism_lateral_area = [](auto f, auto a, auto sides) { return (f * a) * sides; };
+constexpr auto two_bases_and_lateral = [](auto base, auto lateral) { return (base * TWO_EXT) + lateral; };
+constexpr auto pyramid_volume_of_base = [](auto base, auto h) { return (base * h) / THREE_EXT; };
 
 void write_polygon_echo(Real radius, Real sides, Real height, Real base) {
     write_value_line(POLYGON_BASE_RADIUS, radius);
@@ -48,7 +65,7 @@ void pyramid_surface_area() {
     fault_site(ErrorSite::PyramidAreaBase);
     const Real base = base_area(radius, sides);
     fault_site(ErrorSite::PyramidAreaLateral);
-    const Real lateral = ((f * a) * HALF_EXT) * sides;
+    const Real lateral = staged(pyramid_lateral_area, f, a, sides);
     fault_site(ErrorSite::PyramidAreaSurface);
     const Real surface = base + lateral;
 
@@ -71,9 +88,9 @@ void prism_surface_area() {
     fault_site(ErrorSite::PrismAreaBase);
     const Real base = base_area(radius, sides);
     fault_site(ErrorSite::PrismAreaLateral);
-    const Real lateral = (f * a) * sides;
+    const Real lateral = staged(prism_lateral_area, f, a, sides);
     fault_site(ErrorSite::PrismAreaSurface);
-    const Real surface = (base * TWO_EXT) + lateral;
+    const Real surface = staged(two_bases_and_lateral, base, lateral);
 
     write_title_line("Prism (SA):");
     write_polygon_echo(radius, sides, f, base);
@@ -93,7 +110,7 @@ void pyramid_volume() {
     fault_site(ErrorSite::PyramidVolumeBase);
     const Real base = base_area(radius, sides);
     fault_site(ErrorSite::PyramidVolumeVolume);
-    const Real volume = (base * h) / THREE_EXT;
+    const Real volume = staged(pyramid_volume_of_base, base, h);
 
     write_title_line("Pyramid (Vol.):");
     write_value_line(PYRAMID_BASE_RADIUS, radius);

@@ -35,9 +35,9 @@ void write_title_line(std::string_view text) {
     end_report_line(ErrorSite::TitleLine);
 }
 
-void write_value_line(std::string_view label, Real value) {
+void write_value_line_of_bits(std::string_view label, arithmetic::ExtBits value) {
     textnum::write_text(report_stream, label, 0);
-    textnum::write_number(report_stream, value.value, NUMBER_WIDTH, NUMBER_DECIMALS);
+    textnum::write_number(report_stream, value, NUMBER_WIDTH, NUMBER_DECIMALS);
     end_report_line(ErrorSite::ValueLine);
 }
 

@@ -10,6 +10,7 @@ namespace calculator {
 
 using arithmetic::ExtReal;
 using arithmetic::Real;
+using arithmetic::staged;
 
 // Nearest ExtReal to pi: significand C90FDAA22168C235h, exponent 1.
 inline constexpr ExtReal PI_EXT = ExtReal::from_bits(0x4000, 0xC90FDAA22168C235);
@@ -68,8 +69,12 @@ inline constexpr std::string_view DIVIDED_BY_THREE = "\xF6          3";
 Real read_measurement();
 
 void write_title_line(std::string_view text);
-// The label, then the value in 8 columns with 4 decimals.
-void write_value_line(std::string_view label, Real value);
+// The label, then the value in 8 columns with 4 decimals. The value goes
+// over as its bits, taken where it is computed (number_writer.hpp).
+void write_value_line_of_bits(std::string_view label, arithmetic::ExtBits value);
+inline void write_value_line(std::string_view label, Real value) {
+    write_value_line_of_bits(label, value.value.bits());
+}
 // The label, then value / PI_EXT in 8 columns with 4 decimals, then pi.
 void write_pi_line(std::string_view label, Real value);
 void write_rule_line();

@@ -12,6 +12,16 @@ namespace calculator {
 
 namespace {
 
+// The formulas of more than one operation: each is one stage, evaluated with
+// one fault test at its end (arithmetic/checked.hpp, staged).
+constexpr auto circle_area = [](auto r) { return (r * r) * PI_EXT; };
+constexpr auto cylinder_lateral_area = [](auto r, auto h) { return ((r * TWO_EXT) * PI_EXT) * h; };
+constexpr auto two_bases_and_lateral = [](auto base, auto lateral) { return (base * TWO_EXT) + lateral; };
+constexpr auto cone_lateral_area = [](auto r, auto s) { return (PI_EXT * r) * s; };
+constexpr auto cone_lateral_area_by_height = [](auto r, auto h) { return (PI_EXT * r) * sqrt_ext((r * r) + (h * h)); };
+constexpr auto cone_volume_of_base = [](auto h, auto base) { return (h * base) / THREE_EXT; };
+constexpr auto pi_r_cubed = [](auto r) { return ((r * r) * r) * PI_EXT; };
+
 // The layout shared by the cylinder's and the cones' surface areas.
 void write_round_surface_report(std::string_view title, Real r, Real height, Real base, Real lateral, Real surface) {
     write_title_line(title);
@@ -73,11 +83,11 @@ void cylinder_surface_area() {
     const Real h = read_measurement();
 
     fault_site(ErrorSite::CylinderAreaBase);
-    const Real base = (r * r) * PI_EXT;
+    const Real base = staged(circle_area, r);
     fault_site(ErrorSite::CylinderAreaLateral);
-    const Real lateral = ((r * TWO_EXT) * PI_EXT) * h;
+    const Real lateral = staged(cylinder_lateral_area, r, h);
     fault_site(ErrorSite::CylinderAreaSurface);
-    const Real surface = (base * TWO_EXT) + lateral;
+    const Real surface = staged(two_bases_and_lateral, base, lateral);
 
     write_round_surface_report("Cylinder (SA):", r, h, base, lateral, surface);
 }
@@ -88,9 +98,9 @@ void cone_surface_area_by_slant() {
     const Real s = read_measurement();
 
     fault_site(ErrorSite::ConeSlantBase);
-    const Real base = (r * r) * PI_EXT;
+    const Real base = staged(circle_area, r);
     fault_site(ErrorSite::ConeSlantLateral);
-    const Real lateral = (PI_EXT * r) * s;
+    const Real lateral = staged(cone_lateral_area, r, s);
     fault_site(ErrorSite::ConeSlantSurface);
     const Real surface = base + lateral;
 
@@ -103,9 +113,9 @@ void cone_surface_area_by_height() {
     const Real h = read_measurement();
 
     fault_site(ErrorSite::ConeHeightBase);
-    const Real base = (r * r) * PI_EXT;
+    const Real base = staged(circle_area, r);
     fault_site(ErrorSite::ConeHeightLateral);
-    const Real lateral = (PI_EXT * r) * sqrt_ext((r * r) + (h * h));
+    const Real lateral = staged(cone_lateral_area_by_height, r, h);
     fault_site(ErrorSite::ConeHeightSurface);
     const Real surface = base + lateral;
 
@@ -117,7 +127,7 @@ void sphere_surface_area() {
     const Real r = read_measurement();
 
     fault_site(ErrorSite::SphereAreaGreatCircle);
-    const Real great_circle = (r * r) * PI_EXT;
+    const Real great_circle = staged(circle_area, r);
     fault_site(ErrorSite::SphereAreaSurface);
     const Real surface = great_circle * FOUR_EXT;
 
@@ -130,7 +140,7 @@ void cylinder_volume() {
     const Real h = read_measurement();
 
     fault_site(ErrorSite::CylinderVolumeBase);
-    const Real base = (r * r) * PI_EXT;
+    const Real base = staged(circle_area, r);
     fault_site(ErrorSite::CylinderVolumeVolume);
     const Real volume = h * base;
 
@@ -143,9 +153,9 @@ void cone_volume() {
     const Real h = read_measurement();
 
     fault_site(ErrorSite::ConeVolumeBase);
-    const Real base = (r * r) * PI_EXT;
+    const Real base = staged(circle_area, r);
     fault_site(ErrorSite::ConeVolumeVolume);
-    const Real volume = (h * base) / THREE_EXT;
+    const Real volume = staged(cone_volume_of_base, h, base);
 
     write_round_volume_report("Cone (Vol):", r, h, base, volume);
 }
@@ -155,7 +165,7 @@ void sphere_volume() {
     const Real r = read_measurement();
 
     fault_site(ErrorSite::SphereVolumeCube);
-    const Real cube = ((r * r) * r) * PI_EXT;
+    const Real cube = staged(pi_r_cubed, r);
     fault_site(ErrorSite::SphereVolumeVolume);
     const Real volume = FOUR_THIRDS_EXT * cube;
 

@@ -46,11 +46,11 @@ struct Refusal {
     int system_error = 0;  // the system's code of the refusal, 0 for none
 };
 
-// The host's start, the first call of a run. Two jobs: it records SIGINT
-// and SIGQUIT as the user interrupt, taken inside the next read or write
-// (they stay blocked but while one of them waits), and turns SIGPIPE and
-// SIGXFSZ into write errors; and it learns, once, from the locale, whether
-// the terminals read UTF-8 (see write).
+// The host's start, the first call of a run: it records SIGINT and SIGQUIT
+// as the user interrupt, taken inside the next read or write (they stay
+// blocked but while one of them waits), and turns SIGPIPE and SIGXFSZ into
+// write errors. Whether the terminals read UTF-8 (see write) is learnt at
+// the first write to one, not here.
 void start_host();
 // From here to the end the user interrupt cuts no call short and ends
 // nothing by its signal, so termination's last words reach the output

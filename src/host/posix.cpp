@@ -11,6 +11,8 @@
 #include <climits>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 
 #include "host/cp437.hpp"
 #include "host/error_numbers.hpp"
@@ -204,16 +206,24 @@ Opened open_console() {
 }
 
 // Whether the terminals of this run read UTF-8: the character set of the
-// locale the user chose (LANG, LC_ALL, LC_CTYPE), asked once at start-up.
-// The process itself goes back to the C locale at once; nothing else of
-// the program depends on it.
-bool terminal_reads_utf8 = false;
+// locale the user chose, asked at the first write to a terminal, so that a
+// run whose report and messages go to files and pipes never asks. The
+// environment names it as the C library would take it (LC_ALL, then
+// LC_CTYPE, then LANG, the first one set and not empty); a name that says
+// its character set ("en_US.UTF-8", "C.UTF-8") or is the C locale is
+// decided on its text, with no locale loaded (a locale costs some 400 KiB
+// of memory and a fifth of the start-up). Only a name without a character
+// set ("de_DE", "en_US@euro") has the locale loaded to tell, and the process
+// goes back to the C locale at once; nothing else of the program depends on
+// it.
+enum class TerminalCharacterSet : std::uint8_t { NotAsked, Utf8, Other };
+TerminalCharacterSet terminal_character_set = TerminalCharacterSet::NotAsked;
 
-bool names_utf8(const char* codeset) {
+bool names_utf8(const char* codeset, const char* end) {
     if (codeset == nullptr) return false;
     const char* const wanted = "utf8";
     std::size_t matched = 0;
-    for (const char* c = codeset; *c != '\0'; ++c) {
+    for (const char* c = codeset; c != end && *c != '\0'; ++c) {
         if (*c == '-') continue;
         if (wanted[matched] == '\0' || (*c | 0x20) != wanted[matched]) return false;
         ++matched;
@@ -221,10 +231,35 @@ bool names_utf8(const char* codeset) {
     return wanted[matched] == '\0';
 }
 
-void learn_terminal_character_set() {
-    if (std::setlocale(LC_CTYPE, "") == nullptr) return;
-    terminal_reads_utf8 = names_utf8(nl_langinfo(CODESET));
+const char* chosen_character_locale() {
+    static constexpr const char* VARIABLES[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    for (const char* const variable : VARIABLES) {
+        const char* const value = std::getenv(variable);
+        if (value != nullptr && value[0] != '\0') return value;
+    }
+    return "C";
+}
+
+bool equals(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+
+// language[_territory][.codeset][@modifier]
+TerminalCharacterSet character_set_of_locale() {
+    const char* const name = chosen_character_locale();
+    if (equals(name, "C") || equals(name, "POSIX")) return TerminalCharacterSet::Other;
+    const char* const dot = std::strchr(name, '.');
+    if (dot != nullptr) {
+        const char* const at = std::strchr(dot, '@');
+        return names_utf8(dot + 1, at) ? TerminalCharacterSet::Utf8 : TerminalCharacterSet::Other;
+    }
+    if (std::setlocale(LC_CTYPE, "") == nullptr) return TerminalCharacterSet::Other;
+    const bool utf8 = names_utf8(nl_langinfo(CODESET), nullptr);
     std::setlocale(LC_CTYPE, "C");
+    return utf8 ? TerminalCharacterSet::Utf8 : TerminalCharacterSet::Other;
+}
+
+bool terminal_reads_utf8() {
+    if (terminal_character_set == TerminalCharacterSet::NotAsked) terminal_character_set = character_set_of_locale();
+    return terminal_character_set == TerminalCharacterSet::Utf8;
 }
 
 bool is_ignored(int signal_number) {
@@ -238,7 +273,6 @@ bool is_ignored(int signal_number) {
 // (`trap '' INT`, nohup-style wrappers) is left as it is: whoever started
 // it asked for a run that the keyboard cannot stop.
 void start_host() {
-    learn_terminal_character_set();
     sigprocmask(SIG_BLOCK, nullptr, &free_mask);
     sigemptyset(&interrupt_signals);
     for (const int signal_number : INTERRUPT_SIGNALS) {
@@ -410,7 +444,7 @@ Transfer write_as_utf8(Handle handle, const std::uint8_t* bytes, std::size_t siz
 Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
     const HandleState& state = state_of(handle);
     if (state.screen_only) return write_to_screen(handle, state, bytes, size);
-    if (terminal_reads_utf8 && state.terminal) return write_as_utf8(handle, bytes, size);
+    if (state.terminal && terminal_reads_utf8()) return write_as_utf8(handle, bytes, size);
     return write_bytes(handle, bytes, size);
 }
 

@@ -10,12 +10,15 @@
 namespace textnum {
 
 using arithmetic::arithmetic_status;
+using arithmetic::CALCULATOR_FAULTS;
+using arithmetic::clear_arithmetic_flags;
 using arithmetic::ConversionMode;
 using arithmetic::ext_add;
 using arithmetic::ext_from_int64;
 using arithmetic::ext_mul;
 using arithmetic::ext_negate;
 using arithmetic::ExtReal;
+using arithmetic::FlagsOnEntry;
 using arithmetic::SW_INVALID;
 using arithmetic::SW_OVERFLOW;
 
@@ -68,13 +71,8 @@ private:
 
 DecimalConversion failure() { return DecimalConversion{ExtReal(), true, 0}; }
 
-}  // namespace
-
-DecimalConversion decimal_to_ext(const std::uint8_t* token, std::size_t length) {
-    // Every fault masked, whatever the calculator's settings: a conversion
-    // notes overflow and invalid operation itself and never traps.
-    const ConversionMode mode;
-
+// The token's value, its operations run with no status read between them.
+DecimalConversion converted_token(const std::uint8_t* token, std::size_t length) {
     if (length == 0) return failure();
 
     std::size_t i = 0;
@@ -114,11 +112,37 @@ DecimalConversion decimal_to_ext(const std::uint8_t* token, std::size_t length) 
     // to zero keep their sign.
     if (minus) value = ext_negate(value);
 
-    // Underflow and inexact results are accepted; an overflow (1e4998) or an
-    // invalid operation makes the token no number.
-    if ((arithmetic_status() & (SW_OVERFLOW | SW_INVALID)) != 0) return failure();
-
     return DecimalConversion{value, false, length - i};
+}
+
+// The token converted again with the fault flags cleared first, so that
+// the flags seen at its end are its own: underflow and inexact results are
+// accepted; an overflow (1e4998) or an invalid operation makes the token no
+// number. The fault flags are cleared again on leaving.
+[[gnu::cold, gnu::noinline]] DecimalConversion converted_with_its_own_flags(const std::uint8_t* token,
+                                                                            std::size_t length) {
+    clear_arithmetic_flags();  // the flags the first conversion found are up: this clears them
+    DecimalConversion converted = converted_token(token, length);
+    if (!converted.failed && (arithmetic_status() & (SW_OVERFLOW | SW_INVALID)) != 0) converted = failure();
+    clear_arithmetic_flags();
+    return converted;
+}
+
+}  // namespace
+
+DecimalConversion decimal_to_ext(const std::uint8_t* token, std::size_t length) {
+    // Every fault masked, whatever the calculator's settings: a conversion
+    // notes overflow and invalid operation itself and never traps.
+    const ConversionMode mode(FlagsOnEntry::LeftToTheConversion);
+
+    // One status read: with no fault flag up at the end, neither the
+    // caller's flags nor the conversion's own work raised one, and there
+    // is nothing to clear. Otherwise the conversion runs again from the
+    // same token under the same control word, and tells its own.
+    const DecimalConversion converted = converted_token(token, length);
+    if (__builtin_expect((arithmetic_status() & CALCULATOR_FAULTS) != 0, 0))
+        return converted_with_its_own_flags(token, length);
+    return converted;
 }
 
 ExtReal read_number() {

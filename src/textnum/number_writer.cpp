@@ -290,12 +290,11 @@ bool put_fixed_from_integer(ExtBits bits, std::uint16_t field, bool negative, st
 
 }  // namespace
 
-void format_number(ExtReal value, std::int16_t decimals, NumberText& text) {
+void format_number(ExtBits bits, std::int16_t decimals, NumberText& text) {
     std::int32_t d = decimals;
     if (d > MAX_DECIMALS) d = MAX_DECIMALS;
     if (d < -MAX_DECIMALS) d = -MAX_DECIMALS;
 
-    const ExtBits bits = value.bits();
     const std::uint16_t field = bits.sign_exponent & EXT_EXPONENT_FIELD;
     const bool negative = (bits.sign_exponent & EXT_SIGN_BIT) != 0;
 
@@ -322,7 +321,7 @@ void format_number(ExtReal value, std::int16_t decimals, NumberText& text) {
     DigitString s;
     s.count = 0;
     s.exponent = 0;
-    if (field != 0) generate_digits(ext_abs(value), field, s);
+    if (field != 0) generate_digits(ext_abs(ExtReal::from_bits(bits.sign_exponent, bits.significand)), field, s);
 
     // Decided on the 18-digit string: 10^36 - 10^17 has become 10^36 here.
     if (d >= 0 && s.exponent >= FIRST_SCIENTIFIC_EXPONENT) d = -MAX_DECIMALS;
@@ -336,7 +335,7 @@ void format_number(ExtReal value, std::int16_t decimals, NumberText& text) {
         put_scientific(out, s, negative, -d);
 }
 
-void write_number(TextStream& stream, ExtReal value, std::int16_t width, std::int16_t decimals) {
+void write_number(TextStream& stream, ExtBits value, std::int16_t width, std::int16_t decimals) {
     // The scientific form takes as many digits as fill the width: n digits
     // make n + 8 characters (" 1.2E+0003" for n = 2), and n is 2 at least.
     if (decimals < 0) {

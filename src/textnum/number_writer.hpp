@@ -22,9 +22,19 @@ struct NumberText {
 // The text of the value without leading blanks. Decimals 0 to 18: the fixed
 // form (from 10^36 up the scientific form with 18 digits); -n: the
 // scientific form with n significant digits. Limited to -18..18 first.
-void format_number(ExtReal value, std::int16_t decimals, NumberText& text);
+//
+// The value comes as its bits, in two integer registers: a long double
+// argument goes through memory, and the writer's common path reads the bits
+// alone, so an ExtReal handed over would be stored, loaded and stored again.
+void format_number(arithmetic::ExtBits bits, std::int16_t decimals, NumberText& text);
+inline void format_number(ExtReal value, std::int16_t decimals, NumberText& text) {
+    format_number(value.bits(), decimals, text);
+}
 
 // The text right-justified in `width` columns; a longer text is written whole.
-void write_number(TextStream& stream, ExtReal value, std::int16_t width, std::int16_t decimals);
+void write_number(TextStream& stream, arithmetic::ExtBits value, std::int16_t width, std::int16_t decimals);
+inline void write_number(TextStream& stream, ExtReal value, std::int16_t width, std::int16_t decimals) {
+    write_number(stream, value.bits(), width, decimals);
+}
 
 }  // namespace textnum

@@ -27,8 +27,11 @@ inline constexpr std::string_view PERSON_LINE_END = host::NATIVE_LINE_END;
 // reached is given back to the file when the stream is closed, so the
 // file's position ends where reads of 128 bytes would have left it. Any
 // other input (a pipe, a terminal, a device) is read 128 bytes at a time:
-// what it delivered cannot be given back.
-inline constexpr std::size_t INPUT_BLOCK_SIZE = 65536;
+// what it delivered cannot be given back. 8 KiB, not more: the block is
+// the largest part of the program's own memory, and a batch of 2x10^5
+// commands costs 473 reads in these blocks against 410,000 writes of the
+// report (64 KiB held 100 KiB more at the peak, paired runs, no time saved).
+inline constexpr std::size_t INPUT_BLOCK_SIZE = 8192;
 
 enum class StreamMode : std::uint8_t { Closed, Reading, Writing };
 

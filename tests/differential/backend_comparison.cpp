@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "arithmetic/x87/rounded_tangent_slot.hpp"
 #include "both_backends.hpp"
 
 namespace {

@@ -35,8 +35,10 @@
 // before its end comes at M per million commands (3000 by default): a
 // malformed measurement ("2,5", "1e", "-"), one that overflows or whose
 // exponent is out of range (106), measurements whose product overflows
-// (205), polygon sides 0 or too close to 0 (200, 205, 207), or a command
-// line that ends the batch ($C, 65548, "7 ", "3.0", an empty line). With
+// (205), polygon sides 0 or too close to 0 (200, 205, 207), measurements
+// whose faulting statement raises a second fault of another kind after its
+// first (205, then what would be 207), or a command line that ends the
+// batch ($C, 65548, "7 ", "3.0", an empty line). With
 // --stops-per-million 0 a batch runs to its end.
 //
 // Exit codes: 0 written, 1 the batch could not be written, 2 a wrong
@@ -663,8 +665,23 @@ std::string served_code_line(Rng& rng, std::int16_t code, bool other_spelling) {
 // The batch
 
 // Why an edge command stops the batch before its end.
-enum class Stop : std::uint8_t { ending_line, malformed, overflowing, product_overflow, faulting_sides };
-constexpr std::array<std::uint32_t, 5> STOP_WEIGHTS = {15, 35, 15, 20, 15};
+enum class Stop : std::uint8_t { ending_line, malformed, overflowing, product_overflow, faulting_sides, second_fault };
+constexpr std::array<std::uint32_t, 6> STOP_WEIGHTS = {15, 35, 15, 20, 15, 10};
+
+// Commands whose faulting statement, run on from the fault's default result,
+// raises a second fault of another kind: an overflow (205) that an infinity
+// minus an infinity, or zero times an infinity, follows (207). The error is
+// the first operation's.
+struct SecondFault {
+    std::int16_t code;
+    std::array<std::string_view, MAX_MEASUREMENTS> tokens;
+};
+constexpr std::array<SecondFault, 4> SECOND_FAULTS = {{
+    {1, {"-1", "1e2500", "1e2500", "-1e2500"}},  // lateral: t x h overflows, then inf + -inf
+    {2, {"1e2466", "1e2466", "-1e2466"}},        // lateral: front x 2 overflows, then inf + -inf
+    {5, {"0", "1e3000"}},                        // lateral: h x h overflows, then 0 x inf
+    {5, {"-0", "-1e2467"}},
+}};
 
 // What was written, for --summary: served and passed-over commands, and
 // the first command that stops the batch (0: none).
@@ -684,9 +701,9 @@ struct Batch {
     Tally tally;
 };
 
-constexpr std::array<std::string_view, 5> STOP_NAMES = {"a command line that ends the batch", "a malformed measurement",
-                                                        "a measurement that overflows when read",
-                                                        "a product that overflows", "polygon sides that fault"};
+constexpr std::array<std::string_view, 6> STOP_NAMES = {
+    "a command line that ends the batch", "a malformed measurement",  "a measurement that overflows when read",
+    "a product that overflows",           "polygon sides that fault", "a fault followed by another in its statement"};
 
 void write_line(Batch& batch, std::string_view line) { batch_writing::write_line(batch.text, line); }
 
@@ -758,6 +775,13 @@ void write_stopping_command(Batch& batch) {
         write_line(batch, draw_entry(rng, ENDING_LINES));
         return;
     }
+    if (stop == Stop::second_fault) {
+        const SecondFault& fault = SECOND_FAULTS[draw_below(rng, SECOND_FAULTS.size())];
+        write_line(batch, served_code_line(rng, fault.code, false));
+        const CommandShape& shape = COMMAND_SHAPES[static_cast<std::size_t>(fault.code)];
+        for (std::size_t i = 0; i < shape.measurements; ++i) write_edge_measurement_line(batch, fault.tokens[i]);
+        return;
+    }
     const std::int16_t code = stop == Stop::faulting_sides ? draw_polygon_code(rng) : draw_served_code(rng);
     const CommandShape& shape = COMMAND_SHAPES[static_cast<std::size_t>(code)];
     std::array<std::string, MAX_MEASUREMENTS> tokens;
@@ -788,7 +812,8 @@ void write_stopping_command(Batch& batch) {
         case Stop::faulting_sides:
             tokens[static_cast<std::size_t>(static_cast<int>(shape.sides_position))] = draw_entry(rng, FAULTING_SIDES);
             break;
-        case Stop::ending_line: break;
+        case Stop::ending_line:
+        case Stop::second_fault: break;
     }
     write_line(batch, served_code_line(rng, code, false));
     for (std::size_t i = 0; i < shape.measurements; ++i) write_edge_measurement_line(batch, tokens[i]);

@@ -51,8 +51,11 @@ expect_shown() {
   }
 }
 
-rendered_cases=("LANG=$utf8_locale" "LANG=C LC_CTYPE=$utf8_locale" "LC_ALL=$utf8_locale")
-byte_cases=("LANG=C" "LANG=$utf8_locale LC_ALL=C" "")
+# A name that says its character set is taken at its word, installed on
+# this machine or not; an empty variable counts as unset.
+rendered_cases=("LANG=$utf8_locale" "LANG=C LC_CTYPE=$utf8_locale" "LC_ALL=$utf8_locale"
+  "LANG=xx_XX.UTF-8" "LC_ALL= LC_CTYPE=xx_XX.utf8@euro" "LC_ALL= LANG=$utf8_locale")
+byte_cases=("LANG=C" "LANG=$utf8_locale LC_ALL=C" "" "LANG=POSIX" "LANG=xx_XX" "LC_CTYPE=xx_XX.ISO-8859-1")
 for case in "${rendered_cases[@]}"; do
   read -ra variables <<< "$case"
   on_terminal "${variables[@]}"

@@ -235,7 +235,7 @@ TEST_F(Batch, FileReadAheadGivesBackWhatTheBatchNeverReached) {
     ASSERT_EQ(fake_host::run(shell::run_batch), 0);
     EXPECT_EQ(fake_host::written(REPORT), report);
     EXPECT_EQ(fake_host::read_calls(), 1);
-    EXPECT_EQ(fake_host::largest_read(), 65536u);
+    EXPECT_EQ(fake_host::largest_read(), textnum::INPUT_BLOCK_SIZE);
     EXPECT_EQ(fake_host::given_back(), input.size() - 2 * textnum::TEXT_BUFFER_SIZE);
 }
 

@@ -21,6 +21,7 @@
 #include <mpfr.h>
 
 #include "arithmetic/mpfr/gmp_memory_pool.hpp"
+#include "arithmetic/tangent.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -552,9 +553,9 @@ Tangent partial_tangent(Value a) {
         return Tangent{nan, nan, false, status_word()};
     }
     if (ka == Kind::Zero) return Tangent{a, ONE, false, status_word()};
-    const ExtendedRange range;
-    const Value y = rounded_result(mpfr_tan(result_number.value, loaded(first_operand, a), TO_NEAREST_EVEN));
-    return Tangent{y, ONE, false, status_word()};
+    const RoundedTangent tangent = correctly_rounded_tangent(bits_of(a));
+    raise(tangent.flags);
+    return Tangent{value_from_bits(tangent.y), ONE, false, status_word()};
 }
 
 }  // namespace arithmetic::mpfr

@@ -7,9 +7,9 @@
 // operation, zero divide, overflow, underflow and an inexact result (the
 // calculator never tests the last two; no denormal-operand flag).
 //
-// The same interface as the x87 backend (arithmetic/x87/backend.hpp); nothing but
-// arithmetic/ext_real.hpp, the backend comparison and the x87 backend's
-// rounded tangent (x87/rounded_tangent.cpp) include it.
+// The same interface as the x87 backend (arithmetic/x87/backend.hpp); only
+// arithmetic/ext_real.hpp includes it in the program (the backend
+// comparison's tests include it beside the x87's).
 #pragma once
 
 #include <cstdint>
@@ -84,8 +84,9 @@ struct Remainder {
 };
 Remainder partial_remainder(Value a, Value b);
 
-// Y = tan a, correctly rounded, and X = 1, for a finite |a| below 2^63; any
-// other operand comes back unchanged as Y and incomplete.
+// Y = tan a, correctly rounded (arithmetic/tangent.hpp), and X = 1, for a
+// finite |a| below 2^63; any other operand comes back unchanged as Y and
+// incomplete.
 struct Tangent {
     Value y;
     Value x;

@@ -1,8 +1,10 @@
-// GMP's memory for the mpfr backend. MPFR's tangent (through its sine and
-// cosine) computes with GMP integers, which GMP allocates on the heap unless
-// told otherwise: once installed, they take blocks of a static pool. A
-// request beyond the pool still goes to the heap, so that nothing fails,
-// and is counted. One thread, as the backend.
+// GMP's memory for MPFR's tangent (arithmetic/tangent.hpp), which the mpfr
+// backend and the x87 backend's rounded tangent call. MPFR's tangent
+// (through its sine and cosine) computes with GMP integers, which GMP
+// allocates on the heap unless told otherwise: once installed, they take
+// blocks of a static pool. A request beyond the pool still goes to the
+// heap, so that nothing fails, and is counted. One thread, as the
+// arithmetic.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +12,11 @@
 namespace arithmetic::mpfr {
 
 // Makes the pool GMP's allocator, for every GMP integer from then on (MPFR's
-// own and any other user's in the process). Before the first allocation.
+// own and any other user's in the process). Installed lazily, at the first
+// MPFR call of the mpfr backend or of the rounded tangent, so a block GMP
+// took earlier came from its default allocator: the pool's release and
+// reallocation hand any block not its own back to that allocator's free
+// (GMP's default is malloc and free). Installing it again changes nothing.
 void install_gmp_memory_pool();
 
 // The memory GMP asked for so far: blocks of the pool, and requests beyond

@@ -7,7 +7,10 @@
 // caller's test of the status word behind it decides what happens.
 //
 // This header, x87/backend.cpp and x87/rounded_tangent.cpp are the only
-// places with x87 instructions; nothing but arithmetic/ext_real.hpp includes it.
+// places with x87 instructions. In the program arithmetic/ext_real.hpp
+// includes it, and x87/backend.cpp and x87/rounded_tangent.cpp, which
+// implement it; the backend comparison's tests include it beside the mpfr
+// backend's.
 #pragma once
 
 #include <bit>
@@ -165,17 +168,17 @@ struct Reported {
     std::uint16_t status;
 };
 
-#define TEXTNUM_X87_REPORTING_BINARY(name, insn)                                         \
+#define X87_REPORTING_BINARY_OPERATION(name, insn)                                       \
     inline Reported name(Value a, Value b) {                                             \
         std::uint16_t sw;                                                                \
         asm volatile(insn " %%st(1), %%st\n\tfnstsw %%ax" : "+t"(a), "=a"(sw) : "u"(b)); \
         return Reported{a, sw};                                                          \
     }
-TEXTNUM_X87_REPORTING_BINARY(add_reporting, "fadd")
-TEXTNUM_X87_REPORTING_BINARY(sub_reporting, "fsub")
-TEXTNUM_X87_REPORTING_BINARY(mul_reporting, "fmul")
-TEXTNUM_X87_REPORTING_BINARY(div_reporting, "fdiv")
-#undef TEXTNUM_X87_REPORTING_BINARY
+X87_REPORTING_BINARY_OPERATION(add_reporting, "fadd")
+X87_REPORTING_BINARY_OPERATION(sub_reporting, "fsub")
+X87_REPORTING_BINARY_OPERATION(mul_reporting, "fmul")
+X87_REPORTING_BINARY_OPERATION(div_reporting, "fdiv")
+#undef X87_REPORTING_BINARY_OPERATION
 
 inline Reported sqrt_reporting(Value a) {
     std::uint16_t sw;
@@ -214,13 +217,10 @@ struct Tangent {
     std::uint16_t status;
 };
 
-// The same partial tangent with Y correctly rounded to 64 bits (MPFR's),
-// raising the flags FPTAN raises (x87/rounded_tangent.cpp).
+// The same partial tangent with Y correctly rounded to 64 bits
+// (arithmetic/tangent.hpp), raising the flags FPTAN raises
+// (x87/rounded_tangent.cpp).
 Tangent rounded_partial_tangent(Value a);
-
-// The slot of the rounded tangent's cache that keeps an operand's tangent,
-// one of 256: for the tests that make two operands share one.
-unsigned rounded_tangent_slot(ExtBits operand);
 
 inline Tangent partial_tangent(Value a) {
     if ((bits_of(a).sign_exponent & EXT_EXPONENT_FIELD) >= FIRST_UNREDUCED_TANGENT_FIELD)

@@ -1,17 +1,18 @@
-// The x87 backend's partial tangent correctly rounded: Y is the mpfr
-// backend's tangent of the same 80-bit operand, bit for bit, so that the
-// sine and cosine, and with them every report, are those of a build over
-// MPFR; every other operation stays on the x87.
+// The x87 backend's partial tangent correctly rounded: Y is the tangent of
+// arithmetic/tangent.hpp for the same 80-bit operand, the one the mpfr
+// backend's partial tangent gives, bit for bit, so that the sine and
+// cosine, and with them every report, are those of a build over MPFR;
+// every other operation stays on the x87.
 //
-// The flags are FPTAN's own: the exceptions the mpfr backend raises for the
-// operand (invalid for an encoding the x87 refuses, inexact for every
-// non-zero operand, underflow for a denormal result), and the denormal
-// operand that it keeps no flag for, are raised in the x87's status word,
-// where the caller's test behind the tangent looks for them.
+// The flags are FPTAN's own: invalid for an encoding the x87 refuses,
+// inexact for every non-zero operand, underflow for a denormal result, and
+// the denormal operand, are raised in the x87's status word, where the
+// caller's test behind the tangent looks for them.
 #include <cstdint>
 
-#include "arithmetic/mpfr/backend.hpp"
+#include "arithmetic/tangent.hpp"
 #include "arithmetic/x87/backend.hpp"
+#include "arithmetic/x87/rounded_tangent_slot.hpp"
 
 namespace arithmetic::x87 {
 
@@ -48,6 +49,11 @@ bool is_denormal_operand(ExtBits bits) {
 // instruction. An entry holds everything the operand gives, so a hit gives
 // exactly what MPFR would. Direct-mapped, 256 entries; a static table, set
 // up by the first use of each entry.
+//
+// One thread: the table is read and filled with no lock, as the x87's
+// status word it raises flags in is the thread's own. A second thread
+// computing tangents would need a table of its own (thread_local), and the
+// MPFR state beneath the rounded tangent one too.
 struct Entry {
     ExtBits operand;
     ExtBits y;
@@ -75,12 +81,32 @@ bool holds(const Entry& entry, ExtBits operand) {
            entry.operand.sign_exponent == operand.sign_exponent;
 }
 
+// The default NaN of an invalid operation: the real indefinite.
+constexpr ExtBits DEFAULT_NAN{0xC000000000000000, 0xFFFF};
+constexpr ExtBits ONE{EXT_INTEGER_BIT, EXT_EXPONENT_BIAS};
+
+// As FPTAN takes an operand: from 2^63 on (an infinity and a NaN too) it
+// comes back unchanged as Y and incomplete; below, a refused encoding
+// (integer bit clear under a non-zero field) is invalid and fills both Y
+// and X with the default NaN, and a zero is its own tangent, exact.
 [[gnu::noinline]] void compute_into(Entry& entry, ExtBits operand) {
-    mpfr::clear_flags();
-    const mpfr::Tangent tangent = mpfr::partial_tangent(mpfr::value_from_bits(operand));
-    std::uint16_t flags = mpfr::status_word() & SW_EXCEPTIONS;
+    const unsigned field = operand.sign_exponent & EXT_EXPONENT_FIELD;
+    if (field >= FIRST_UNREDUCED_TANGENT_FIELD) {
+        entry = Entry{operand, operand, ONE, 0, true, true};
+        return;
+    }
+    if (field != 0 && (operand.significand & EXT_INTEGER_BIT) == 0) {
+        entry = Entry{operand, DEFAULT_NAN, DEFAULT_NAN, SW_INVALID, false, true};
+        return;
+    }
+    if (field == 0 && operand.significand == 0) {
+        entry = Entry{operand, operand, ONE, 0, false, true};
+        return;
+    }
+    const RoundedTangent tangent = correctly_rounded_tangent(operand);
+    std::uint16_t flags = tangent.flags;
     if (is_denormal_operand(operand)) flags |= SW_DENORMAL;
-    entry = Entry{operand, mpfr::bits_of(tangent.y), mpfr::bits_of(tangent.x), flags, tangent.incomplete, true};
+    entry = Entry{operand, tangent.y, ONE, flags, false, true};
 }
 
 }  // namespace

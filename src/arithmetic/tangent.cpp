@@ -1,0 +1,126 @@
+// The tangent in an MPFR number of 64 bits with the extended format's
+// exponent range: the operand's bits loaded exactly, mpfr_tan rounded to
+// nearest even, a tiny result rounded once more onto the denormal grid, and
+// the result packed back. No allocation: the two numbers' limbs live beside
+// them (MPFR's custom interface), and the GMP integers mpfr_tan works with
+// come from the static pool.
+#include "arithmetic/tangent.hpp"
+
+#include <gmp.h>
+#include <mpfr.h>
+
+#include <bit>
+
+#include "arithmetic/mpfr/gmp_memory_pool.hpp"
+
+namespace arithmetic {
+
+namespace {
+
+// A 64-bit significand is one limb of a 64-bit host's GMP, two of a
+// 32-bit host's, the low half first.
+static_assert(GMP_NAIL_BITS == 0 && (GMP_NUMB_BITS == 64 || GMP_NUMB_BITS == 32),
+              "a 64-bit significand must fill one or two whole GMP limbs");
+constexpr int SIGNIFICAND_LIMBS = 64 / GMP_NUMB_BITS;
+
+// MPFR holds a value as 0.1xxx...b × 2^e, the x87 as 1.xxx...b ×
+// 2^(field - 16383), so e = field - 16382. The least e is the smallest
+// denormal's, 2^-16445 = 0.1b × 2^-16444; the greatest the largest finite's.
+constexpr mpfr_prec_t PRECISION = 64;
+constexpr mpfr_exp_t EXPONENT_OFFSET = EXT_EXPONENT_BIAS - 1;
+constexpr mpfr_exp_t LEAST_EXPONENT = -16444;
+constexpr mpfr_exp_t GREATEST_EXPONENT = 16384;
+constexpr mpfr_exp_t SMALLEST_NORMAL_EXPONENT = 1 - EXPONENT_OFFSET;
+
+struct Number {
+    mpfr_t value;
+    mp_limb_t limbs[SIGNIFICAND_LIMBS];
+};
+
+Number operand_number;
+Number result_number;
+
+// Once, before the first MPFR call of this unit: a plain flag, not a
+// guarded static (one thread; no C++ run-time support is called for).
+bool numbers_prepared = false;
+
+[[gnu::cold, gnu::noinline]] void prepare_numbers() {
+    mpfr::install_gmp_memory_pool();
+    mpfr_custom_init_set(result_number.value, MPFR_ZERO_KIND, 0, PRECISION, result_number.limbs);
+    numbers_prepared = true;
+}
+
+void set_significand(Number& n, std::uint64_t significand) {
+    if constexpr (SIGNIFICAND_LIMBS == 1) {
+        n.limbs[0] = static_cast<mp_limb_t>(significand);
+    } else {
+        n.limbs[0] = static_cast<mp_limb_t>(significand & 0xFFFFFFFF);
+        n.limbs[SIGNIFICAND_LIMBS - 1] = static_cast<mp_limb_t>(significand >> 32);
+    }
+}
+
+std::uint64_t significand_of(const Number& n) {
+    if constexpr (SIGNIFICAND_LIMBS == 1) return n.limbs[0];
+    return (static_cast<std::uint64_t>(n.limbs[SIGNIFICAND_LIMBS - 1]) << 32) | n.limbs[0];
+}
+
+// A finite non-zero operand, exactly: a denormal's leading zeros come off
+// its exponent, and a pseudo-denormal counts as field 1.
+mpfr_srcptr loaded(ExtBits x) {
+    const unsigned field = x.sign_exponent & EXT_EXPONENT_FIELD;
+    mpfr_exp_t e = static_cast<mpfr_exp_t>(field) - EXPONENT_OFFSET;
+    std::uint64_t significand = x.significand;
+    if (field == 0) {
+        const int leading_zeros = std::countl_zero(x.significand);
+        e = 1 - EXPONENT_OFFSET - leading_zeros;
+        significand <<= leading_zeros;
+    }
+    set_significand(operand_number, significand);
+    if ((x.sign_exponent & EXT_SIGN_BIT) != 0)
+        mpfr_custom_init_set(operand_number.value, -MPFR_REGULAR_KIND, e, PRECISION, operand_number.limbs);
+    else
+        mpfr_custom_init_set(operand_number.value, MPFR_REGULAR_KIND, e, PRECISION, operand_number.limbs);
+    return operand_number.value;
+}
+
+// The tangent of a non-zero operand below 2^63 is neither zero nor an
+// infinity: a finite value on the extended grid, a denormal's significand
+// MPFR's shifted right by the difference to field 1.
+ExtBits stored_result() {
+    const mpfr_srcptr r = result_number.value;
+    const std::uint16_t sign = mpfr_signbit(r) ? EXT_SIGN_BIT : std::uint16_t{0};
+    const mpfr_exp_t field = mpfr_get_exp(r) + EXPONENT_OFFSET;
+    const std::uint64_t significand = significand_of(result_number);
+    if (field >= 1) return ExtBits{significand, static_cast<std::uint16_t>(sign | field)};
+    return ExtBits{significand >> (1 - field), sign};
+}
+
+}  // namespace
+
+RoundedTangent correctly_rounded_tangent(ExtBits operand) {
+    if (!numbers_prepared) prepare_numbers();
+    // MPFR's exponent range belongs to the whole thread: the extended one
+    // for this call, and whatever was found put back.
+    const mpfr_exp_t found_least = mpfr_get_emin();
+    const mpfr_exp_t found_greatest = mpfr_get_emax();
+    const bool changed = found_least != LEAST_EXPONENT || found_greatest != GREATEST_EXPONENT;
+    if (changed) {
+        mpfr_set_emin(LEAST_EXPONENT);
+        mpfr_set_emax(GREATEST_EXPONENT);
+    }
+
+    int ternary = mpfr_tan(result_number.value, loaded(operand), MPFR_RNDN);
+    const bool tiny = mpfr_get_exp(result_number.value) < SMALLEST_NORMAL_EXPONENT;
+    if (tiny) ternary = mpfr_subnormalize(result_number.value, ternary, MPFR_RNDN);
+    std::uint16_t flags = 0;
+    if (ternary != 0) flags = tiny ? SW_PRECISION | SW_UNDERFLOW : SW_PRECISION;
+    const ExtBits y = stored_result();
+
+    if (changed) {
+        mpfr_set_emin(found_least);
+        mpfr_set_emax(found_greatest);
+    }
+    return RoundedTangent{y, flags};
+}
+
+}  // namespace arithmetic
