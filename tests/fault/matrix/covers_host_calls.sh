@@ -14,8 +14,9 @@ library=$2
 shift 2
 wrapped=" $* "
 # The C library's own work: the errno of this thread, the environment's
-# array, signal sets, the locale's character set, asked once at start-up.
-own_work=" __errno_location environ sigemptyset sigaddset sigdelset sigfillset sigismember setlocale nl_langinfo "
+# array and its variables, signal sets, the locale's character set, asked
+# at the first write to a terminal.
+own_work=" __errno_location environ getenv sigemptyset sigaddset sigdelset sigfillset sigismember setlocale nl_langinfo "
 
 undefined=$("$nm" -u "$library" 2> /dev/null | awk '$1 == "U" { print $2 } NF == 1 && $1 !~ /:$/ { print $1 }' | sort -u)
 if [ -z "$undefined" ]; then
