@@ -32,11 +32,19 @@ LongOption long_option(std::string_view name) {
 
 bool is_long_option(std::string_view argument) { return argument.size() > 2 && argument.starts_with("--"); }
 
+// The help's name on Windows, where its programs answer "/?".
+#if defined(_WIN32)
+constexpr bool HELP_BY_SLASH = true;
+#else
+constexpr bool HELP_BY_SLASH = false;  // "/?" is a path like any other
+#endif
+
 // --help or --version, the first of them before "--", or Unknown.
 LongOption answer_asked(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--") break;
+        if (HELP_BY_SLASH && argument == "/?") return LongOption::Help;
         if (!is_long_option(argument)) continue;
         const LongOption option = long_option(argument.substr(2));
         if (option == LongOption::Help || option == LongOption::Version) return option;

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "calculator/commands.hpp"
-#include "calculator/error_sites.hpp"
 #include "calculator/version.hpp"
 #include "textnum/diagnostics.hpp"
 #include "textnum/run_time_errors.hpp"
@@ -25,6 +24,8 @@ constexpr std::string_view MANUAL_LINE = "The manual: stervolr.txt, in the folde
 #else
 constexpr std::string_view MANUAL_LINE = "The manual: man stervolr";
 #endif
+
+constexpr std::uint16_t EXIT_TEXT_NOT_WRITTEN = 1;
 
 // Lines of at most 79 characters, for an 80-column terminal. The command
 // table follows the options, from COMMAND_DESCRIPTIONS; the exit codes are
@@ -96,16 +97,30 @@ void write_command_lines() {
     }
 }
 
+// The text is written whole and checked once, at the end: a failed
+// hand-over leaves every later write undone, so a check after each line
+// would find the same error, only at more places.
+//
 // The same start as a batch, less what only a batch needs: the handlers, so
-// that a reader that went away is error 160 and not a death by signal, and
-// the standard streams. The end is a batch's normal end: exit code 0, or the
-// error of a hand-over that failed anywhere in the text.
+// that a reader that went away is a refused write and not a death by
+// signal, and the standard streams. The end hands the rest of the text over
+// and ends with exit code 0; a text that standard output refused anywhere
+// (a full disk) is no answer given: "write error" and the system's words
+// on standard error, and exit code 1, as GNU programs end theirs. It is no
+// batch, so no run-time error message goes into it.
 void start_text() {
     textnum::start_termination();
     textnum::open_standard_streams();
 }
 
-[[noreturn]] void end_text() { textnum::halt_program(0, location_of(ErrorSite::AboutEnd)); }
+[[noreturn]] void end_text() {
+    textnum::hand_over(textnum::report_stream);
+    if (textnum::pending_error() != 0) {
+        textnum::diagnose_write_error();
+        textnum::halt_program(EXIT_TEXT_NOT_WRITTEN);
+    }
+    textnum::halt_program(0);
+}
 
 }  // namespace
 

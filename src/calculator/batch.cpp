@@ -97,7 +97,7 @@ void run_batch() { run_batch(BatchOptions{}); }
 
 void run_batch(const BatchOptions& options) {
     textnum::start_termination();
-    textnum::set_diagnostics(options.quiet, options.strict);
+    textnum::set_diagnostics(options.quiet, options.strict, options.file);
     textnum::open_standard_streams();
     if (options.file != nullptr) open_batch_file(options.file);
     start_arithmetic_or_refuse();

@@ -16,13 +16,17 @@
 #include <string_view>
 
 #include "textnum/line_reader.hpp"
+#include "textnum/number_reader.hpp"
 
 namespace textnum {
 
-// --quiet: nothing is written, but the mistakes are still counted for
-// --strict. --strict: a run that would end with exit code 0 after a
-// mistake ends with EXIT_MISTAKE_SEEN instead.
-void set_diagnostics(bool quiet, bool strict);
+// --quiet: no warning is written, but the mistakes are still counted for
+// --strict; the cause of a run-time error is written all the same.
+// --strict: a run that would end with exit code 0 after a mistake ends with
+// EXIT_MISTAKE_SEEN instead. `batch_name`: the FILE the batch is read from,
+// which every line about the batch names ("NAME:7: "), or null for
+// standard input ("line 7: ").
+void set_diagnostics(bool quiet, bool strict, const char* batch_name = nullptr);
 
 // A command line, after its conversion: the batch ends at a text that is
 // not an integer (an empty text at the end of the input is no mistake), a
@@ -35,11 +39,16 @@ void diagnose_command_line(const LineText& text, IntegerConversion converted);
 void begin_command(CommandCode code, std::string_view name, std::uint8_t measurements);
 void end_command();
 
-// The readers' notes. A measurement that met the end of the input; a token
-// that is not a number (its first bytes, as read), when it is the error
-// that becomes pending.
+// The readers' notes. A measurement that met the end of the input; the
+// token last read (last_number_token) that is not a number, when it is the
+// error that becomes pending, and why; that token, a number, longer than the
+// bytes converted; an LF alone before a measurement; a line's rest passed
+// over that holds an LF or a number (last_passed_over).
 void note_missing_measurement();
-void note_malformed_number(const std::uint8_t* token, std::size_t length);
+void note_malformed_number(NumberFault fault);
+void note_number_cut();
+void note_line_feed_alone();
+void note_rest_passed_over();
 
 // At termination, after the report is closed: a run-time error (its message
 // was written) gets its cause in words; a command cut short by it gets its
@@ -54,6 +63,10 @@ std::uint16_t diagnose_ending(std::uint16_t exit_code, bool run_time_error);
 void diagnose_unopenable_file(std::string_view path, std::uint16_t error);
 enum class UsageMistake : std::uint8_t { UnrecognizedOption, InvalidShortOption, OptionArgument, ExtraOperand };
 void diagnose_usage(UsageMistake mistake, std::string_view argument);
+// A text for a person (--help, --version) that standard output refused:
+// "stervolr: write error: <the system's words>", but not for a reader that
+// has gone, which needs no word.
+void diagnose_write_error();
 
 // Back to the start-up state, for a new run under a test harness.
 void reset_diagnostics();

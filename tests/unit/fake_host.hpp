@@ -42,6 +42,10 @@ void fail_read(int nth, std::uint16_t error);
 // recorded (interrupt_arrived_while_held).
 void interrupt_write(int nth);
 void interrupt_read(int nth);
+// The one path open_existing opens (every other is not there): a file whose
+// bytes are those of set_input, as standard input's are.
+void set_openable(std::string_view path);
+inline constexpr int OPENED_FILE_HANDLE = 8;
 // Every create call (the console's open) is refused with `error`.
 void fail_create(std::uint16_t error);
 // Every close call is refused with `error` (the handle is gone all the
