@@ -47,9 +47,9 @@ RecentLineEnds recent_line_ends() { return line_ends; }
 
 const PassedOver& last_passed_over() { return passed; }
 
-void reset_line_count() {
-    lines_ended = 0;
-    last_text_line = 1;
+void reset_line_count(LineNumber lines_before) {
+    lines_ended = lines_before;
+    last_text_line = lines_before + 1;
     line_ends = RecentLineEnds{};
     passed = PassedOver{};
 }

@@ -70,8 +70,9 @@ struct PassedOver {
     bool number;
 };
 const PassedOver& last_passed_over();
-// Back to line 1, for a new run under a test harness.
-void reset_line_count();
+// Back to the start, for a new run under a test harness: line 1, or the
+// line after `lines_before` lines already ended.
+void reset_line_count(LineNumber lines_before = 0);
 
 struct IntegerConversion {
     CommandCode value;

@@ -12,6 +12,8 @@
 #include "calculator/commands.hpp"
 #include "fake_host.hpp"
 #include "host/host.hpp"
+#include "textnum/line_reader.hpp"
+#include "whole_batch.hpp"
 
 namespace {
 
@@ -434,6 +436,42 @@ TEST(Strict, TurnsOnlyAnEndWithZeroAfterAMistakeIntoOne) {
         EXPECT_EQ(strict.exit_code, c.exit_code) << c.input;
         EXPECT_EQ(strict.report, plain.report) << c.input;
         EXPECT_EQ(strict.standard_error, plain.standard_error) << c.input;
+    }
+}
+
+// Past 2^32 lines the count goes on: a line is never told as line 1 again.
+TEST(LineCount, GoesOnPastTwoToThe32) {
+    constexpr std::uint64_t BEFORE = 0xFFFFFFFFu;  // the first line is 2^32
+    DiagnosticRow row{.name = "far_lines", .input = "6\r\n2\r\n0\r\n6\r\n2,5\r\n", .lines = {}};
+    const std::uint16_t saved_control_word = arithmetic::arithmetic_control_word();
+    fake_host::reset();
+    fake_host::set_input(row.input);
+    fake_host::set_device(fake_host::CONSOLE_HANDLE, true);
+    textnum::reset_line_count(BEFORE);
+    batch_file = nullptr;
+    EXPECT_EQ(fake_host::run(batch), 106);
+    EXPECT_EQ(fake_host::written(STANDARD_ERROR),
+              "stervolr: line 4294967298: code 0" + PASSED_OVER + std::string(host::NATIVE_LINE_END) +
+                  "stervolr: line 4294967300: '2,5' is not a number (run-time error 106)" +
+                  std::string(host::NATIVE_LINE_END));
+    arithmetic::clear_arithmetic_flags();
+    arithmetic::load_arithmetic_control_word(saved_control_word);
+}
+
+// --help and --version that standard output refuses (a full disk): no
+// answer given, "write error" and the reason, exit code 1, and no run-time
+// error message in the text.
+TEST(AnswerText, RefusedEndsWithAWriteError) {
+    for (void (*answer)() : {calculator::show_help, calculator::show_version}) {
+        whole_batch::Script script{.program = answer, .fail_write_nth = 1, .fail_write_error = 101};
+        const whole_batch::Outcome outcome = whole_batch::run(script);
+        EXPECT_EQ(outcome.exit_code, 1);
+        EXPECT_EQ(outcome.delivered.find("Runtime error"), std::string::npos);
+        EXPECT_EQ(fake_host::written(STANDARD_ERROR),
+                  "stervolr: write error: the disk is full" + std::string(host::NATIVE_LINE_END));
+        const whole_batch::Outcome clean = whole_batch::run(whole_batch::Script{.program = answer});
+        EXPECT_EQ(clean.exit_code, 0);
+        EXPECT_EQ(fake_host::written(STANDARD_ERROR), "");
     }
 }
 
