@@ -15,6 +15,8 @@ constexpr std::string_view MANUAL = "stervolr.txt";
 constexpr std::string_view MANUAL = "stervolr(1)";
 #endif
 
+constexpr CommandCode END_OF_BATCH_CODE = 12;
+
 constexpr std::uint8_t NUL = 0x00;
 constexpr std::uint8_t LF = 0x0A;
 constexpr std::uint8_t CR = 0x0D;
@@ -220,8 +222,7 @@ Line& shown_name(Line& line, std::string_view name) {
 // The system's words, which keep their bytes from 80h (the user's language)
 // and show a control byte safely.
 Line& system_words(Line& line, std::string_view words) {
-    return line.shown(reinterpret_cast<const std::uint8_t*>(words.data()), words.size(), SHOWN_PATH_BYTES, false,
-                      true);
+    return line.shown(reinterpret_cast<const std::uint8_t*>(words.data()), words.size(), SHOWN_PATH_BYTES, false, true);
 }
 
 // A mistake of the batch: said (unless --quiet) and counted for --strict.
@@ -381,12 +382,8 @@ void malformed_words(Line& line, const PendingCause& cause) {
         line.add(" are read)");
     }
     switch (cause.fault) {
-        case NumberFault::ExponentOutOfRange:
-            line.add(" is out of range: the exponent may be -4998 to 4998");
-            break;
-        case NumberFault::Overflow:
-            line.add(" is out of range: the largest number is 1.18973149535723176e4932");
-            break;
+        case NumberFault::ExponentOutOfRange: line.add(" is out of range: the exponent may be -4998 to 4998"); break;
+        case NumberFault::Overflow: line.add(" is out of range: the largest number is 1.18973149535723176e4932"); break;
         default: line.add(" is not a number"); break;
     }
 }
@@ -396,9 +393,7 @@ void malformed_words(Line& line, const PendingCause& cause) {
 // written under --quiet too, as the one word on why the run failed; but a
 // report whose reader has gone is no failure anyone is left to hear of.
 void write_run_time_error(std::uint16_t number) {
-    if (const StreamRefusal& refusal = pending_refusal(); refusal.stream != nullptr && report_reader_gone(refusal)) {
-        return;
-    }
+    if (report_reader_gone(pending_refusal())) return;
     Line line;
     if (is_arithmetic_fault(number)) {
         if (command.active) {
@@ -451,10 +446,12 @@ void diagnose_command_line(const LineText& text, IntegerConversion converted) {
     const LineNumber line_number = line_of_last_text();
     last_command_line = line_number;
     if (first_line == FirstLine::NotRead) {
-        const bool at_end = converted.error_position != 0 && text.length == 0 && input_line() == line_number;
-        first_line = at_end                                           ? FirstLine::EndOfInput
-                     : converted.error_position == 0 && converted.value == 12 ? FirstLine::EndOfBatch
-                                                                                : FirstLine::Other;
+        first_line = FirstLine::Other;
+        if (converted.error_position != 0 && text.length == 0 && input_line() == line_number) {
+            first_line = FirstLine::EndOfInput;
+        } else if (converted.error_position == 0 && converted.value == END_OF_BATCH_CODE) {
+            first_line = FirstLine::EndOfBatch;
+        }
     }
     if (converted.error_position != 0) {
         if (text.length == 0) {
@@ -490,7 +487,6 @@ void diagnose_command_line(const LineText& text, IntegerConversion converted) {
     std::int32_t written = 0;
     (void)scan_integer(text.bytes, text.length, &position, &written);
     const bool wrapped = written != converted.value;
-    constexpr CommandCode END_OF_BATCH_CODE = 12;
     constexpr CommandCode FIRST_CODE = 1;
     constexpr CommandCode LAST_CODE = 16;
     if (converted.value == END_OF_BATCH_CODE) {
@@ -612,7 +608,7 @@ void diagnose_unopenable_file(std::string_view path, std::uint16_t error) {
 
 void diagnose_write_error() {
     const StreamRefusal& refusal = pending_refusal();
-    if (refusal.stream != nullptr && report_reader_gone(refusal)) return;
+    if (report_reader_gone(refusal)) return;
     Line line;
     line.add("write error: ");
     cause_words(line, refusal.stream != nullptr ? refusal.system_error : 0, pending_error());

@@ -261,9 +261,12 @@ const std::vector<DiagnosticRow>& rows() {
              .lines = {"stervolr: line 2: '2' is read as the measurement and '\\n5' after it passed over: an LF alone "
                        "ends no line; a line holds one measurement"}});
         add({.name = "nul_inside_a_number",
-             .input = std::string("6\r\n2\0" "5\r\n", 8),
+             .input = std::string("6\r\n2\0"
+                                  "5\r\n",
+                                  8),
              .lines = {"stervolr: line 2: the control byte \\x00 cuts the number short: '2' is read as the "
-                       "measurement and '\\x005'" + PASSED}});
+                       "measurement and '\\x005'" +
+                       PASSED}});
         add({.name = "words_after_a_number", .input = "6\r\n2.5 cm\r\n6\r\n2.5 m2 -x\r\n", .lines = {}});
         add({.name = "lf_alone_before_a_measurement",
              .input = "3\r\n2\r\n\n5\r\n",
@@ -311,13 +314,20 @@ const std::vector<DiagnosticRow>& rows() {
         // UTF-16 text, with a byte-order mark or without one.
         const std::string UTF16 = ENDS_HERE + " (the batch is UTF-16 text; save it as plain text with CR LF line ends)";
         add({.name = "utf16_little_endian",
-             .input = std::string("\xFF\xFE" "6\0\r\0\n\0" "2\0\r\0\n\0", 14),
+             .input = std::string("\xFF\xFE"
+                                  "6\0\r\0\n\0"
+                                  "2\0\r\0\n\0",
+                                  14),
              .lines = {"stervolr: line 1: '\\xFF\\xFE6\\x00'" + UTF16}});
         add({.name = "utf16_without_mark",
-             .input = std::string("6\0\r\0\n\0" "2\0\r\0\n\0", 12),
+             .input = std::string("6\0\r\0\n\0"
+                                  "2\0\r\0\n\0",
+                                  12),
              .lines = {"stervolr: line 1: '6\\x00'" + UTF16}});
         add({.name = "utf16_big_endian",
-             .input = std::string("\xFE\xFF\0" "6\0\r\0\n", 10),
+             .input = std::string("\xFE\xFF\0"
+                                  "6\0\r\0\n",
+                                  10),
              .lines = {"stervolr: line 1: '\\xFE\\xFF\\x006\\x00'" + UTF16}});
 
         // With a FILE every line about the batch names it, as typed.
