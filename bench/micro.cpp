@@ -24,6 +24,7 @@
 #include "calculator/commands.hpp"
 #include "calculator/report_lines.hpp"
 #include "fake_host.hpp"
+#include "shell/shell.hpp"
 #include "textnum/number_reader.hpp"
 #include "textnum/number_writer.hpp"
 #include "textnum/streams.hpp"
@@ -242,7 +243,7 @@ void one_command_batch(benchmark::State& state) {
         fake_host::reset();
         fake_host::set_device(fake_host::CONSOLE_HANDLE, true);
         fake_host::set_input(b.input);
-        exit_code = fake_host::run(calculator::run_batch);
+        exit_code = fake_host::run(shell::run_batch);
         benchmark::DoNotOptimize(exit_code);
     }
     use_calculator_control_word();
@@ -275,7 +276,7 @@ void repeated_command_batch(benchmark::State& state) {
         fake_host::reset();
         fake_host::set_device(fake_host::CONSOLE_HANDLE, true);
         fake_host::set_input(input);
-        exit_code = fake_host::run(calculator::run_batch);
+        exit_code = fake_host::run(shell::run_batch);
         benchmark::DoNotOptimize(exit_code);
     }
     use_calculator_control_word();

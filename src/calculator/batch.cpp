@@ -1,13 +1,16 @@
 // The batch run: start-up, the banner, the report header, the command loop
 // and the end of the batch.
+#include "calculator/batch.hpp"
+
 #include <string_view>
 
 #include "arithmetic/ext_real.hpp"
 #include "calculator/commands.hpp"
 #include "calculator/error_sites.hpp"
 #include "calculator/startup.hpp"
-#include "textnum/diagnostics.hpp"
 #include "textnum/line_reader.hpp"
+#include "textnum/run_events.hpp"
+#include "textnum/run_state.hpp"
 #include "textnum/streams.hpp"
 #include "textnum/termination.hpp"
 
@@ -71,15 +74,14 @@ textnum::CommandCode read_command_code() {
     textnum::skip_rest_of_line();
     check_pending_error(ErrorSite::CommandLineRead);
     const textnum::IntegerConversion converted = textnum::text_to_integer(line);
-    textnum::diagnose_command_line(line, converted);
+    textnum::run_events().command_line_read(line, converted);
     return converted.error_position == 0 ? converted.value : END_OF_BATCH;
 }
 
 void run_command(textnum::CommandCode code) {
-    const CommandDescription& command = COMMAND_DESCRIPTIONS[code - 1];
-    textnum::begin_command(code, command.name, command.measurement_count);
+    textnum::run_events().command_begun(code);
     COMMAND_TABLE[code - 1]();
-    textnum::end_command();
+    textnum::run_events().command_ended();
 }
 
 // A FILE that cannot be opened ends the run before anything is written to
@@ -87,7 +89,7 @@ void run_command(textnum::CommandCode code) {
 void open_batch_file(const char* path) {
     const std::uint16_t error = textnum::take_input_from(path);
     if (error == 0) return;
-    textnum::diagnose_unopenable_file(path, error);
+    textnum::run_events().batch_file_refused(path, error);
     textnum::halt_program(error);
 }
 
@@ -96,8 +98,7 @@ void open_batch_file(const char* path) {
 void run_batch() { run_batch(BatchOptions{}); }
 
 void run_batch(const BatchOptions& options) {
-    textnum::start_termination();
-    textnum::set_diagnostics(options.quiet, options.strict, options.file);
+    textnum::start_run();
     textnum::open_standard_streams();
     if (options.file != nullptr) open_batch_file(options.file);
     start_arithmetic_or_refuse();

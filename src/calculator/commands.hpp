@@ -1,36 +1,14 @@
-// The batch calculator: the batch run and the sixteen command codes.
+// The sixteen command codes: their routines and the command table, the one
+// source of each command's name and measurements (the help, the
+// diagnostics and the batch generators read it).
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "textnum/diagnostics.hpp"
 #include "textnum/line_reader.hpp"
 
 namespace calculator {
-
-// What the command line asks of a batch run. The defaults are the program
-// without arguments: the batch on standard input, the banner, the
-// diagnostics, and exit code 0 for a batch that ended.
-struct BatchOptions {
-    const char* file = nullptr;  // the batch's path; none for standard input
-    bool quiet = false;          // no banner, no diagnostics
-    bool strict = false;         // exit code 1 for a batch that ended well after a diagnostic
-};
-
-// Runs the batch from start-up to its end; never returns.
-[[noreturn]] void run_batch();
-[[noreturn]] void run_batch(const BatchOptions& options);
-
-// The answers to `stervolr --help` and `stervolr --version`: a fixed text on
-// standard output, then the end with exit code 0, or the run-time error of a
-// stream that failed. Neither reads the batch nor writes the banner.
-[[noreturn]] void show_help();
-[[noreturn]] void show_version();
-
-// A command line the program cannot follow: its mistake and the pointer to
-// --help on standard error, nothing on standard output, exit code 1.
-[[noreturn]] void refuse_arguments(textnum::UsageMistake mistake, std::string_view argument);
 
 using CommandRoutine = void (*)();
 

@@ -1,7 +1,7 @@
 #include "calculator/startup.hpp"
 
 #include "arithmetic/control.hpp"
-#include "host/host.hpp"
+#include "textnum/environment.hpp"
 #include "textnum/run_time_errors.hpp"
 #include "textnum/termination.hpp"
 
@@ -17,11 +17,9 @@ struct Declaration {
 };
 
 Declaration declared_coprocessor() {
-    for (const char* const* entry = host::environment(); entry != nullptr && *entry != nullptr; ++entry) {
-        const char* e = *entry;
-        if (e[0] == '8' && e[1] == '7' && e[2] == '=') return Declaration{true, e[3] == 'Y' || e[3] == 'y'};
-    }
-    return Declaration{false, false};
+    const char* value = textnum::environment_value("87");
+    if (value == nullptr) return Declaration{false, false};
+    return Declaration{true, value[0] == 'Y' || value[0] == 'y'};
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "arithmetic/checked.hpp"
 #include "arithmetic/types.hpp"
 #include "textnum/run_time_errors.hpp"
 #include "textnum/termination.hpp"
@@ -16,6 +17,11 @@ ErrorLocation current_site = NO_LOCATION;
 }  // namespace
 
 void fault_site(ErrorLocation where) { current_site = where; }
+
+void start_arithmetic_faults() {
+    current_site = NO_LOCATION;
+    arithmetic::set_fault_handler(raise_arithmetic_fault);
+}
 
 void raise_arithmetic_fault(std::uint16_t faults) {
     std::uint16_t number = ERROR_OVERFLOW;

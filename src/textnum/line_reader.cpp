@@ -1,6 +1,6 @@
 #include "textnum/line_reader.hpp"
 
-#include "textnum/diagnostics.hpp"
+#include "textnum/run_events.hpp"
 #include "textnum/streams.hpp"
 
 namespace textnum {
@@ -111,7 +111,7 @@ void skip_rest_of_line() {
         line_ends.cr_lf_before_last = line_ends.cr_lf_seen();
         line_ends.last_ended = false;
     }
-    if (passed.line_feed || passed.number) note_rest_passed_over();
+    if (passed.line_feed || passed.number) run_events().rest_passed_over(passed);
 }
 
 bool scan_integer(const std::uint8_t* bytes, std::size_t length, std::size_t* position, std::int32_t* value) {

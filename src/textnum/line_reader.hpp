@@ -55,7 +55,7 @@ struct RecentLineEnds {
 RecentLineEnds recent_line_ends();
 
 // What the last skip_rest_of_line passed over before the line end (or the
-// end of the input), for the diagnostics: a measurement's line holds one
+// end of the input), for the run events: a measurement's line holds one
 // number, and what follows it is dropped. Its first bytes as they were, how
 // many there were, and two facts about all of them: an LF among them (in a
 // batch of CR LF lines it ends no line, though it may have been meant to),

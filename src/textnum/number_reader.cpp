@@ -1,9 +1,9 @@
 #include "textnum/number_reader.hpp"
 
 #include "arithmetic/control.hpp"
-#include "textnum/diagnostics.hpp"
 #include "textnum/line_reader.hpp"
 #include "textnum/powers_of_ten.hpp"
+#include "textnum/run_events.hpp"
 #include "textnum/run_time_errors.hpp"
 #include "textnum/streams.hpp"
 
@@ -72,8 +72,8 @@ DecimalConversion failure(NumberFault fault = NumberFault::Malformed) {
     return DecimalConversion{ExtReal(), true, 0, fault};
 }
 
-// The last token read: the diagnostics show it after the line it stood on
-// was passed over.
+// The last token read, kept for the run events: the rest of its line is
+// told of after it was passed over.
 std::uint8_t read_token[MAX_NUMBER_TOKEN];
 std::size_t token_length = 0;
 std::uint64_t token_whole_length = 0;
@@ -149,12 +149,12 @@ ExtReal read_number() {
     for (;;) {
         const std::uint8_t byte = peek_byte();
         if (byte == END_OF_INPUT_MARK) {
-            note_missing_measurement();
+            run_events().measurement_missing();
             return ExtReal();
         }
         if (byte > LAST_CONTROL_BYTE) break;
         if (byte == LF && !after_cr && !line_feed_told) {
-            note_line_feed_alone();
+            run_events().line_feed_alone();
             line_feed_told = true;
         }
         after_cr = byte == CR;
@@ -176,11 +176,11 @@ ExtReal read_number() {
 
     const DecimalConversion converted = decimal_to_ext(read_token, length);
     if (converted.failed || converted.unconverted != 0) {
-        note_malformed_number(converted.failed ? converted.fault : NumberFault::Malformed);
+        run_events().number_malformed(last_number_token(), converted.failed ? converted.fault : NumberFault::Malformed);
         record_failure(ERROR_MALFORMED_NUMBER);
         return ExtReal();
     }
-    if (whole_length > length) note_number_cut();
+    if (whole_length > length) run_events().number_cut(last_number_token());
     return converted.value;
 }
 

@@ -6,18 +6,11 @@
 #include <cstdint>
 
 #include "arithmetic/ext_real.hpp"
+#include "textnum/number_token.hpp"
 
 namespace textnum {
 
 using arithmetic::ExtReal;
-
-// Bytes of a token that are converted; the rest of a longer token is
-// consumed and dropped.
-inline constexpr std::size_t MAX_NUMBER_TOKEN = 64;
-
-// Why a conversion failed: the grammar, an exponent beyond -4998 to 4998
-// (or beyond 32 bits), or a value beyond the largest ExtReal.
-enum class NumberFault : std::uint8_t { None, Malformed, ExponentOutOfRange, Overflow };
 
 struct DecimalConversion {
     ExtReal value;
@@ -33,14 +26,5 @@ DecimalConversion decimal_to_ext(const std::uint8_t* token, std::size_t length);
 // it. A token that is not a number leaves 106 pending and yields +0; while
 // an error is pending it yields +0 and consumes nothing.
 ExtReal read_number();
-
-// The token the last read_number took, for the diagnostics: its first
-// bytes (the ones converted) and how many bytes it had in all.
-struct NumberToken {
-    const std::uint8_t* bytes;
-    std::size_t length;
-    std::uint64_t whole_length;
-};
-NumberToken last_number_token();
 
 }  // namespace textnum

@@ -1,16 +1,11 @@
 #include "textnum/termination.hpp"
 
-#include "arithmetic/checked.hpp"
 #include "host/host.hpp"
-#include "textnum/arithmetic_faults.hpp"
-#include "textnum/diagnostics.hpp"
-#include "textnum/line_reader.hpp"
+#include "textnum/run_events.hpp"
 #include "textnum/run_time_errors.hpp"
 #include "textnum/streams.hpp"
 
 namespace textnum {
-
-using arithmetic::set_fault_handler;
 
 namespace {
 
@@ -56,7 +51,6 @@ void end_by_user_interrupt() {
 void start_termination() {
     host::install_handlers();
     set_interrupt_ending(end_by_user_interrupt);
-    set_fault_handler(raise_arithmetic_fault);
 }
 
 void raise_run_time_error(std::uint16_t number, ErrorLocation where) { terminate_program(number, where); }
@@ -84,11 +78,13 @@ void terminate_program(std::uint16_t exit_code, ErrorLocation where, ErrorLocati
     // message that waits for room gives way to it.
     host::hold_interrupt();
     if (is_location(recorded_location)) write_run_time_error_message(recorded_exit_code, recorded_location);
-    // The cause in words on standard error, after the report's own message;
-    // an interrupt that leaves one of those writes makes a good end 255.
-    const std::uint16_t before_diagnostics = recorded_exit_code;
-    const std::uint16_t diagnosed = diagnose_ending(before_diagnostics, is_location(recorded_location));
-    if (recorded_exit_code == before_diagnostics) recorded_exit_code = diagnosed;
+    // The ending hook (the shell's diagnostics: the cause in words on
+    // standard error, after the report's own message, and the exit code
+    // --strict makes); an interrupt that leaves one of its writes makes a
+    // good end 255, and that stands.
+    const std::uint16_t before_ending_hook = recorded_exit_code;
+    const std::uint16_t answered = run_events().ending(before_ending_hook, is_location(recorded_location));
+    if (recorded_exit_code == before_ending_hook) recorded_exit_code = answered;
     host::remove_handlers();
     host::exit_process(static_cast<std::uint8_t>(recorded_exit_code & 0xFFu));
 }
@@ -102,15 +98,11 @@ void write_direct(std::string_view text) {
     }
 }
 
-void reset_run_state() {
+void reset_termination() {
     terminating = false;
     recorded_exit_code = 0;
     recorded_location = NO_LOCATION;
-    reset_streams();
-    reset_line_count();
-    reset_diagnostics();
     set_interrupt_ending(end_by_user_interrupt);
-    set_fault_handler(raise_arithmetic_fault);
 }
 
 }  // namespace textnum

@@ -24,9 +24,10 @@ struct ErrorLocation {
 
 inline constexpr ErrorLocation NO_LOCATION{0x0000, 0x0000};
 
-// Installs the handlers for the user interrupt and for device failures, the
-// streams' ending for an interrupted call, and the arithmetic's fault
-// handler (raise_arithmetic_fault): the first thing a run does.
+// Installs the host's handlers for the user interrupt and for device
+// failures, and the streams' ending for an interrupted call. A batch run
+// starts with start_run (run_state.hpp), which does this and installs the
+// arithmetic's fault handler.
 void start_termination();
 
 [[noreturn]] void raise_run_time_error(std::uint16_t number, ErrorLocation where);
@@ -43,9 +44,10 @@ inline void check_pending_error(ErrorLocation where) {
 [[noreturn]] void halt_program(std::uint16_t exit_code, ErrorLocation lost_tail_site = NO_LOCATION);
 
 // Closes the input stream, then the report stream (handing its buffer over),
-// holds the interrupt, writes the message when there is a location, gives
-// the signals back, and ends the process with the low 8 bits of the exit
-// code.
+// holds the interrupt, writes the message when there is a location, raises
+// the ending event (run_events.hpp: the shell's diagnostics, which may
+// change a good end's exit code), gives the signals back, and ends the
+// process with the low 8 bits of the exit code.
 [[noreturn]] void terminate_program(std::uint16_t exit_code, ErrorLocation where,
                                     ErrorLocation lost_tail_site = NO_LOCATION);
 
@@ -54,8 +56,9 @@ inline void check_pending_error(ErrorLocation where) {
 // ends the text.
 void write_direct(std::string_view text);
 
-// Puts the whole run state (streams, pending error, termination) back to its
-// start-up values, for running batches in-process under a test harness.
-void reset_run_state();
+// Termination's own state back to its start-up values, the streams'
+// interrupt ending installed (reset_run_state in run_state.hpp resets the
+// whole run).
+void reset_termination();
 
 }  // namespace textnum

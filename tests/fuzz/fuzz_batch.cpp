@@ -37,6 +37,7 @@
 #include "fake_host.hpp"
 #include "fuzz_support.hpp"
 #include "report_texts.hpp"
+#include "shell/shell.hpp"
 #include "textnum/arithmetic_faults.hpp"
 #include "textnum/termination.hpp"
 
@@ -116,7 +117,7 @@ struct Outcome {
     int reads;
 };
 
-void batch() { calculator::run_batch(); }
+void batch() { shell::run_batch(); }
 
 Outcome run_once(const Setting& s, std::string_view input) {
     fake_host::reset();                         // streams, pending error, termination

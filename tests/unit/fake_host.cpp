@@ -6,7 +6,7 @@
 #include <set>
 
 #include "host/host.hpp"
-#include "textnum/termination.hpp"
+#include "textnum/run_state.hpp"
 
 namespace fake_host {
 namespace {

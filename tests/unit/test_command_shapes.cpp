@@ -18,6 +18,7 @@
 #include "batch_writing.hpp"
 #include "calculator/commands.hpp"
 #include "fake_host.hpp"
+#include "shell/shell.hpp"
 
 namespace {
 
@@ -62,7 +63,7 @@ protected:
         fake_host::set_device(fake_host::CONSOLE_HANDLE, true);
         input_ = std::to_string(GetParam()) + "\r\n" + measurements + std::string(MALFORMED_IF_MEASURED) + "\r\n";
         fake_host::set_input(input_);
-        return fake_host::run(calculator::run_batch);
+        return fake_host::run(shell::run_batch);
     }
 
     // Each measurement's line: `value(i)`.

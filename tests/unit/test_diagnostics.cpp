@@ -9,9 +9,12 @@
 
 #include "arithmetic/control.hpp"
 #include "arithmetic/ext_real.hpp"
+#include "calculator/batch.hpp"
 #include "calculator/commands.hpp"
 #include "fake_host.hpp"
 #include "host/host.hpp"
+#include "shell/about.hpp"
+#include "shell/shell.hpp"
 #include "textnum/line_reader.hpp"
 #include "whole_batch.hpp"
 
@@ -388,13 +391,9 @@ Outcome run_row(const DiagnosticRow& row) {
     return outcome;
 }
 
-void batch() { calculator::run_batch(calculator::BatchOptions{.file = batch_file, .quiet = false, .strict = false}); }
-void quiet_batch() {
-    calculator::run_batch(calculator::BatchOptions{.file = batch_file, .quiet = true, .strict = false});
-}
-void strict_batch() {
-    calculator::run_batch(calculator::BatchOptions{.file = batch_file, .quiet = false, .strict = true});
-}
+void batch() { shell::run_batch(calculator::BatchOptions{.file = batch_file, .quiet = false, .strict = false}); }
+void quiet_batch() { shell::run_batch(calculator::BatchOptions{.file = batch_file, .quiet = true, .strict = false}); }
+void strict_batch() { shell::run_batch(calculator::BatchOptions{.file = batch_file, .quiet = false, .strict = true}); }
 
 class DiagnosticRows : public testing::TestWithParam<DiagnosticRow> {};
 
@@ -472,7 +471,7 @@ TEST(LineCount, GoesOnPastTwoToThe32) {
 // answer given, "write error" and the reason, exit code 1, and no run-time
 // error message in the text.
 TEST(AnswerText, RefusedEndsWithAWriteError) {
-    for (void (*answer)() : {calculator::show_help, calculator::show_version}) {
+    for (void (*answer)() : {shell::show_help, shell::show_version}) {
         whole_batch::Script script{.program = answer, .fail_write_nth = 1, .fail_write_error = 101};
         const whole_batch::Outcome outcome = whole_batch::run(script);
         EXPECT_EQ(outcome.exit_code, 1);

@@ -17,6 +17,7 @@
 #include "calculator/error_sites.hpp"
 #include "fake_host.hpp"
 #include "report_texts.hpp"
+#include "shell/about.hpp"
 #include "textnum/termination.hpp"
 #include "whole_batch.hpp"
 

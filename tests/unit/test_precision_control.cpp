@@ -12,6 +12,7 @@
 #include "ext_bits_text.hpp"
 #include "fake_host.hpp"
 #include "report_texts.hpp"
+#include "shell/shell.hpp"
 #include "x87_only.hpp"
 
 namespace {
@@ -45,7 +46,7 @@ protected:
         fake_host::set_device(fake_host::CONSOLE_HANDLE, true);
         fake_host::set_input(FIRST_COMMAND);
         arithmetic::load_arithmetic_control_word(word);
-        EXPECT_EQ(fake_host::run(calculator::run_batch), 0);
+        EXPECT_EQ(fake_host::run(shell::run_batch), 0);
         return fake_host::written(REPORT);
     }
 

@@ -11,7 +11,9 @@
 #include "calculator/commands.hpp"
 #include "fake_host.hpp"
 #include "report_texts.hpp"
+#include "shell/shell.hpp"
 #include "textnum/arithmetic_faults.hpp"
+#include "textnum/run_state.hpp"
 #include "textnum/streams.hpp"
 #include "textnum/termination.hpp"
 #include "whole_batch.hpp"
@@ -174,7 +176,7 @@ protected:
 // The banner goes to the console a line per call and never into the report.
 TEST_F(Batch, BannerReachesOnlyTheConsole) {
     fake_host::set_input("");
-    ASSERT_EQ(fake_host::run(calculator::run_batch), 0);
+    ASSERT_EQ(fake_host::run(shell::run_batch), 0);
     std::vector<std::string> console_calls;
     for (const fake_host::WriteCall& call : fake_host::write_calls()) {
         if (call.handle == fake_host::CONSOLE_HANDLE) console_calls.push_back(call.bytes);
@@ -194,7 +196,7 @@ TEST_F(Batch, BannerReachesOnlyTheConsole) {
 // Code 12 ends the batch: the lines behind it are never asked for.
 TEST_F(Batch, EndOfBatchReadsNoFurther) {
     fake_host::set_input("12\r\n7\r\n3\r\n4\r\n5\r\n", 4);
-    ASSERT_EQ(fake_host::run(calculator::run_batch), 0);
+    ASSERT_EQ(fake_host::run(shell::run_batch), 0);
     EXPECT_EQ(fake_host::read_calls(), 1);
     EXPECT_EQ(fake_host::written(REPORT), HEADER + COMPLETION);
 }
@@ -210,7 +212,7 @@ TEST_F(Batch, FileReadAheadGivesBackWhatTheBatchNeverReached) {
     const std::string input = batch + std::string(1000, 'x');
 
     fake_host::set_input(input);
-    ASSERT_EQ(fake_host::run(calculator::run_batch), 0);
+    ASSERT_EQ(fake_host::run(shell::run_batch), 0);
     const std::string report = fake_host::written(REPORT);
     EXPECT_EQ(fake_host::largest_read(), 128u);
     EXPECT_EQ(fake_host::given_back(), 0u);
@@ -219,7 +221,7 @@ TEST_F(Batch, FileReadAheadGivesBackWhatTheBatchNeverReached) {
     start_batch_run();
     fake_host::set_read_ahead(true);
     fake_host::set_input(input, input.size());
-    ASSERT_EQ(fake_host::run(calculator::run_batch), 0);
+    ASSERT_EQ(fake_host::run(shell::run_batch), 0);
     EXPECT_EQ(fake_host::written(REPORT), report);
     EXPECT_EQ(fake_host::read_calls(), 1);
     EXPECT_EQ(fake_host::largest_read(), 65536u);
@@ -230,7 +232,7 @@ TEST_F(Batch, FileReadAheadGivesBackWhatTheBatchNeverReached) {
 TEST_F(Batch, ReportOnADeviceLineByLine) {
     fake_host::set_device(REPORT, true);
     fake_host::set_input("");
-    ASSERT_EQ(fake_host::run(calculator::run_batch), 0);
+    ASSERT_EQ(fake_host::run(shell::run_batch), 0);
     std::vector<std::string> report_calls;
     for (const fake_host::WriteCall& call : fake_host::write_calls()) {
         if (call.handle == REPORT) report_calls.push_back(call.bytes);
@@ -247,7 +249,7 @@ TEST_F(Batch, ReportOnADeviceLineByLine) {
 // nothing between the header and the completion lines.
 TEST_F(Batch, LineFeedOnlyInputEndsAtOnce) {
     fake_host::set_input("7\n3\n4\n5\n");
-    ASSERT_EQ(fake_host::run(calculator::run_batch), 0);
+    ASSERT_EQ(fake_host::run(shell::run_batch), 0);
     EXPECT_EQ(fake_host::written(REPORT), HEADER + COMPLETION);
 }
 
@@ -256,7 +258,7 @@ TEST_F(Batch, LineFeedOnlyInputEndsAtOnce) {
 TEST_F(Batch, MessageBypassesTheBuffer) {
     fake_host::set_input("");
     fake_host::fail_read(1, 6);
-    ASSERT_EQ(fake_host::run(calculator::run_batch), 6);
+    ASSERT_EQ(fake_host::run(shell::run_batch), 6);
     const std::string message = "Runtime error 006 at 0000:0139.\r\n";
     std::vector<fake_host::WriteCall> calls;
     for (const fake_host::WriteCall& call : fake_host::write_calls()) {
@@ -273,7 +275,7 @@ TEST_F(Batch, MessageBypassesTheBuffer) {
 // start-up installs: a run starts with it, and so does a run under a harness.
 TEST(Termination, InstallsTheArithmeticFaultHandler) {
     arithmetic::set_fault_handler(nullptr);
-    textnum::start_termination();
+    textnum::start_run();
     EXPECT_EQ(arithmetic::fault_handler(), &textnum::raise_arithmetic_fault);
     arithmetic::set_fault_handler(nullptr);
     fake_host::reset();

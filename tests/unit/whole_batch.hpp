@@ -8,13 +8,14 @@
 #include <string>
 
 #include "calculator/commands.hpp"
+#include "shell/shell.hpp"
 
 namespace whole_batch {
 
 inline constexpr int REPORT = 1;
 
 struct Script {
-    void (*program)() = calculator::run_batch;
+    void (*program)() = shell::run_batch;
     std::string input{};
     std::size_t input_chunk = 128;  // the most bytes one read delivers
     bool console_device = true;

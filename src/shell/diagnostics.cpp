@@ -1,10 +1,45 @@
-#include "textnum/diagnostics.hpp"
+#include "shell/diagnostics.hpp"
 
+#include <cstddef>
+
+#include "calculator/commands.hpp"
 #include "host/host.hpp"
+#include "textnum/line_reader.hpp"
+#include "textnum/run_events.hpp"
 #include "textnum/run_time_errors.hpp"
 #include "textnum/streams.hpp"
 
-namespace textnum {
+namespace shell {
+
+using textnum::CommandCode;
+using textnum::end_for_interrupt;
+using textnum::ERROR_INVALID_OPERATION;
+using textnum::ERROR_MALFORMED_NUMBER;
+using textnum::ERROR_OVERFLOW;
+using textnum::ERROR_ZERO_DIVIDE;
+using textnum::EXIT_MISTAKE_SEEN;
+using textnum::input_line;
+using textnum::input_stream;
+using textnum::IntegerConversion;
+using textnum::last_number_token;
+using textnum::line_of_last_text;
+using textnum::LineNumber;
+using textnum::LineText;
+using textnum::MAX_LINE_TEXT;
+using textnum::MAX_NUMBER_TOKEN;
+using textnum::NumberFault;
+using textnum::NumberToken;
+using textnum::PASSED_OVER_KEPT;
+using textnum::PassedOver;
+using textnum::pending_error;
+using textnum::pending_refusal;
+using textnum::recent_line_ends;
+using textnum::RecentLineEnds;
+using textnum::report_stream;
+using textnum::scan_integer;
+using textnum::StreamCall;
+using textnum::StreamRefusal;
+using textnum::TextStream;
 
 namespace {
 
@@ -14,8 +49,6 @@ constexpr std::string_view MANUAL = "stervolr.txt";
 #else
 constexpr std::string_view MANUAL = "stervolr(1)";
 #endif
-
-constexpr CommandCode END_OF_BATCH_CODE = 12;
 
 constexpr std::uint8_t NUL = 0x00;
 constexpr std::uint8_t LF = 0x0A;
@@ -434,14 +467,6 @@ void write_no_command() {
     write_mistake(line);
 }
 
-}  // namespace
-
-void set_diagnostics(bool quiet_run, bool strict_run, const char* batch_file) {
-    quiet = quiet_run;
-    strict = strict_run;
-    batch_name = batch_file;
-}
-
 void diagnose_command_line(const LineText& text, IntegerConversion converted) {
     const LineNumber line_number = line_of_last_text();
     last_command_line = line_number;
@@ -449,7 +474,7 @@ void diagnose_command_line(const LineText& text, IntegerConversion converted) {
         first_line = FirstLine::Other;
         if (converted.error_position != 0 && text.length == 0 && input_line() == line_number) {
             first_line = FirstLine::EndOfInput;
-        } else if (converted.error_position == 0 && converted.value == END_OF_BATCH_CODE) {
+        } else if (converted.error_position == 0 && converted.value == calculator::END_OF_BATCH) {
             first_line = FirstLine::EndOfBatch;
         }
     }
@@ -487,9 +512,9 @@ void diagnose_command_line(const LineText& text, IntegerConversion converted) {
     std::int32_t written = 0;
     (void)scan_integer(text.bytes, text.length, &position, &written);
     const bool wrapped = written != converted.value;
-    constexpr CommandCode FIRST_CODE = 1;
-    constexpr CommandCode LAST_CODE = 16;
-    if (converted.value == END_OF_BATCH_CODE) {
+    constexpr CommandCode FIRST_CODE = calculator::FIRST_COMMAND;
+    constexpr CommandCode LAST_CODE = calculator::LAST_COMMAND;
+    if (converted.value == calculator::END_OF_BATCH) {
         if (!wrapped) return;
         Line line;
         line.at_line(line_number).quoted(text.bytes, text.length).add(" reads as code 12, so the batch ends here");
@@ -518,8 +543,9 @@ void diagnose_command_line(const LineText& text, IntegerConversion converted) {
     write_mistake(line);
 }
 
-void begin_command(CommandCode code, std::string_view name, std::uint8_t measurements) {
-    command = CommandInProgress{true, code, name, measurements, 0, line_of_last_text()};
+void begin_command(CommandCode code) {
+    const calculator::CommandDescription& described = calculator::COMMAND_DESCRIPTIONS[code - 1];
+    command = CommandInProgress{true, code, described.name, described.measurement_count, 0, line_of_last_text()};
     command_run = true;
 }
 
@@ -534,9 +560,8 @@ void note_missing_measurement() {
     if (command.active && pending_error() == 0) ++command.missing;
 }
 
-void note_malformed_number(NumberFault fault) {
+void note_malformed_number(const NumberToken& token, NumberFault fault) {
     if (pending_error() != 0) return;
-    const NumberToken token = last_number_token();
     pending.cause = Cause::MalformedNumber;
     pending.fault = fault;
     pending.line = input_line();
@@ -547,8 +572,7 @@ void note_malformed_number(NumberFault fault) {
 }
 
 // "line 2: the number '1000...' has 70 bytes; only its first 64 are read".
-void note_number_cut() {
-    const NumberToken token = last_number_token();
+void note_number_cut(const NumberToken& token) {
     Line line;
     line.at_line(input_line()).add("the number ").quoted(token.bytes, token.length, true);
     line.add(" has ").number(token.whole_length).add(" bytes; only its first ").number(token.length);
@@ -568,9 +592,8 @@ void note_line_feed_alone() {
 // number ("2 5"), an LF alone ("2\n5", which the user may have meant as a
 // line end), or a control byte inside the number ("2<NUL>5"). The number
 // is read, the rest of the line dropped.
-void note_rest_passed_over() {
+void note_rest_passed_over(const PassedOver& rest) {
     if (!command.active) return;
-    const PassedOver& rest = last_passed_over();
     const bool line_feed_told = rest.line_feed && recent_line_ends().cr_lf_seen();
     if (!line_feed_told && !rest.number) return;
     const NumberToken token = last_number_token();
@@ -599,11 +622,40 @@ std::uint16_t diagnose_ending(std::uint16_t exit_code, bool run_time_error) {
     return strict && mistake_seen && exit_code == 0 ? EXIT_MISTAKE_SEEN : exit_code;
 }
 
-void diagnose_unopenable_file(std::string_view path, std::uint16_t error) {
+// A FILE that cannot be opened, written whatever --quiet says.
+void diagnose_unopenable_file(const char* path, std::uint16_t error) {
     Line line;
     shown_name(line, path).add(": ");
     cause_words(line, host::take_system_error(), error);
     line.write(true);
+}
+
+}  // namespace
+
+void install_diagnostics(bool quiet_run, bool strict_run, const char* batch_file) {
+    quiet = quiet_run;
+    strict = strict_run;
+    batch_name = batch_file;
+    mistake_seen = false;
+    command = CommandInProgress{};
+    last_command_line = 0;
+    command_run = false;
+    first_line = FirstLine::NotRead;
+    passed_over_codes_said = 0;
+    line_mistakes_said = 0;
+    pending = PendingCause{};
+    textnum::RunEvents events;
+    events.command_line_read = diagnose_command_line;
+    events.command_begun = begin_command;
+    events.command_ended = end_command;
+    events.measurement_missing = note_missing_measurement;
+    events.number_malformed = note_malformed_number;
+    events.number_cut = note_number_cut;
+    events.line_feed_alone = note_line_feed_alone;
+    events.rest_passed_over = note_rest_passed_over;
+    events.batch_file_refused = diagnose_unopenable_file;
+    events.ending = diagnose_ending;
+    textnum::install_run_events(events);
 }
 
 void diagnose_write_error() {
@@ -631,18 +683,4 @@ void diagnose_usage(UsageMistake mistake, std::string_view argument) {
     hint.write(true);
 }
 
-void reset_diagnostics() {
-    quiet = false;
-    strict = false;
-    mistake_seen = false;
-    batch_name = nullptr;
-    command = CommandInProgress{};
-    last_command_line = 0;
-    command_run = false;
-    first_line = FirstLine::NotRead;
-    passed_over_codes_said = 0;
-    line_mistakes_said = 0;
-    pending = PendingCause{};
-}
-
-}  // namespace textnum
+}  // namespace shell

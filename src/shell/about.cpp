@@ -4,18 +4,26 @@
 // no banner is written and no arithmetic is prepared, so `87` plays no part
 // in them. Their lines end as the host's text files do (LF, CR LF on
 // Windows): they are read by a person, not by a batch file's tools.
+#include "shell/about.hpp"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 #include "calculator/commands.hpp"
-#include "calculator/version.hpp"
-#include "textnum/diagnostics.hpp"
+#include "shell/diagnostics.hpp"
+#include "shell/version.hpp"
+#include "textnum/run_state.hpp"
 #include "textnum/run_time_errors.hpp"
 #include "textnum/streams.hpp"
 #include "textnum/termination.hpp"
 
-namespace calculator {
+namespace shell {
+
+using calculator::COMMAND_DESCRIPTIONS;
+using calculator::CommandDescription;
+using calculator::FIRST_COMMAND;
+using calculator::LAST_COMMAND;
 
 namespace {
 
@@ -102,22 +110,24 @@ void write_command_lines() {
 // hand-over leaves every later write undone, so a check after each line
 // would find the same error, only at more places.
 //
-// The same start as a batch, less what only a batch needs: the handlers, so
-// that a reader that went away is a refused write and not a death by
-// signal, and the standard streams. The end hands the rest of the text over
-// and ends with exit code 0; a text that standard output refused anywhere
-// (a full disk) is no answer given: "write error" and the system's words
-// on standard error, and exit code 1, as GNU programs end theirs. It is no
-// batch, so no run-time error message goes into it.
+// The same start as a batch, less what only a batch needs: the diagnostics,
+// which say a write error in words; the handlers, so that a reader that
+// went away is a refused write and not a death by signal; and the standard
+// streams. The end hands the rest of the text over and ends with exit code
+// 0; a text that standard output refused anywhere (a full disk) is no
+// answer given: "write error" and the system's words on standard error,
+// and exit code 1, as GNU programs end theirs. It is no batch, so no
+// run-time error message goes into it.
 void start_text() {
-    textnum::start_termination();
+    install_diagnostics(false, false);
+    textnum::start_run();
     textnum::open_standard_streams();
 }
 
 [[noreturn]] void end_text() {
     textnum::hand_over(textnum::report_stream);
     if (textnum::pending_error() != 0) {
-        textnum::diagnose_write_error();
+        diagnose_write_error();
         textnum::halt_program(EXIT_TEXT_NOT_WRITTEN);
     }
     textnum::halt_program(0);
@@ -144,10 +154,10 @@ void show_version() {
     end_text();
 }
 
-void refuse_arguments(textnum::UsageMistake mistake, std::string_view argument) {
+void refuse_arguments(UsageMistake mistake, std::string_view argument) {
     start_text();
-    textnum::diagnose_usage(mistake, argument);
+    diagnose_usage(mistake, argument);
     textnum::halt_program(textnum::EXIT_USAGE);
 }
 
-}  // namespace calculator
+}  // namespace shell
