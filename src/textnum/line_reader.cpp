@@ -67,8 +67,13 @@ void read_line_text(LineText& text, std::uint8_t limit) {
     }
 }
 
-void skip_rest_of_line() {
-    if (!ready_for_reading(input_stream)) return;
+namespace {
+
+// The bytes before the line end, from `byte` on (looked at, not consumed),
+// taken and looked at as PassedOver says; true when a CR ended them, false
+// at the end of the input. Off the common path: a measurement's or a
+// command's line mostly ends right after its text.
+bool pass_over_rest(std::uint8_t byte) {
     passed.line = input_line();
     passed.count = 0;
     passed.line_feed = false;
@@ -77,15 +82,10 @@ void skip_rest_of_line() {
     // token before ended at one), and just after a sign or point there.
     enum class Place : std::uint8_t { WordStart, AfterSign, InWord };
     Place place = Place::WordStart;
-    bool ended = false;
-    for (;;) {
-        const std::uint8_t byte = peek_byte();
-        if (byte == END_OF_INPUT_MARK) break;
+    for (;; byte = peek_byte()) {
+        if (byte == END_OF_INPUT_MARK) return false;
         consume_byte();
-        if (byte == CR) {
-            ended = true;
-            break;
-        }
+        if (byte == CR) return true;
         if (passed.count < PASSED_OVER_KEPT) passed.bytes[passed.count] = byte;
         ++passed.count;
         if (byte <= BLANK) {
@@ -103,6 +103,20 @@ void skip_rest_of_line() {
             }
         }
     }
+}
+
+}  // namespace
+
+void skip_rest_of_line() {
+    if (!ready_for_reading(input_stream)) return;
+    const std::uint8_t first = peek_byte();
+    const bool rest = first != CR && first != END_OF_INPUT_MARK;
+    bool ended = first == CR;
+    if (ended) {
+        consume_byte();
+    } else if (rest) {
+        ended = pass_over_rest(first);
+    }
     if (ended) {
         const bool cr_alone = peek_byte() != LF;
         if (!cr_alone) consume_byte();
@@ -111,7 +125,7 @@ void skip_rest_of_line() {
         line_ends.cr_lf_before_last = line_ends.cr_lf_seen();
         line_ends.last_ended = false;
     }
-    if (passed.line_feed || passed.number) run_events().rest_passed_over(passed);
+    if (rest && (passed.line_feed || passed.number)) run_events().rest_passed_over(passed);
 }
 
 bool scan_integer(const std::uint8_t* bytes, std::size_t length, std::size_t* position, std::int32_t* value) {

@@ -163,16 +163,19 @@ ExtReal read_number() {
 
     // The token is consumed whole; only its first 64 bytes are converted.
     std::size_t length = 0;
-    std::uint64_t whole_length = 0;
+    std::uint64_t dropped = 0;
     for (;;) {
         const std::uint8_t byte = peek_byte();
         if (byte <= LAST_CONTROL_BYTE) break;  // the end mark among them
         consume_byte();
-        if (length < MAX_NUMBER_TOKEN) read_token[length++] = byte;
-        ++whole_length;
+        if (length < MAX_NUMBER_TOKEN) {
+            read_token[length++] = byte;
+        } else {
+            ++dropped;
+        }
     }
     token_length = length;
-    token_whole_length = whole_length;
+    token_whole_length = length + dropped;
 
     const DecimalConversion converted = decimal_to_ext(read_token, length);
     if (converted.failed || converted.unconverted != 0) {
@@ -180,7 +183,7 @@ ExtReal read_number() {
         record_failure(ERROR_MALFORMED_NUMBER);
         return ExtReal();
     }
-    if (whole_length > length) run_events().number_cut(last_number_token());
+    if (dropped != 0) run_events().number_cut(last_number_token());
     return converted.value;
 }
 
