@@ -167,9 +167,11 @@ public:
 
     // A name the user typed (a path, an argument), as typed: a backslash
     // is the Windows folder separator and stays one; only the bytes that
-    // would upset a terminal are shown as \xNN.
+    // would upset a terminal are shown as \xNN. Cut, with "...", where the
+    // line would have no room for the rest.
     Line& name(std::string_view typed) {
-        for (char c : typed) {
+        const bool cut = typed.size() > SHOWN_PATH_BYTES;
+        for (char c : typed.substr(0, SHOWN_PATH_BYTES)) {
             const auto byte = static_cast<std::uint8_t>(c);
             if (byte < BLANK || byte == DELETE) {
                 escaped(byte);
@@ -177,6 +179,7 @@ public:
                 put(c);
             }
         }
+        if (cut) add("...");
         return *this;
     }
 
@@ -246,11 +249,6 @@ private:
     char buffer_[CAPACITY];
     std::size_t length_ = 0;
 };
-
-Line& shown_name(Line& line, std::string_view name) {
-    if (name.size() > SHOWN_PATH_BYTES) return line.name(name.substr(0, SHOWN_PATH_BYTES)).add("...");
-    return line.name(name);
-}
 
 // The system's words, which keep their bytes from 80h (the user's language)
 // and show a control byte safely.
@@ -625,7 +623,7 @@ std::uint16_t diagnose_ending(std::uint16_t exit_code, bool run_time_error) {
 // A FILE that cannot be opened, written whatever --quiet says.
 void diagnose_unopenable_file(const char* path, std::uint16_t error) {
     Line line;
-    shown_name(line, path).add(": ");
+    line.name(path).add(": ");
     cause_words(line, host::take_system_error(), error);
     line.write(true);
 }
@@ -675,7 +673,7 @@ void diagnose_usage(UsageMistake mistake, std::string_view argument) {
         case UsageMistake::OptionArgument: line.add("option '"); break;
         case UsageMistake::ExtraOperand: line.add("extra operand '"); break;
     }
-    shown_name(line, argument).add("'");
+    line.name(argument).add("'");
     if (mistake == UsageMistake::OptionArgument) line.add(" doesn't allow an argument");
     line.write(true);
     Line hint(false);

@@ -349,6 +349,14 @@ const std::vector<DiagnosticRow>& rows() {
              .lines = {"stervolr: new\\nline.txt:1: the batch ends at its first line: it holds no command"},
              .file = "new\nline.txt"});
 
+        // A name too long for the line is cut; the line keeps its words.
+        static const std::string LONG_NAME(600, 'n');
+        add({.name = "file_name_cut",
+             .input = "12\r\n",
+             .lines = {"stervolr: " + LONG_NAME.substr(0, 512) +
+                       "...:1: the batch ends at its first line: it holds no command"},
+             .file = LONG_NAME.c_str()});
+
         // A standard error that refuses its line changes nothing.
         add({.name = "standard_error_refused",
              .input = "0\r\n6\r\n2\r\n",
