@@ -19,6 +19,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # The build folders of the lint (configured only, with the benchmarks) and
 # of the sanitizers (CMakePresets.json names it).
 LINT_BUILD_DIR ?= build-lint
+LINT_BUILD_PATH = $(if $(filter /%,$(firstword $(LINT_BUILD_DIR))),$(LINT_BUILD_DIR),$(CURDIR)/$(LINT_BUILD_DIR))
 SANITIZE_BUILD_DIR := build-sanitize
 # $(BUILD_DIR) as an absolute path, for what reads it from another folder:
 # as given if it starts with /, else under this checkout.
@@ -40,14 +41,19 @@ all: build
 deps-demo deps-test deps-ci deps-windows:
 	bash scripts/install-dependencies.sh $(@:deps-%=%)
 
+CONFIGURE_BUILD = cmake -S . -B "$(BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
+
 build:
-	cmake -S . -B "$(BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
+	$(CONFIGURE_BUILD)
 	cmake --build "$(BUILD_DIR)" -j $(JOBS)
 
-# The report is CP437 with CR LF line ends; shown here converted for a
-# UTF-8 terminal. The banner goes to the terminal (or standard error).
+# The program alone, none of the tests' programs, in the folder that `make`
+# and `make test` use. The report is CP437 with CR LF line ends; shown here
+# converted for a UTF-8 terminal. The banner goes to the terminal (or
+# standard error).
 demo: deps-demo
-	$(MAKE) build
+	$(CONFIGURE_BUILD)
+	cmake --build "$(BUILD_DIR)" --target stervolr -j $(JOBS)
 	"$(BUILD_DIR)/stervolr" < examples/batch.txt | iconv -f CP437 -t UTF-8 | tr -d '\r'
 
 test: deps-test
@@ -119,7 +125,9 @@ sanitize: deps-test
 # .clang-tidy): clean, or the goal fails. clang-tidy reads the compile
 # commands of a build folder that is configured only, with the benchmarks,
 # and takes this checkout's files alone, anchored at its own path: nothing
-# in a build folder, nor a parent folder that happens to be named src.
+# in a build folder, nor a parent folder that happens to be named src; but
+# for the layers' include folders of the lint's own build folder, through
+# which the sources find the headers of src/.
 LINT_FILES = $(wildcard src/*.cpp src/*/*.cpp src/*/*.hpp src/*/*/*.cpp src/*/*/*.hpp tests/*/*.cpp tests/*/*.hpp \
   bench/*.cpp bench/*.hpp)
 lint:
@@ -127,7 +135,8 @@ lint:
 	clang-format --dry-run --Werror $(LINT_FILES)
 	@echo "run-clang-tidy over the sources of LINT_FILES that $(LINT_BUILD_DIR) compiles: $(LINT_BUILD_DIR)/clang-tidy.log"
 	@root=$$(sed 's/[][\.*^$$()+?{}|]/\\&/g' <<< "$(CURDIR)"); \
-	run-clang-tidy -p "$(LINT_BUILD_DIR)" -quiet -j $(JOBS) -header-filter="^$$root/(src|tests|bench)/" \
+	layers=$$(sed 's/[][\.*^$$()+?{}|]/\\&/g' <<< "$(LINT_BUILD_PATH)/layers"); \
+	run-clang-tidy -p "$(LINT_BUILD_DIR)" -quiet -j $(JOBS) -header-filter="^($$root/(src|tests|bench)|$$layers)/" \
 	  $(patsubst %,"^$$root/%$$",$(filter %.cpp,$(LINT_FILES))) > "$(LINT_BUILD_DIR)/clang-tidy.log" 2>&1 \
 	  || { grep -E '(warning|error):' "$(LINT_BUILD_DIR)/clang-tidy.log"; exit 1; }
 

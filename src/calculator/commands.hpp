@@ -1,6 +1,6 @@
 // The sixteen command codes: their routines and the command table, the one
-// source of each command's name and measurements (the help, the
-// diagnostics and the batch generators read it).
+// source of each command's name and measurements (the help and the
+// diagnostics read it; the batch generators' shapes are tested against it).
 #pragma once
 
 #include <cstdint>

@@ -32,11 +32,12 @@ struct Opened {
     std::uint16_t error;  // 0, or the error number of a refused open
 };
 
-// Records SIGINT and SIGQUIT as the user interrupt, taken inside the next
-// read or write (they stay blocked but while one of them waits), and turns
-// SIGPIPE and SIGXFSZ into write errors. At the same moment, once, the
-// host learns whether its terminals read UTF-8 (see write).
-void install_handlers();
+// The host's start, the first call of a run. Two jobs: it records SIGINT
+// and SIGQUIT as the user interrupt, taken inside the next read or write
+// (they stay blocked but while one of them waits), and turns SIGPIPE and
+// SIGXFSZ into write errors; and it learns, once, from the locale, whether
+// the terminals read UTF-8 (see write).
+void start_host();
 // From here to the end the user interrupt cuts no call short and ends
 // nothing by its signal, so termination's last words reach the output
 // whole; only a write that waits for room (a reader that has stopped

@@ -201,7 +201,7 @@ bool is_ignored(int signal_number) {
 // An interrupt signal the program was started with ignored or blocked
 // (`trap '' INT`, nohup-style wrappers) is left as it is: whoever started
 // it asked for a run that the keyboard cannot stop.
-void install_handlers() {
+void start_host() {
     learn_terminal_character_set();
     sigprocmask(SIG_BLOCK, nullptr, &free_mask);
     sigemptyset(&interrupt_signals);

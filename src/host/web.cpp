@@ -92,7 +92,7 @@ const char* environment_entries[ENVIRONMENT_ENTRIES + 1];
 
 }  // namespace
 
-void install_handlers() { stervolr_host_take_interrupts(1); }
+void start_host() { stervolr_host_take_interrupts(1); }
 
 void remove_handlers() { stervolr_host_take_interrupts(0); }
 

@@ -215,7 +215,7 @@ bool is_console_name(const char* name, std::size_t length) {
 // keeps it ignored: the system calls no handler for it there. Critical
 // device errors fail the call at once instead of asking the user, as the
 // DOS program's own handler did.
-void install_handlers() {
+void start_host() {
     // SetErrorMode answers with the mode it replaces: the start-up mode is
     // kept, with these two added, and given back at the end.
     error_mode_at_start = SetErrorMode(0);

@@ -49,7 +49,7 @@ void end_by_user_interrupt() {
 }  // namespace
 
 void start_termination() {
-    host::install_handlers();
+    host::start_host();
     set_interrupt_ending(end_by_user_interrupt);
 }
 

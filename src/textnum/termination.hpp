@@ -24,8 +24,9 @@ struct ErrorLocation {
 
 inline constexpr ErrorLocation NO_LOCATION{0x0000, 0x0000};
 
-// Installs the host's handlers for the user interrupt and for device
-// failures, and the streams' ending for an interrupted call. A batch run
+// Starts the host (its handlers for the user interrupt and for device
+// failures, and what it learns of its terminals) and installs the streams'
+// ending for an interrupted call. A batch run
 // starts with start_run (run_state.hpp), which does this and installs the
 // arithmetic's fault handler.
 void start_termination();

@@ -236,7 +236,7 @@ void fill(int write_end) {
     int ends[2];
     if (pipe(ends) != 0) std::_Exit(2);
     fill(ends[1]);
-    host::install_handlers();
+    host::start_host();
     shim::script() = {.watched = ends[1], .interrupt_before_wait = true};
     const host::Transfer put = host::write(ends[1], bytes_of("x"), 1);
     std::_Exit(put.interrupted && put.count == 0 ? 0 : 1);

@@ -41,11 +41,19 @@ State& state() {
     return s;
 }
 
-// Where the process exit returns to: the run in progress. The exit is
-// reached only through termination, whose callers hold nothing that needs
-// destroying, so jumping past their frames leaves nothing undone, as a real
-// process exit would; no exception ever passes through the program's code,
-// which is built without them.
+// Where the process exit returns to: the run in progress. The jump leaves
+// every frame between fake_host::run and host::exit_process without
+// unwinding it, the core's own frames among them (the shell's run, the
+// batch loop, a command, a reader, termination). That is sound only under
+// the rule the core keeps for a real process exit too: no frame of the
+// program that can reach termination holds an object with a destructor, a
+// lock or any other state that must be given back, and nothing the program
+// owns is left half-changed by a run that ends (the next run starts from
+// fake_host::reset). A frame that breaks it (a std::string, a guard object,
+// an allocation freed on return) leaks or corrupts here silently: keep such
+// objects out of the core, and out of a test's body (fake_host.hpp). No
+// exception ever passes through the program's code, which is built without
+// them.
 std::jmp_buf* exit_target = nullptr;
 int exit_code = 0;
 
@@ -120,7 +128,7 @@ int run(void (*body)()) {
 
 namespace host {
 
-void install_handlers() {}
+void start_host() {}
 void hold_interrupt() { fake_host::state().interrupt_held = true; }
 void remove_handlers() {}
 
@@ -199,6 +207,8 @@ bool is_device(Handle handle) { return fake_host::state().devices.contains(handl
 
 const char* const* environment() { return fake_host::state().environment_pointers.data(); }
 
+// Never returns: back to fake_host::run, across the core's frames, under
+// the rule written at exit_target.
 void exit_process(std::uint8_t code) {
     if (fake_host::exit_target == nullptr) std::abort();  // an exit outside fake_host::run
     fake_host::exit_code = code;

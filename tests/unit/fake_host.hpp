@@ -66,9 +66,11 @@ inline constexpr int CONSOLE_HANDLE = 7;
 
 // Runs `body` until the program ends through the host's process exit;
 // yields the exit code, or -1 if `body` returned. The exit returns here at
-// once, as a process would end: `body` must hold no object that needs
-// destroying (a plain function, or a lambda without captures and locals of
-// class type).
+// once by longjmp, as a process would end, past every frame in between
+// without unwinding it: `body` must hold no object that needs destroying
+// (a plain function, or a lambda without captures and locals of class
+// type), and so must every frame of the program it calls (the rule is
+// written at exit_target in fake_host.cpp).
 int run(void (*body)());
 
 }  // namespace fake_host

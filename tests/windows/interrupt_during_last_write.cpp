@@ -74,7 +74,7 @@ TEST(InterruptDuringLastWrite, HeldInterruptCancelsNothing) {
     std::vector<std::uint8_t> block(BLOCK);
     for (std::size_t i = 0; i < BLOCK; ++i) block[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
 
-    host::install_handlers();
+    host::start_host();
     host::hold_interrupt();
     for (int number = 0; number < ROUNDS; ++number) {
         Round round{read_end, 0, FALSE, {}};
