@@ -630,10 +630,10 @@ void diagnose_unopenable_file(const char* path, std::uint16_t error) {
 
 }  // namespace
 
-void install_diagnostics(bool quiet_run, bool strict_run, const char* batch_file) {
+void install_diagnostics(bool quiet_run, bool strict_run, const char* batch_name_run) {
     quiet = quiet_run;
     strict = strict_run;
-    batch_name = batch_file;
+    batch_name = batch_name_run;
     mistake_seen = false;
     command = CommandInProgress{};
     last_command_line = 0;

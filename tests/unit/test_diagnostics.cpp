@@ -20,6 +20,8 @@
 
 namespace {
 
+using namespace std::string_view_literals;
+
 constexpr int REPORT = 1;
 constexpr int STANDARD_ERROR = 2;
 
@@ -265,8 +267,7 @@ const std::vector<DiagnosticRow>& rows() {
                        "ends no line; a line holds one measurement"}});
         add({.name = "nul_inside_a_number",
              .input = std::string("6\r\n2\0"
-                                  "5\r\n",
-                                  8),
+                                  "5\r\n"sv),
              .lines = {"stervolr: line 2: the control byte \\x00 cuts the number short: '2' is read as the "
                        "measurement and '\\x005'" +
                        PASSED}});
@@ -319,18 +320,15 @@ const std::vector<DiagnosticRow>& rows() {
         add({.name = "utf16_little_endian",
              .input = std::string("\xFF\xFE"
                                   "6\0\r\0\n\0"
-                                  "2\0\r\0\n\0",
-                                  14),
+                                  "2\0\r\0\n\0"sv),
              .lines = {"stervolr: line 1: '\\xFF\\xFE6\\x00'" + UTF16}});
         add({.name = "utf16_without_mark",
              .input = std::string("6\0\r\0\n\0"
-                                  "2\0\r\0\n\0",
-                                  12),
+                                  "2\0\r\0\n\0"sv),
              .lines = {"stervolr: line 1: '6\\x00'" + UTF16}});
         add({.name = "utf16_big_endian",
              .input = std::string("\xFE\xFF\0"
-                                  "6\0\r\0\n",
-                                  10),
+                                  "6\0\r\0\n"sv),
              .lines = {"stervolr: line 1: '\\xFE\\xFF\\x006\\x00'" + UTF16}});
 
         // With a FILE every line about the batch names it, as typed.
