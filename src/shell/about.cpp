@@ -33,8 +33,6 @@ constexpr std::string_view MANUAL_LINE = "The manual: stervolr.txt, in the folde
 constexpr std::string_view MANUAL_LINE = "The manual: man stervolr";
 #endif
 
-constexpr std::uint16_t EXIT_TEXT_NOT_WRITTEN = 1;
-
 // Lines of at most 79 characters, for an 80-column terminal. The command
 // table follows the options, from COMMAND_DESCRIPTIONS; the exit codes are
 // the ones the program can end with, told in full by the manual.
@@ -157,7 +155,7 @@ void show_version() {
 void refuse_arguments(UsageMistake mistake, std::string_view argument) {
     start_text();
     diagnose_usage(mistake, argument);
-    textnum::halt_program(textnum::EXIT_USAGE);
+    textnum::halt_program(EXIT_USAGE);
 }
 
 }  // namespace shell

@@ -17,7 +17,6 @@ using textnum::ERROR_INVALID_OPERATION;
 using textnum::ERROR_MALFORMED_NUMBER;
 using textnum::ERROR_OVERFLOW;
 using textnum::ERROR_ZERO_DIVIDE;
-using textnum::EXIT_MISTAKE_SEEN;
 using textnum::input_line;
 using textnum::input_stream;
 using textnum::IntegerConversion;

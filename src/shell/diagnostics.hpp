@@ -17,6 +17,14 @@
 
 namespace shell {
 
+// The shell's own exit codes, which no run-time error has: a mistake of the
+// command line (an unknown option, a second FILE), under --strict a batch
+// that ended well after a diagnostic, and --help or --version whose text
+// standard output refused.
+inline constexpr std::uint16_t EXIT_USAGE = 1;
+inline constexpr std::uint16_t EXIT_MISTAKE_SEEN = 1;
+inline constexpr std::uint16_t EXIT_TEXT_NOT_WRITTEN = 1;
+
 // Installs the diagnostics as the core's run events, their notes fresh.
 // --quiet: no warning is written, but the mistakes are still counted for
 // --strict; the cause of a run-time error is written all the same.

@@ -14,9 +14,10 @@
 // inside the next call of the core.
 //
 // To add an event: a member with its no-op default below, raised through
-// run_events() where the core meets it, documented here; installers that do
-// not know it keep its default (they install a RunEvents built from the
-// defaults and set what they handle).
+// run_events() where the core meets it, documented here and given its row
+// in the table of hooks of docs/ARCHITECTURE.md (a build test compares the
+// two); installers that do not know it keep its default (they install a
+// RunEvents built from the defaults and set what they handle).
 #pragma once
 
 #include <cstddef>

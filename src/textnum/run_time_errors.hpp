@@ -25,11 +25,8 @@ inline constexpr std::uint16_t ERROR_ZERO_DIVIDE = 200;
 inline constexpr std::uint16_t ERROR_OVERFLOW = 205;
 inline constexpr std::uint16_t ERROR_INVALID_OPERATION = 207;
 
-// A mistake of the command line (an unknown option, a second FILE), and
-// under --strict a batch that ended well after a diagnostic. No run-time
-// error has the number 1.
-inline constexpr std::uint16_t EXIT_USAGE = 1;
-inline constexpr std::uint16_t EXIT_MISTAKE_SEEN = 1;
+// No run-time error has the number 1: the shell's own endings take it
+// (shell/diagnostics.hpp).
 
 // Ends without a message: the user interrupt, and no coprocessor at start-up.
 inline constexpr std::uint16_t EXIT_INTERRUPTED = 255;
