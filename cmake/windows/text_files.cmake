@@ -28,11 +28,24 @@ write_crlf("${batch}" ${OUTPUT_DIR}/examples/batch.txt)
 file(READ ${SOURCE_DIR}/LICENSE licence)
 write_crlf("${licence}" ${OUTPUT_DIR}/LICENSE.txt)
 
-# Plain ASCII, so that the text reads the same in every code page: the
-# Greek letter of the page is spelt out, the division sign a slash.
+# Plain ASCII but for pi and the division sign, which are the report's own
+# bytes, E3h and F6h of code page 437, so that the sample report reads as
+# the report does (after "chcp 437" in the console). groff lays the page out
+# in ASCII with a one-column stand-in for each, which no page text holds;
+# the bytes take their places afterwards.
+string(ASCII 227 pi_byte)
+string(ASCII 246 division_byte)
+set(pi_stand_in "^")
+set(division_stand_in "@")
 file(READ ${SOURCE_DIR}/docs/stervolr.1 page)
-string(REPLACE "\\(*p" "pi" page "${page}")
-string(REPLACE "\\(di" "/" page "${page}")
+foreach(stand_in IN ITEMS "${pi_stand_in}" "${division_stand_in}")
+  string(FIND "${page}" "${stand_in}" found)
+  if(NOT found EQUAL -1)
+    message(FATAL_ERROR "docs/stervolr.1 holds '${stand_in}', the stand-in of a code page 437 byte")
+  endif()
+endforeach()
+string(REPLACE "\\(*p" "${pi_stand_in}" page "${page}")
+string(REPLACE "\\(di" "${division_stand_in}" page "${page}")
 file(WRITE ${OUTPUT_DIR}/stervolr.1 "${page}")
 # -c: overstrikes, not escape sequences; -b, -u, -o: and no overstrikes
 # either. An 80-column page, as a console window shows it.
@@ -47,4 +60,6 @@ set(preface "This is the manual page of StervolR, the same for every build. Wher
 string(APPEND preface "tells of a Linux shell (printf, iconv, unix2dos, /usr/share/doc) it says\n")
 string(APPEND preface "so; README.txt, beside the program, shows the Windows way (cmd,\n")
 string(APPEND preface "PowerShell, the console).\n\n")
+string(REPLACE "${pi_stand_in}" "${pi_byte}" manual "${manual}")
+string(REPLACE "${division_stand_in}" "${division_byte}" manual "${manual}")
 write_crlf("${preface}${manual}" ${OUTPUT_DIR}/stervolr.txt)

@@ -90,12 +90,6 @@ enum class ErrorSite : std::uint16_t {
     PyramidVolumeVolume = 0x1432,
     PrismVolumeBase = 0x1520,
     PrismVolumeVolume = 0x154B,
-
-    // The end of --help and --version. Their text is written whole and
-    // checked once, at the end: a failed hand-over leaves every later write
-    // undone, so a check after each line would leave the same bytes and the
-    // same error, only at more places.
-    AboutEnd = 0x1639,
 };
 
 inline constexpr textnum::ErrorLocation location_of(ErrorSite site) {

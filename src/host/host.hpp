@@ -132,6 +132,10 @@ std::uint16_t error_number(int system_error, Direction direction);
 // count of bytes written, 0 where the system has none.
 std::size_t describe_system_error(int system_error, char* text, std::size_t size);
 
+// True for the system's code of a write whose reader has gone (a pipe
+// closed at its other end): no failure a filter says a word about.
+bool reader_has_gone(int system_error);
+
 // How a line ends in the texts the program writes for a person rather than
 // for a batch file: --help, --version and the diagnostics on standard
 // error. The report always ends its lines in CR LF.

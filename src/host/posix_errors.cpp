@@ -50,4 +50,6 @@ std::size_t describe_system_error(int system_error, char* text, std::size_t size
     return length;
 }
 
+bool reader_has_gone(int system_error) { return system_error == EPIPE; }
+
 }  // namespace host

@@ -76,4 +76,9 @@ std::size_t describe_system_error(int system_error, char* text, std::size_t size
     return length;
 }
 
+bool reader_has_gone(int system_error) {
+    return system_error == ERROR_BROKEN_PIPE || system_error == ERROR_NO_DATA ||
+           system_error == ERROR_PIPE_NOT_CONNECTED;
+}
+
 }  // namespace host

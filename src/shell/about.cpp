@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "calculator/commands.hpp"
-#include "calculator/error_sites.hpp"
 #include "shell/diagnostics.hpp"
 #include "shell/version.hpp"
 #include "textnum/run_state.hpp"
@@ -23,10 +22,8 @@ namespace shell {
 
 using calculator::COMMAND_DESCRIPTIONS;
 using calculator::CommandDescription;
-using calculator::ErrorSite;
 using calculator::FIRST_COMMAND;
 using calculator::LAST_COMMAND;
-using calculator::location_of;
 
 namespace {
 
@@ -50,7 +47,8 @@ constexpr std::string_view HELP_HEAD[] = {
     "  -o, --output=REPORT",
     "                 write the report into the file REPORT, as > REPORT would:",
     "                 byte for byte where a shell re-encodes what > writes",
-    "  -q, --quiet    no banner and no diagnostics on standard error",
+    "  -q, --quiet    no banner and no warnings on standard error; why a run",
+    "                 ended with a run-time error is still said",
     "      --strict   exit code 1 where a diagnostic was given and the batch",
     "                 would end with 0",
     "      --help     show this help and exit",
@@ -109,18 +107,32 @@ void write_command_lines() {
     }
 }
 
+// The text is written whole and checked once, at the end: a failed
+// hand-over leaves every later write undone, so a check after each line
+// would find the same error, only at more places.
+//
 // The same start as a batch, less what only a batch needs: the diagnostics,
-// which give a run-time error its cause in words; the handlers, so that a
-// reader that went away is error 160 and not a death by signal; and the
-// standard streams. The end is a batch's normal end: exit code 0, or the
-// error of a hand-over that failed anywhere in the text.
+// which say a write error in words; the handlers, so that a reader that
+// went away is a refused write and not a death by signal; and the standard
+// streams. The end hands the rest of the text over and ends with exit code
+// 0; a text that standard output refused anywhere (a full disk) is no
+// answer given: "write error" and the system's words on standard error,
+// and exit code 1, as GNU programs end theirs. It is no batch, so no
+// run-time error message goes into it.
 void start_text() {
     install_diagnostics(false, false);
     textnum::start_run();
     textnum::open_standard_streams();
 }
 
-[[noreturn]] void end_text() { textnum::halt_program(0, location_of(ErrorSite::AboutEnd)); }
+[[noreturn]] void end_text() {
+    textnum::hand_over(textnum::report_stream);
+    if (textnum::pending_error() != 0) {
+        diagnose_write_error();
+        textnum::halt_program(EXIT_TEXT_NOT_WRITTEN);
+    }
+    textnum::halt_program(0);
+}
 
 }  // namespace
 

@@ -41,6 +41,13 @@ LongOption long_option(std::string_view name) {
 
 bool is_long_option(std::string_view argument) { return argument.size() > 2 && argument.starts_with("--"); }
 
+// The help's name on Windows, where its programs answer "/?".
+#if defined(_WIN32)
+constexpr bool HELP_BY_SLASH = true;
+#else
+constexpr bool HELP_BY_SLASH = false;  // "/?" is a path like any other
+#endif
+
 // Whether the argument takes the next one as its own: "-o" (or a cluster
 // ending in it, "-qo") and "--output" without "=".
 bool takes_next_argument(std::string_view argument) {
@@ -58,6 +65,7 @@ LongOption answer_asked(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--") break;
+        if (HELP_BY_SLASH && argument == "/?") return LongOption::Help;
         if (takes_next_argument(argument)) {
             ++i;
             continue;
@@ -129,7 +137,7 @@ int take_short_options(std::string_view argument, char* argument_text, char* nex
 void run_batch() { shell::run_batch(calculator::BatchOptions{}); }
 
 void run_batch(const calculator::BatchOptions& options) {
-    install_diagnostics(options.quiet, options.strict);
+    install_diagnostics(options.quiet, options.strict, options.file);
     calculator::run_batch(options);
 }
 

@@ -18,16 +18,21 @@
 namespace shell {
 
 // The shell's own exit codes, which no run-time error has: a mistake of the
-// command line (an unknown option, a second FILE), and under --strict a
-// batch that ended well after a diagnostic.
+// command line (an unknown option, a second FILE), under --strict a batch
+// that ended well after a diagnostic, and --help or --version whose text
+// standard output refused.
 inline constexpr std::uint16_t EXIT_USAGE = 1;
 inline constexpr std::uint16_t EXIT_MISTAKE_SEEN = 1;
+inline constexpr std::uint16_t EXIT_TEXT_NOT_WRITTEN = 1;
 
 // Installs the diagnostics as the core's run events, their notes fresh.
-// --quiet: nothing is written, but the mistakes are still counted for
-// --strict. --strict: a run that would end with exit code 0 after a
-// mistake ends with EXIT_MISTAKE_SEEN instead.
-void install_diagnostics(bool quiet, bool strict);
+// --quiet: no warning is written, but the mistakes are still counted for
+// --strict; the cause of a run-time error is written all the same.
+// --strict: a run that would end with exit code 0 after a mistake ends with
+// EXIT_MISTAKE_SEEN instead. `batch_name`: the FILE the batch is read from,
+// which every line about the batch names ("NAME:7: "), or null for
+// standard input ("line 7: ").
+void install_diagnostics(bool quiet, bool strict, const char* batch_name = nullptr);
 
 // The errors of the command line itself, written whatever --quiet says:
 // the two lines of a usage mistake. (A FILE that cannot be opened,
@@ -41,5 +46,10 @@ enum class UsageMistake : std::uint8_t {
     ExtraOperand
 };
 void diagnose_usage(UsageMistake mistake, std::string_view argument);
+
+// A text for a person (--help, --version) that standard output refused:
+// "stervolr: write error: <the system's words>", but not for a reader that
+// has gone, which needs no word.
+void diagnose_write_error();
 
 }  // namespace shell

@@ -1,14 +1,16 @@
 #include "textnum/line_reader.hpp"
 
+#include "textnum/run_events.hpp"
 #include "textnum/streams.hpp"
 
 namespace textnum {
 
 namespace {
 
-std::uint32_t lines_ended = 0;
-std::uint32_t last_text_line = 1;
+LineNumber lines_ended = 0;
+LineNumber last_text_line = 1;
 RecentLineEnds line_ends{};
+PassedOver passed{};
 
 constexpr std::uint8_t CR = 0x0D;
 constexpr std::uint8_t LF = 0x0A;
@@ -38,15 +40,18 @@ void consume_byte() {
     ++input_stream.position;
 }
 
-std::uint32_t input_line() { return lines_ended + 1; }
-std::uint32_t line_of_last_text() { return last_text_line; }
+LineNumber input_line() { return lines_ended + 1; }
+LineNumber line_of_last_text() { return last_text_line; }
 
 RecentLineEnds recent_line_ends() { return line_ends; }
 
-void reset_line_count() {
-    lines_ended = 0;
-    last_text_line = 1;
+const PassedOver& last_passed_over() { return passed; }
+
+void reset_line_count(LineNumber lines_before) {
+    lines_ended = lines_before;
+    last_text_line = lines_before + 1;
     line_ends = RecentLineEnds{};
+    passed = PassedOver{};
 }
 
 void read_line_text(LineText& text, std::uint8_t limit) {
@@ -62,17 +67,65 @@ void read_line_text(LineText& text, std::uint8_t limit) {
     }
 }
 
+namespace {
+
+// The bytes before the line end, from `byte` on (looked at, not consumed),
+// taken and looked at as PassedOver says; true when a CR ended them, false
+// at the end of the input. Off the common path: a measurement's or a
+// command's line mostly ends right after its text.
+bool pass_over_rest(std::uint8_t byte) {
+    passed.line = input_line();
+    passed.count = 0;
+    passed.line_feed = false;
+    passed.number = false;
+    // Where a word begins (after a control byte, and at the start: the
+    // token before ended at one), and just after a sign or point there.
+    enum class Place : std::uint8_t { WordStart, AfterSign, InWord };
+    Place place = Place::WordStart;
+    for (;; byte = peek_byte()) {
+        if (byte == END_OF_INPUT_MARK) return false;
+        consume_byte();
+        if (byte == CR) return true;
+        if (passed.count < PASSED_OVER_KEPT) passed.bytes[passed.count] = byte;
+        ++passed.count;
+        if (byte <= BLANK) {
+            if (byte == LF) passed.line_feed = true;
+            place = Place::WordStart;
+        } else if (place != Place::InWord) {
+            const bool sign = byte == '+' || byte == '-';
+            if (byte >= '0' && byte <= '9') {
+                passed.number = true;
+                place = Place::InWord;
+            } else if ((sign && place == Place::WordStart) || byte == '.') {
+                place = Place::AfterSign;  // "-.5" too
+            } else {
+                place = Place::InWord;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void skip_rest_of_line() {
     if (!ready_for_reading(input_stream)) return;
-    for (;;) {
-        const std::uint8_t byte = peek_byte();
-        if (byte == END_OF_INPUT_MARK) return;
+    const std::uint8_t first = peek_byte();
+    const bool rest = first != CR && first != END_OF_INPUT_MARK;
+    bool ended = first == CR;
+    if (ended) {
         consume_byte();
-        if (byte == CR) break;
+    } else if (rest) {
+        ended = pass_over_rest(first);
     }
-    const bool cr_alone = peek_byte() != LF;
-    if (!cr_alone) consume_byte();
-    line_ends = RecentLineEnds{cr_alone, line_ends.last_cr_alone};
+    if (ended) {
+        const bool cr_alone = peek_byte() != LF;
+        if (!cr_alone) consume_byte();
+        line_ends = RecentLineEnds{cr_alone, line_ends.last_cr_alone, true, line_ends.cr_lf_seen()};
+    } else {
+        line_ends.cr_lf_before_last = line_ends.cr_lf_seen();
+        line_ends.last_ended = false;
+    }
+    if (rest && (passed.line_feed || passed.number)) run_events().rest_passed_over(passed);
 }
 
 bool scan_integer(const std::uint8_t* bytes, std::size_t length, std::size_t* position, std::int32_t* value) {

@@ -33,19 +33,46 @@ void skip_rest_of_line();
 // The input's lines as the program reads them, counted from 1: every CR
 // consumed ends one (an LF behind it belongs to it; an LF alone ends
 // nothing). The line of the next unconsumed byte, and the line on which the
-// last read_line_text began. Only the diagnostics look at them.
-std::uint32_t input_line();
-std::uint32_t line_of_last_text();
+// last read_line_text began. Only the diagnostics look at them. 64 bits: a
+// batch of more than 2^32 lines is read to its end like any other.
+using LineNumber = std::uint64_t;
+LineNumber input_line();
+LineNumber line_of_last_text();
 // Whether the line end that skip_rest_of_line consumed last, and the one
 // before it, was a CR alone (no LF behind it). Only the diagnostics look
 // at them: a line end CR CR LF reads as a line end and an empty line.
+// Also whether the last skip_rest_of_line met a CR at all (not the end of
+// the input), and whether a line before that one ended in CR LF: from the
+// first CR LF on the batch is one of CR LF lines, in which an LF alone is a
+// mistake.
 struct RecentLineEnds {
     bool last_cr_alone;
     bool before_cr_alone;
+    bool last_ended;
+    bool cr_lf_before_last;
+    bool cr_lf_seen() const { return cr_lf_before_last || (last_ended && !last_cr_alone); }
 };
 RecentLineEnds recent_line_ends();
-// Back to line 1, for a new run under a test harness.
-void reset_line_count();
+
+// What the last skip_rest_of_line passed over before the line end (or the
+// end of the input), for the run events: a measurement's line holds one
+// number, and what follows it is dropped. Its first bytes as they were, how
+// many there were, and two facts about all of them: an LF among them (in a
+// batch of CR LF lines it ends no line, though it may have been meant to),
+// and a word among them that begins as a number does (a digit, or a sign or
+// point before one: "2 5" holds a second number, "2.5 cm" only a word).
+inline constexpr std::size_t PASSED_OVER_KEPT = 40;
+struct PassedOver {
+    LineNumber line;  // the line they were on
+    std::uint64_t count;
+    std::uint8_t bytes[PASSED_OVER_KEPT];  // the first ones of them
+    bool line_feed;
+    bool number;
+};
+const PassedOver& last_passed_over();
+// Back to the start, for a new run under a test harness: line 1, or the
+// line after `lines_before` lines already ended.
+void reset_line_count(LineNumber lines_before = 0);
 
 struct IntegerConversion {
     CommandCode value;

@@ -25,6 +25,8 @@ using arithmetic::SW_OVERFLOW;
 namespace {
 
 constexpr std::uint8_t LAST_CONTROL_BYTE = 0x20;  // the blank and everything below it
+constexpr std::uint8_t CR = 0x0D;
+constexpr std::uint8_t LF = 0x0A;
 // The exponent of a number may not take its magnitude further than this: the
 // scaling table covers every sum of it and the fraction digits of a token.
 constexpr std::int32_t MAX_DECIMAL_EXPONENT = 4998;
@@ -69,7 +71,15 @@ private:
     ExtReal rounded_;
 };
 
-DecimalConversion failure() { return DecimalConversion{ExtReal(), true, 0}; }
+DecimalConversion failure(NumberFault fault = NumberFault::Malformed) {
+    return DecimalConversion{ExtReal(), true, 0, fault};
+}
+
+// The last token read, kept for the run events: the rest of its line is
+// told of after it was passed over.
+std::uint8_t read_token[MAX_NUMBER_TOKEN];
+std::size_t token_length = 0;
+std::uint64_t token_whole_length = 0;
 
 // The token's value, its operations run with no status read between them.
 DecimalConversion converted_token(const std::uint8_t* token, std::size_t length) {
@@ -101,8 +111,14 @@ DecimalConversion converted_token(const std::uint8_t* token, std::size_t length)
     if (i < length && (token[i] == 'E' || token[i] == 'e')) {
         ++i;
         std::int32_t written_exponent = 0;
-        if (!scan_integer(token, length, &i, &written_exponent)) return failure();
-        if (written_exponent < -MAX_DECIMAL_EXPONENT || written_exponent > MAX_DECIMAL_EXPONENT) return failure();
+        if (!scan_integer(token, length, &i, &written_exponent)) {
+            // It fails short of the token's end only at a digit that takes
+            // it past 32 bits.
+            return failure(i < length ? NumberFault::ExponentOutOfRange : NumberFault::Malformed);
+        }
+        if (written_exponent < -MAX_DECIMAL_EXPONENT || written_exponent > MAX_DECIMAL_EXPONENT) {
+            return failure(NumberFault::ExponentOutOfRange);
+        }
         // |exponent| <= 4998 + 64 fraction digits: well inside the table's 12288.
         exponent += written_exponent;
     }
@@ -123,7 +139,14 @@ DecimalConversion converted_token(const std::uint8_t* token, std::size_t length)
                                                                             std::size_t length) {
     clear_arithmetic_flags();  // the flags the first conversion found are up: this clears them
     DecimalConversion converted = converted_token(token, length);
-    if (!converted.failed && (arithmetic_status() & (SW_OVERFLOW | SW_INVALID)) != 0) converted = failure();
+    if (!converted.failed) {
+        const auto status = arithmetic_status();
+        if ((status & SW_OVERFLOW) != 0) {
+            converted = failure(NumberFault::Overflow);
+        } else if ((status & SW_INVALID) != 0) {
+            converted = failure();
+        }
+    }
     clear_arithmetic_flags();
     return converted;
 }
@@ -149,7 +172,10 @@ ExtReal read_number() {
     if (!ready_for_reading(input_stream)) return ExtReal();
 
     // Skip control bytes, line ends included, up to the token; the end mark
-    // is never consumed and reads as 0 without an error.
+    // is never consumed and reads as 0 without an error. An LF that no CR
+    // comes right before ends no line here either, and is told once.
+    bool after_cr = false;
+    bool line_feed_told = false;
     for (;;) {
         const std::uint8_t byte = peek_byte();
         if (byte == END_OF_INPUT_MARK) {
@@ -157,26 +183,40 @@ ExtReal read_number() {
             return ExtReal();
         }
         if (byte > LAST_CONTROL_BYTE) break;
+        if (byte == LF && !after_cr && !line_feed_told) {
+            run_events().line_feed_alone();
+            line_feed_told = true;
+        }
+        after_cr = byte == CR;
         consume_byte();
     }
 
     // The token is consumed whole; only its first 64 bytes are converted.
-    std::uint8_t token[MAX_NUMBER_TOKEN];
     std::size_t length = 0;
+    std::uint64_t dropped = 0;
     for (;;) {
         const std::uint8_t byte = peek_byte();
         if (byte <= LAST_CONTROL_BYTE) break;  // the end mark among them
         consume_byte();
-        if (length < MAX_NUMBER_TOKEN) token[length++] = byte;
+        if (length < MAX_NUMBER_TOKEN) {
+            read_token[length++] = byte;
+        } else {
+            ++dropped;
+        }
     }
+    token_length = length;
+    token_whole_length = length + dropped;
 
-    const DecimalConversion converted = decimal_to_ext(token, length);
+    const DecimalConversion converted = decimal_to_ext(read_token, length);
     if (converted.failed || converted.unconverted != 0) {
-        run_events().number_malformed(token, length);
+        run_events().number_malformed(last_number_token(), converted.failed ? converted.fault : NumberFault::Malformed);
         record_failure(ERROR_MALFORMED_NUMBER);
         return ExtReal();
     }
+    if (dropped != 0) run_events().number_cut(last_number_token());
     return converted.value;
 }
+
+NumberToken last_number_token() { return NumberToken{read_token, token_length, token_whole_length}; }
 
 }  // namespace textnum

@@ -6,19 +6,17 @@
 #include <cstdint>
 
 #include "arithmetic/ext_real.hpp"
+#include "textnum/number_token.hpp"
 
 namespace textnum {
 
 using arithmetic::ExtReal;
 
-// Bytes of a token that are converted; the rest of a longer token is
-// consumed and dropped.
-inline constexpr std::size_t MAX_NUMBER_TOKEN = 64;
-
 struct DecimalConversion {
     ExtReal value;
     bool failed;
     std::size_t unconverted;  // token bytes left behind the number
+    NumberFault fault = NumberFault::None;
 };
 
 // Converts a number token; reads no input.

@@ -24,6 +24,7 @@
 #include <cstdint>
 
 #include "textnum/line_reader.hpp"
+#include "textnum/number_token.hpp"
 
 namespace textnum {
 
@@ -44,9 +45,25 @@ struct RunEvents {
     void (*measurement_missing)() = [] {};
 
     // A token that is not a number (its bytes as read, at most the 64 the
-    // reader converts), raised by the number reader just before error 106
-    // becomes pending; the token's line is input_line() then.
-    void (*number_malformed)(const std::uint8_t* token, std::size_t length) = [](const std::uint8_t*, std::size_t) {};
+    // reader converts, and its whole length) and why, raised by the number
+    // reader just before error 106 becomes pending; the token's line is
+    // input_line() then.
+    void (*number_malformed)(const NumberToken& token, NumberFault fault) = [](const NumberToken&, NumberFault) {};
+
+    // A number read whole but for its bytes past the 64 the reader
+    // converts (raised by the number reader; its line is input_line()).
+    void (*number_cut)(const NumberToken& token) = [](const NumberToken&) {};
+
+    // An LF that no CR comes right before, met by the number reader while
+    // it skips to a measurement: it ends no line (raised once per
+    // measurement; its line is input_line()).
+    void (*line_feed_alone)() = [] {};
+
+    // skip_rest_of_line passed over an LF, or a word that begins as a number
+    // does, before the line end (raised by the line reader after the skip;
+    // last_passed_over() holds what it was, last_number_token() the token
+    // of a measurement's line).
+    void (*rest_passed_over)(const PassedOver& rest) = [](const PassedOver&) {};
 
     // The batch's FILE, or the report's (-o), could not be opened (raised by
     // the batch calculator before the run ends with `error` as its exit

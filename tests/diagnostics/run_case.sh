@@ -2,8 +2,8 @@
 # Runs one diagnostics case: CASE.in on standard input, without a terminal.
 # Standard error, the banner's lines left out, must be CASE.err (line ends
 # as LF, the Windows manual's name as the Linux one); the same batch with
-# --quiet must give the same report and exit code, and nothing on standard
-# error.
+# --quiet must give the same report and exit code, and on standard error
+# only the line that says why a run-time error ended the run.
 set -u
 program=$1
 case_path=$2
@@ -35,8 +35,11 @@ if [ "$code" != "$quiet_code" ]; then
   echo "exit code $code, with --quiet $quiet_code" >&2
   status=1
 fi
-if [ -s "$work/err1" ]; then
-  echo "--quiet wrote to standard error: $(head -c 200 "$work/err1")" >&2
+tr -d '\r' < "$work/err1" > "$work/said_quietly"
+grep -a -e '(run-time error [0-9]*)$' "$case_path.err" > "$work/kept"
+if ! cmp -s "$work/said_quietly" "$work/kept"; then
+  echo "--quiet wrote to standard error other than the run-time error's cause:" >&2
+  diff "$work/kept" "$work/said_quietly" >&2
   status=1
 fi
 exit $status

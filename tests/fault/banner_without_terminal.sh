@@ -4,10 +4,12 @@
 set -u
 source "$(dirname "$0")/common.sh"
 
-write_file "$work/in" $'12\r\n'
+# One command, so that the batch has nothing to be told about.
+write_file "$work/in" $'6\r\n1\r\n12\r\n'
+reference_run
 run_bounded setsid -w "$program" < "$work/in" > "$work/out" 2> "$work/err"
 expect_code "run without a terminal" $? 0
-expect_file_text "$work/out" "$HEADER$COMPLETION"
+expect_file_bytes "$work/out" "$work/reference"
 
 lines=$(tr -cd '\n' < "$work/err" | wc -c)
 [ "$lines" = 6 ] || fail "standard error holds $lines lines, expected the 6 banner lines"

@@ -57,7 +57,7 @@ row mistake.txt  1    text  "$BANNER"                         --strict
 row mistake.txt  1    text  ""                                --strict -q
 row empty        1    text  ""                                -q --strict mistake.txt
 row empty        0    text  ""                                -q --strict batch.txt
-row empty        106  text  ""                                --strict -q malformed.txt
+row empty        106  text  "stervolr: malformed.txt:2: '2,5' is not a number (run-time error 106)" --strict -q malformed.txt
 row empty        2    empty "stervolr: missing.txt: No such file or directory" missing.txt
 row empty        2    empty "stervolr: missing.txt: No such file or directory" -q missing.txt
 row empty        3    empty "stervolr: batch.txt/x: Not a directory" batch.txt/x
@@ -127,10 +127,10 @@ grep -qi 'copyright' out || fail "--version has no copyright line"
 grep -qi 'license\|licence' out || fail "--version does not name the licence"
 
 # /dev/full is a device: the text is handed over at the end and refused for
-# want of space, which standard error says.
+# want of space, which standard error says as GNU programs do, with exit
+# code 1; standard error holds that line alone.
 for option in --help --version; do
   run_bounded "$program" "$option" > /dev/full 2> err
-  expect_code "$option on /dev/full" $? 101
-  [ "$(head -n 1 err)" = "stervolr: cannot write the report: No space left on device (run-time error 101)" ] ||
-    fail "$option on /dev/full: standard error says '$(head -n 1 err)'"
+  expect_code "$option on /dev/full" $? 1
+  expect_file_text err $'stervolr: write error: No space left on device\n'
 done

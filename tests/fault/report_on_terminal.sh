@@ -91,6 +91,6 @@ timeout -k 5 "$RUN_LIMIT" script -qec "$missing_run; $batch_run" /dev/null < /de
 expect_code "diagnostics on a terminal" $? 0
 grep -aqF "stervolr: $work/missing-café.txt: No such file or directory" "$work/terminal" ||
   fail "the terminal did not show the file name as written: $(grep -a 'missing' "$work/terminal" | od -c | head -5)"
-grep -aqF "stervolr: line 4: '\xE3' is not an integer, so the batch ends here" "$work/terminal" ||
-  fail "the terminal did not show the batch's byte as \\xE3: $(grep -a 'line 4' "$work/terminal" | od -c | head -5)"
+grep -aqF "stervolr: $work/café-batch.txt:4: '\xE3' is not an integer, so the batch ends here" "$work/terminal" ||
+  fail "the terminal did not show the batch's byte as \\xE3: $(grep -a ':4:' "$work/terminal" | od -c | head -5)"
 grep -q '  Base area>  4.0000π' "$work/terminal" || fail "the terminal did not show the report's π beside the diagnostic"

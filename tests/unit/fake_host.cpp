@@ -25,6 +25,7 @@ struct State {
     std::vector<int> closed;
     int reads = 0;
     std::uint16_t create_failure = 0;
+    std::string openable;
     std::uint16_t close_failure = 0;
     bool interrupt_held = false;
     bool interrupt_untaken = false;
@@ -84,6 +85,7 @@ void interrupt_write(int nth) { state().write_interrupts.insert(nth); }
 void interrupt_read(int nth) { state().read_interrupts.insert(nth); }
 void interrupt_after_last_call() { state().interrupt_untaken = true; }
 void fail_create(std::uint16_t error) { state().create_failure = error; }
+void set_openable(std::string_view path) { state().openable.assign(path); }
 void fail_close(std::uint16_t error) { state().close_failure = error; }
 void set_read_ahead(bool can) { state().read_ahead = can; }
 std::size_t given_back() { return state().given_back; }
@@ -190,9 +192,12 @@ Opened create(const char* name, std::size_t length) {
     return Opened{-1, 2};
 }
 
-// No file is there: the batch tests take their input from set_input, and
-// their report from standard output.
-Opened open_existing(const char* /*path*/) { return Opened{-1, 2}; }
+// No file is there but the openable one, whose bytes are set_input's.
+Opened open_existing(const char* path) {
+    const std::string& openable = fake_host::state().openable;
+    if (!openable.empty() && openable == path) return Opened{fake_host::OPENED_FILE_HANDLE, 0};
+    return Opened{-1, 2};
+}
 Refusal redirect_output(const char* /*path*/) { return Refusal{3}; }
 
 Refusal close(Handle handle) {

@@ -1,6 +1,7 @@
 // The diagnostics as a table: the input bytes (and a failure of the host, if
 // any) give these lines on standard error; the report and the exit code are
-// those of the same batch run with --quiet, which says nothing.
+// those of the same batch run with --quiet, which says only why a run-time
+// error ended it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,9 +13,14 @@
 #include "calculator/commands.hpp"
 #include "fake_host.hpp"
 #include "host/host.hpp"
+#include "shell/about.hpp"
 #include "shell/shell.hpp"
+#include "textnum/line_reader.hpp"
+#include "whole_batch.hpp"
 
 namespace {
+
+using namespace std::string_view_literals;
 
 constexpr int REPORT = 1;
 constexpr int STANDARD_ERROR = 2;
@@ -36,6 +42,7 @@ struct DiagnosticRow {
     int short_write_nth = 0;
     std::uint16_t failure = 0;
     std::uint16_t create_failure = 0;
+    const char* file = nullptr;  // the batch's FILE, read as the input
 };
 
 void PrintTo(const DiagnosticRow& row, std::ostream* out) { *out << row.name; }
@@ -119,7 +126,15 @@ const std::vector<DiagnosticRow>& rows() {
              .input = "6\r\n2\r\n\x1A"
                       "61\r\n",
              .lines = {}});
-        add({.name = "empty_input", .input = "", .lines = {}});
+        // A batch that holds no command at all: empty, or only its end.
+        add({.name = "empty_input", .input = "", .lines = {"stervolr: the batch is empty: it holds no command"}});
+        add({.name = "only_the_end_mark",
+             .input = "\x1A"
+                      "6\r\n2\r\n",
+             .lines = {"stervolr: the batch is empty: it holds no command"}});
+        add({.name = "only_code_12",
+             .input = "12\r\n6\r\n2\r\n",
+             .lines = {"stervolr: line 1: the batch ends at its first line: it holds no command"}});
 
         // Codes outside 1 to 16 are passed over, and what follows is read as
         // command lines: the typo 61 shifts the batch by one line.
@@ -137,7 +152,7 @@ const std::vector<DiagnosticRow>& rows() {
         add({.name = "code_that_wraps_to_12",
              .input = "65548\r\n6\r\n2\r\n",
              .lines = {"stervolr: line 1: '65548' reads as code 12, so the batch ends here"}});
-        add({.name = "written_12_ends_quietly", .input = " +0012\r\n6\r\n", .lines = {}});
+        add({.name = "written_12_ends_quietly", .input = "6\r\n2\r\n +0012\r\n6\r\n", .lines = {}});
         // Ten codes outside 1 to 16 get a line each, the eleventh one line
         // for itself and all that follow, which get none: a batch of them
         // cannot fill a standard error that is read after the report.
@@ -208,13 +223,12 @@ const std::vector<DiagnosticRow>& rows() {
              .exit_code = 6,
              .fail_read_nth = 1,
              .failure = 6});
-        // Refused at the second block: placed at the line it was reading,
-        // which nothing moves once the error is pending.
+        // Refused at the second block, inside a command: placed at the line
+        // it was reading, which nothing moves once the error is pending; the
+        // measurement it cut short is no end of the input.
         add({.name = "read_refused_later",
              .input = "6\r\n" + std::string(200, '\r') + "2\r\n",
-             .lines = {"stervolr: line 1: the input ends inside command 6 (sphere, surface area): 1 of its 1 "
-                       "measurement missing, taken as 0",
-                       "stervolr: line 127: cannot read the batch: invalid handle (run-time error 6)"},
+             .lines = {"stervolr: line 127: cannot read the batch: invalid handle (run-time error 6)"},
              .exit_code = 6,
              .fail_read_nth = 2,
              .failure = 6});
@@ -237,6 +251,110 @@ const std::vector<DiagnosticRow>& rows() {
              .lines = {"stervolr: cannot open the console: no handle free (run-time error 4)"},
              .exit_code = 4,
              .create_failure = 4});
+        // Measurement lines: one number a line, its line ended by CR LF. A
+        // second number, an LF alone, a control byte inside the number: the
+        // number is read, the rest passed over, and told. Words are not.
+        const std::string PASSED = " after it passed over: a line holds one measurement";
+        add({.name = "two_numbers_on_a_line",
+             .input = "3\r\n2 5\r\n12\r\n",
+             .lines = {"stervolr: line 2: '2' is read as the measurement and ' 5'" + PASSED}});
+        add({.name = "second_number_signed",
+             .input = "6\r\n2.5\t-.5\r\n",
+             .lines = {"stervolr: line 2: '2.5' is read as the measurement and '\\x09-.5'" + PASSED}});
+        add({.name = "lf_alone_in_a_measurement",
+             .input = "3\r\n2\n5\r\n12\r\n",
+             .lines = {"stervolr: line 2: '2' is read as the measurement and '\\n5' after it passed over: an LF alone "
+                       "ends no line; a line holds one measurement"}});
+        add({.name = "nul_inside_a_number",
+             .input = std::string("6\r\n2\0"
+                                  "5\r\n"sv),
+             .lines = {"stervolr: line 2: the control byte \\x00 cuts the number short: '2' is read as the "
+                       "measurement and '\\x005'" +
+                       PASSED}});
+        add({.name = "words_after_a_number", .input = "6\r\n2.5 cm\r\n6\r\n2.5 m2 -x\r\n", .lines = {}});
+        add({.name = "lf_alone_before_a_measurement",
+             .input = "3\r\n2\r\n\n5\r\n",
+             .lines = {"stervolr: line 3: an LF alone ends no line; the batch's lines end in CR LF"}});
+        add({.name = "lf_alone_in_a_command_line",
+             .input = "6\r\n2\r\n6\n2\r\n",
+             .lines = {"stervolr: line 3: '6\\n2'" + ENDS_HERE +
+                       " (an LF alone ends no line; the batch's lines end in CR LF)"}});
+        // Five such lines at most, the last saying so; --strict counts all.
+        {
+            DiagnosticRow row{.name = "many_measurement_mistakes", .input = "", .lines = {}};
+            for (int i = 0; i < 8; ++i) row.input += "6\r\n2 5\r\n";
+            for (int i = 0; i < 5; ++i) {
+                row.lines.push_back("stervolr: line " + std::to_string(2 * i + 2) +
+                                    ": '2' is read as the measurement and ' 5'" + PASSED +
+                                    (i == 4 ? " (further such mistakes go untold)" : ""));
+            }
+            add(row);
+        }
+        add({.name = "number_longer_than_read",
+             .input = "6\r\n1" + std::string(69, '0') + "\r\n",
+             .lines = {"stervolr: line 2: the number '1" + std::string(39, '0') +
+                       "...' has 70 bytes; only its first 64 are read"}});
+        add({.name = "long_token_not_a_number",
+             .input = "6\r\n" + std::string(70, 'x') + "\r\n",
+             .lines = {"stervolr: line 2: '" + std::string(40, 'x') +
+                       "...' (70 bytes, of which the first 64 are read) is not a number (run-time error 106)"},
+             .exit_code = 106});
+        add({.name = "exponent_out_of_range",
+             .input = "6\r\n1e5000\r\n",
+             .lines = {"stervolr: line 2: '1e5000' is out of range: the exponent may be -4998 to 4998 (run-time "
+                       "error 106)"},
+             .exit_code = 106});
+        add({.name = "exponent_past_32_bits",
+             .input = "6\r\n1e-99999999999\r\n",
+             .lines = {"stervolr: line 2: '1e-99999999999' is out of range: the exponent may be -4998 to 4998 "
+                       "(run-time error 106)"},
+             .exit_code = 106});
+        add({.name = "value_out_of_range",
+             .input = "6\r\n1e4998\r\n",
+             .lines = {"stervolr: line 2: '1e4998' is out of range: the largest number is "
+                       "1.18973149535723176e4932 (run-time error 106)"},
+             .exit_code = 106});
+
+        // UTF-16 text, with a byte-order mark or without one.
+        const std::string UTF16 = ENDS_HERE + " (the batch is UTF-16 text; save it as plain text with CR LF line ends)";
+        add({.name = "utf16_little_endian",
+             .input = std::string("\xFF\xFE"
+                                  "6\0\r\0\n\0"
+                                  "2\0\r\0\n\0"sv),
+             .lines = {"stervolr: line 1: '\\xFF\\xFE6\\x00'" + UTF16}});
+        add({.name = "utf16_without_mark",
+             .input = std::string("6\0\r\0\n\0"
+                                  "2\0\r\0\n\0"sv),
+             .lines = {"stervolr: line 1: '6\\x00'" + UTF16}});
+        add({.name = "utf16_big_endian",
+             .input = std::string("\xFE\xFF\0"
+                                  "6\0\r\0\n"sv),
+             .lines = {"stervolr: line 1: '\\xFE\\xFF\\x006\\x00'" + UTF16}});
+
+        // With a FILE every line about the batch names it, as typed.
+        add({.name = "file_named",
+             .input = "0\r\n6\r\n2,5\r\n",
+             .lines = {"stervolr: batch.txt:1: code 0" + PASSED_OVER,
+                       "stervolr: batch.txt:3: '2,5' is not a number (run-time error 106)"},
+             .exit_code = 106,
+             .file = "batch.txt"});
+        add({.name = "file_empty",
+             .input = "",
+             .lines = {"stervolr: C:\\Users\\me\\batch.txt: the batch is empty: it holds no command"},
+             .file = "C:\\Users\\me\\batch.txt"});
+        add({.name = "file_name_with_control_byte",
+             .input = "12\r\n",
+             .lines = {"stervolr: new\\nline.txt:1: the batch ends at its first line: it holds no command"},
+             .file = "new\nline.txt"});
+
+        // A name too long for the line is cut; the line keeps its words.
+        static const std::string LONG_NAME(600, 'n');
+        add({.name = "file_name_cut",
+             .input = "12\r\n",
+             .lines = {"stervolr: " + LONG_NAME.substr(0, 512) +
+                       "...:1: the batch ends at its first line: it holds no command"},
+             .file = LONG_NAME.c_str()});
+
         // A standard error that refuses its line changes nothing.
         add({.name = "standard_error_refused",
              .input = "0\r\n6\r\n2\r\n",
@@ -247,6 +365,9 @@ const std::vector<DiagnosticRow>& rows() {
     }();
     return table;
 }
+
+// The FILE of the row in progress, for the bodies run_row runs.
+const char* batch_file = nullptr;
 
 struct Outcome {
     int exit_code;
@@ -265,6 +386,8 @@ Outcome run_row(const DiagnosticRow& row) {
     if (row.fail_write_nth != 0) fake_host::fail_write(row.fail_write_nth, row.failure);
     if (row.short_write_nth != 0) fake_host::shorten_write(row.short_write_nth, 0);
     if (row.create_failure != 0) fake_host::fail_create(row.create_failure);
+    batch_file = row.file;
+    if (row.file != nullptr) fake_host::set_openable(row.file);
     Outcome outcome;
     outcome.exit_code = fake_host::run(Body);
     outcome.report = fake_host::written(REPORT);
@@ -274,9 +397,9 @@ Outcome run_row(const DiagnosticRow& row) {
     return outcome;
 }
 
-void batch() { shell::run_batch(); }
-void quiet_batch() { shell::run_batch(calculator::BatchOptions{.file = nullptr, .quiet = true, .strict = false}); }
-void strict_batch() { shell::run_batch(calculator::BatchOptions{.file = nullptr, .quiet = false, .strict = true}); }
+void batch() { shell::run_batch(calculator::BatchOptions{.file = batch_file, .quiet = false, .strict = false}); }
+void quiet_batch() { shell::run_batch(calculator::BatchOptions{.file = batch_file, .quiet = true, .strict = false}); }
+void strict_batch() { shell::run_batch(calculator::BatchOptions{.file = batch_file, .quiet = false, .strict = true}); }
 
 class DiagnosticRows : public testing::TestWithParam<DiagnosticRow> {};
 
@@ -298,7 +421,11 @@ TEST_P(DiagnosticRows, SaysTheseLinesAndChangesNothingElse) {
     // counted over every handle are left out of the comparison there.
     if (row.fail_write_nth != 0 || row.short_write_nth != 0 || row.create_failure != 0) return;
     const Outcome quiet = run_row<quiet_batch>(row);
-    EXPECT_EQ(quiet.standard_error, "");
+    std::string kept;
+    for (const std::string& line : row.lines) {
+        if (line.find("(run-time error ") != std::string::npos) kept += line + std::string(host::NATIVE_LINE_END);
+    }
+    EXPECT_EQ(quiet.standard_error, kept);
     EXPECT_EQ(quiet.report, told.report);
     EXPECT_EQ(quiet.exit_code, told.exit_code);
 }
@@ -324,6 +451,42 @@ TEST(Strict, TurnsOnlyAnEndWithZeroAfterAMistakeIntoOne) {
         EXPECT_EQ(strict.exit_code, c.exit_code) << c.input;
         EXPECT_EQ(strict.report, plain.report) << c.input;
         EXPECT_EQ(strict.standard_error, plain.standard_error) << c.input;
+    }
+}
+
+// Past 2^32 lines the count goes on: a line is never told as line 1 again.
+TEST(LineCount, GoesOnPastTwoToThe32) {
+    constexpr std::uint64_t BEFORE = 0xFFFFFFFFu;  // the first line is 2^32
+    DiagnosticRow row{.name = "far_lines", .input = "6\r\n2\r\n0\r\n6\r\n2,5\r\n", .lines = {}};
+    const std::uint16_t saved_control_word = arithmetic::arithmetic_control_word();
+    fake_host::reset();
+    fake_host::set_input(row.input);
+    fake_host::set_device(fake_host::CONSOLE_HANDLE, true);
+    textnum::reset_line_count(BEFORE);
+    batch_file = nullptr;
+    EXPECT_EQ(fake_host::run(batch), 106);
+    EXPECT_EQ(fake_host::written(STANDARD_ERROR),
+              "stervolr: line 4294967298: code 0" + PASSED_OVER + std::string(host::NATIVE_LINE_END) +
+                  "stervolr: line 4294967300: '2,5' is not a number (run-time error 106)" +
+                  std::string(host::NATIVE_LINE_END));
+    arithmetic::clear_arithmetic_flags();
+    arithmetic::load_arithmetic_control_word(saved_control_word);
+}
+
+// --help and --version that standard output refuses (a full disk): no
+// answer given, "write error" and the reason, exit code 1, and no run-time
+// error message in the text.
+TEST(AnswerText, RefusedEndsWithAWriteError) {
+    for (void (*answer)() : {shell::show_help, shell::show_version}) {
+        whole_batch::Script script{.program = answer, .fail_write_nth = 1, .fail_write_error = 101};
+        const whole_batch::Outcome outcome = whole_batch::run(script);
+        EXPECT_EQ(outcome.exit_code, 1);
+        EXPECT_EQ(outcome.delivered.find("Runtime error"), std::string::npos);
+        EXPECT_EQ(fake_host::written(STANDARD_ERROR),
+                  "stervolr: write error: the disk is full" + std::string(host::NATIVE_LINE_END));
+        const whole_batch::Outcome clean = whole_batch::run(whole_batch::Script{.program = answer});
+        EXPECT_EQ(clean.exit_code, 0);
+        EXPECT_EQ(fake_host::written(STANDARD_ERROR), "");
     }
 }
 

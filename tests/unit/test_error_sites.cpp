@@ -95,7 +95,6 @@ const char* site_name(ErrorSite site) {
         case ErrorSite::PyramidVolumeVolume: return "PyramidVolumeVolume";
         case ErrorSite::PrismVolumeBase: return "PrismVolumeBase";
         case ErrorSite::PrismVolumeVolume: return "PrismVolumeVolume";
-        case ErrorSite::AboutEnd: return "AboutEnd";
     }
     return nullptr;  // an offset that no site holds
 }
@@ -238,10 +237,6 @@ std::vector<SiteRow> site_rows() {
          .run = {.fail_write_nth = 8, .fail_write_error = 101},
          .report = (HEADER + COMPLETION).substr(0, 128),
          .message = "Runtime error 101 at 0000:01F0.\r\n"});
-    // The version's 121 bytes are one block, handed over at the end.
-    add({.site = ErrorSite::AboutEnd,
-         .run = {.program = shell::show_version, .fail_write_nth = 1, .fail_write_error = 160},
-         .message = "Runtime error 160 at 0000:1639.\r\n"});
 
     // -----------------------------------------------------------------------
     // Checks of the report lines, in the sphere's report.

@@ -71,8 +71,18 @@ std::vector<std::string>& heard() {
     events.command_begun = [](textnum::CommandCode code) { heard().push_back("begun " + std::to_string(code)); };
     events.command_ended = [] { heard().emplace_back("ended"); };
     events.measurement_missing = [] { heard().emplace_back("missing"); };
-    events.number_malformed = [](const std::uint8_t* token, std::size_t length) {
-        heard().push_back("malformed '" + std::string(reinterpret_cast<const char*>(token), length) + "'");
+    events.number_malformed = [](const textnum::NumberToken& token, textnum::NumberFault fault) {
+        heard().push_back("malformed '" + std::string(reinterpret_cast<const char*>(token.bytes), token.length) + "'" +
+                          (fault == textnum::NumberFault::ExponentOutOfRange ? " exponent" : ""));
+    };
+    events.number_cut = [](const textnum::NumberToken& token) {
+        heard().push_back("cut " + std::to_string(token.length) + " of " + std::to_string(token.whole_length));
+    };
+    events.line_feed_alone = [] { heard().emplace_back("line feed alone"); };
+    events.rest_passed_over = [](const textnum::PassedOver& rest) {
+        heard().push_back("passed over '" +
+                          std::string(reinterpret_cast<const char*>(rest.bytes), static_cast<std::size_t>(rest.count)) +
+                          "' on line " + std::to_string(rest.line));
     };
     events.ending = [](std::uint16_t exit_code, bool run_time_error) -> std::uint16_t {
         heard().push_back("ending " + std::to_string(exit_code) + (run_time_error ? " with a message" : ""));
@@ -100,6 +110,14 @@ const OrderRow ORDER_ROWS[] = {
     {"malformed_then_the_error_inside_the_command",
      "6\r\n2,5\r\n12\r\n",
      {"line '6' 6", "begun 6", "malformed '2,5'", "ending 106 with a message"}},
+    {"exponent_out_of_range",
+     "6\r\n1e5000\r\n",
+     {"line '6' 6", "begun 6", "malformed '1e5000' exponent", "ending 106 with a message"}},
+    // What a measurement's line holds besides its number, as it is met.
+    {"the_rest_of_a_line_an_lf_alone_and_a_long_number",
+     "3\r\n2 5\r\n\n1" + std::string(69, '0') + "\r\n12\r\n",
+     {"line '3' 3", "begun 3", "passed over ' 5' on line 2", "line feed alone", "cut 64 of 70", "ended", "line '12' 12",
+      "ending 0"}},
 };
 
 class CoreEvents : public ::testing::TestWithParam<OrderRow> {};

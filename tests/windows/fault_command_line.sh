@@ -33,6 +33,10 @@ expect_code "--help" $? 0
 [ "$(head -n 1 out)" = "Usage: stervolr [OPTION]... [FILE]"$'\r' ] || fail "--help begins '$(head -n 1 out)'"
 [ "$(tr -cd '\r' < out | wc -c)" = "$(tr -cd '\n' < out | wc -c)" ] || fail "--help has a line that does not end in CR LF"
 grep -qx $'The manual: stervolr.txt, in the folder of stervolr.exe.\r' out || fail "--help does not name stervolr.txt"
+# "/?" is --help, as Windows programs answer it.
+run_bounded "$program" '/?' < empty > out 2> err
+expect_code "/?" $? 0
+[ "$(head -n 1 out)" = "Usage: stervolr [OPTION]... [FILE]"$'\r' ] || fail "/? begins '$(head -n 1 out)'"
 run_bounded "$program" --version < empty > out 2> err
 expect_code "--version" $? 0
 [ "$(head -n 1 out)" = "stervolr (StervolR) ${STERVOLR_VERSION:?the version of project()}"$'\r' ] || fail "--version begins '$(head -n 1 out)'"
@@ -49,10 +53,12 @@ run_bounded "$program" missing.txt < empty > out 2> err
 expect_code "a FILE that is not there" $? 2
 [ -s out ] && fail "a FILE that is not there wrote to standard output"
 [[ $(head -n 1 err) == "stervolr: missing.txt: "?*$'\r' ]] || fail "a FILE that is not there: '$(head -n 1 err)'"
-# Its folder not there either: path not found, as on Linux.
+# Its folder not there either: path not found, as on Linux; the name as
+# typed, its backslash one backslash.
 run_bounded "$program" 'nofolder\batch.txt' < empty > out 2> err
 expect_code "a FILE whose folder is not there" $? 3
 [ -s out ] && fail "a FILE whose folder is not there wrote to standard output"
+[[ $(head -n 1 err) == 'stervolr: nofolder\batch.txt: '?*$'\r' ]] || fail "a FILE whose folder is not there: '$(head -n 1 err)'"
 
 # A folder as FILE: refused at the open, access denied, as on Linux, with
 # nothing on standard output.
@@ -77,5 +83,5 @@ run_bounded "$program" --strict mistake.txt < empty > out 2> err
 expect_code "code 0 with --strict" $? 1
 write_file lf.txt $'6\n2\n'
 run_bounded "$program" lf.txt < empty > out 2> err
-[ "$(first_error_line)" = "stervolr: line 1: '6\\n2\\n' is not an integer, so the batch ends here (the batch has LF line ends; it needs CR LF: see stervolr.txt)"$'\r' ] ||
+[ "$(first_error_line)" = "stervolr: lf.txt:1: '6\\n2\\n' is not an integer, so the batch ends here (the batch has LF line ends; it needs CR LF: see stervolr.txt)"$'\r' ] ||
   fail "LF line ends: '$(first_error_line)'"
