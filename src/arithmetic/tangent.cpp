@@ -12,30 +12,20 @@
 #include <bit>
 
 #include "arithmetic/mpfr/gmp_memory_pool.hpp"
+#include "arithmetic/mpfr_number.hpp"
 
 namespace arithmetic {
 
 namespace {
 
-// A 64-bit significand is one limb of a 64-bit host's GMP, two of a
-// 32-bit host's, the low half first.
-static_assert(GMP_NAIL_BITS == 0 && (GMP_NUMB_BITS == 64 || GMP_NUMB_BITS == 32),
-              "a 64-bit significand must fill one or two whole GMP limbs");
-constexpr int SIGNIFICAND_LIMBS = 64 / GMP_NUMB_BITS;
-
-// MPFR holds a value as 0.1xxx...b × 2^e, the x87 as 1.xxx...b ×
-// 2^(field - 16383), so e = field - 16382. The least e is the smallest
-// denormal's, 2^-16445 = 0.1b × 2^-16444; the greatest the largest finite's.
-constexpr mpfr_prec_t PRECISION = 64;
-constexpr mpfr_exp_t EXPONENT_OFFSET = EXT_EXPONENT_BIAS - 1;
-constexpr mpfr_exp_t LEAST_EXPONENT = -16444;
-constexpr mpfr_exp_t GREATEST_EXPONENT = 16384;
-constexpr mpfr_exp_t SMALLEST_NORMAL_EXPONENT = 1 - EXPONENT_OFFSET;
-
-struct Number {
-    mpfr_t value;
-    mp_limb_t limbs[SIGNIFICAND_LIMBS];
-};
+using mpfr_number::EXPONENT_OFFSET;
+using mpfr_number::GREATEST_EXPONENT;
+using mpfr_number::LEAST_EXPONENT;
+using mpfr_number::Number;
+using mpfr_number::PRECISION;
+using mpfr_number::set_significand;
+using mpfr_number::significand_of;
+using mpfr_number::SMALLEST_NORMAL_EXPONENT;
 
 Number operand_number;
 Number result_number;
@@ -48,20 +38,6 @@ bool numbers_prepared = false;
     mpfr::install_gmp_memory_pool();
     mpfr_custom_init_set(result_number.value, MPFR_ZERO_KIND, 0, PRECISION, result_number.limbs);
     numbers_prepared = true;
-}
-
-void set_significand(Number& n, std::uint64_t significand) {
-    if constexpr (SIGNIFICAND_LIMBS == 1) {
-        n.limbs[0] = static_cast<mp_limb_t>(significand);
-    } else {
-        n.limbs[0] = static_cast<mp_limb_t>(significand & 0xFFFFFFFF);
-        n.limbs[SIGNIFICAND_LIMBS - 1] = static_cast<mp_limb_t>(significand >> 32);
-    }
-}
-
-std::uint64_t significand_of(const Number& n) {
-    if constexpr (SIGNIFICAND_LIMBS == 1) return n.limbs[0];
-    return (static_cast<std::uint64_t>(n.limbs[SIGNIFICAND_LIMBS - 1]) << 32) | n.limbs[0];
 }
 
 // A finite non-zero operand, exactly: a denormal's leading zeros come off

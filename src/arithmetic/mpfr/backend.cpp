@@ -21,6 +21,7 @@
 #include <mpfr.h>
 
 #include "arithmetic/mpfr/gmp_memory_pool.hpp"
+#include "arithmetic/mpfr_number.hpp"
 #include "arithmetic/tangent.hpp"
 
 #include <algorithm>
@@ -30,12 +31,6 @@
 namespace arithmetic::mpfr {
 
 namespace {
-
-// A 64-bit significand is one limb of a 64-bit host's GMP, two of a
-// 32-bit host's (32-bit ARM, wasm32), the low half first.
-static_assert(GMP_NAIL_BITS == 0 && (GMP_NUMB_BITS == 64 || GMP_NUMB_BITS == 32),
-              "a 64-bit significand must fill one or two whole GMP limbs");
-constexpr int SIGNIFICAND_LIMBS = 64 / GMP_NUMB_BITS;
 
 // ---------------------------------------------------------------------------
 // The extended format in the x87's terms.
@@ -153,33 +148,15 @@ Value propagated_nan(Value a, Kind ka) {
 // told how the first rounding went and so rounds as the x87 rounds the
 // exact value (once, to nearest even).
 
-constexpr mpfr_prec_t PRECISION = 64;
-constexpr mpfr_exp_t EXPONENT_OFFSET = EXT_EXPONENT_BIAS - 1;  // e = field - 16382
-constexpr mpfr_exp_t LEAST_EXPONENT = -16444;
-constexpr mpfr_exp_t GREATEST_EXPONENT = 16384;
-constexpr mpfr_exp_t SMALLEST_NORMAL_EXPONENT = 1 - EXPONENT_OFFSET;  // 2^-16382 = 0.1b × 2^-16381
+using mpfr_number::EXPONENT_OFFSET;
+using mpfr_number::GREATEST_EXPONENT;
+using mpfr_number::LEAST_EXPONENT;
+using mpfr_number::Number;
+using mpfr_number::PRECISION;
+using mpfr_number::set_significand;
+using mpfr_number::significand_of;
+using mpfr_number::SMALLEST_NORMAL_EXPONENT;
 constexpr mpfr_rnd_t TO_NEAREST_EVEN = MPFR_RNDN;
-
-// An MPFR number of 64 bits whose limbs live beside it: set from an
-// ExtReal by writing the limbs, without allocation, never cleared.
-struct Number {
-    mpfr_t value;
-    mp_limb_t limbs[SIGNIFICAND_LIMBS];
-};
-
-void set_significand(Number& n, std::uint64_t significand) {
-    if constexpr (SIGNIFICAND_LIMBS == 1) {
-        n.limbs[0] = static_cast<mp_limb_t>(significand);
-    } else {
-        n.limbs[0] = static_cast<mp_limb_t>(significand & 0xFFFFFFFF);
-        n.limbs[SIGNIFICAND_LIMBS - 1] = static_cast<mp_limb_t>(significand >> 32);
-    }
-}
-
-std::uint64_t significand_of(const Number& n) {
-    if constexpr (SIGNIFICAND_LIMBS == 1) return n.limbs[0];
-    return (static_cast<std::uint64_t>(n.limbs[SIGNIFICAND_LIMBS - 1]) << 32) | n.limbs[0];
-}
 
 Number first_operand;
 Number second_operand;
