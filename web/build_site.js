@@ -91,45 +91,11 @@ fs.writeFileSync(path.join(siteDir, 'service-worker.js'),
     .split('{{FILES}}').join(JSON.stringify(['./'].concat(offline))));
 
 // "gmp 6.2.1+dfsg1-1.1": a Debian source package and its version.
-var built = {};
-fs.readFileSync(path.join(licencesDir, 'sources.txt'), 'utf8').split('\n').forEach(function (line) {
-  var words = line.trim().split(' ');
-  if (words.length === 2) built[words[0]] = words[1];
+require('./licences.js').writeLicences(licencesDir, path.join(siteDir, 'licences'), {
+  holder: 'this site',
+  intro: ['StervolR ' + version + ', the page and the program in stervolr-worker.js, is free',
+    'software under the MIT licence: ../LICENSE.txt.'],
+  program: ['The program (WebAssembly, as base64 in stervolr-worker.js) is linked with',
+    'two libraries, built for wasm32 from Debian\'s source packages:'],
+  builds: 'this site',
 });
-['gmp', 'mpfr4'].forEach(function (name) {
-  if (!built[name]) throw new Error(path.join(licencesDir, 'sources.txt') + ' names no version of ' + name);
-});
-var licencesSite = path.join(siteDir, 'licences');
-fs.mkdirSync(licencesSite);
-['LGPL-3.txt', 'GPL-3.txt', 'gmp-copyright.txt', 'mpfr-copyright.txt'].forEach(function (name) {
-  fs.copyFileSync(path.join(licencesDir, name), path.join(licencesSite, name));
-});
-fs.writeFileSync(path.join(licencesSite, 'README.txt'), [
-  'The licences of what this site holds',
-  '',
-  'StervolR ' + version + ', the page and the program in stervolr-worker.js, is free',
-  'software under the MIT licence: ../LICENSE.txt.',
-  '',
-  'The program (WebAssembly, as base64 in stervolr-worker.js) is linked with',
-  'two libraries, built for wasm32 from Debian\'s source packages:',
-  '',
-  '  GNU MP (GMP)   Debian source package gmp, version ' + built.gmp,
-  '  GNU MPFR       Debian source package mpfr4, version ' + built.mpfr4,
-  '',
-  'GNU MPFR is free software under the GNU Lesser General Public License,',
-  'version 3 or (at your option) any later version; GNU MP under that licence',
-  'or the GNU General Public License, version 2 or later, and it is used here',
-  'under the first. LGPL-3.txt is that licence; it adds to the GNU General',
-  'Public License, version 3: GPL-3.txt. The libraries\' copyright notices,',
-  'as Debian states them: gmp-copyright.txt and mpfr-copyright.txt.',
-  '',
-  'Their sources are Debian\'s source packages of those versions, from the',
-  'Debian archive:',
-  '',
-  '  apt-get source gmp=' + built.gmp + ' mpfr4=' + built.mpfr4,
-  '',
-  'StervolR\'s own source holds what builds this site from them',
-  '(scripts/build-wasm-libraries.sh and `make web`), so the program can be',
-  'built again, and linked with changed versions of the libraries.',
-  '',
-].join('\n'));
