@@ -15,8 +15,9 @@ shift 2
 wrapped=" $* "
 # The C library's own work: the errno of this thread, the environment's
 # array and its variables, signal sets, the locale's character set, asked
-# at the first write to a terminal.
-own_work=" __errno_location environ getenv sigemptyset sigaddset sigdelset sigfillset sigismember setlocale nl_langinfo "
+# at the first write to a terminal, and the string functions that an
+# unoptimised build calls rather than inlines.
+own_work=" __errno_location environ getenv strchr strcmp strncmp strlen memchr memcmp memcpy memmove memset sigemptyset sigaddset sigdelset sigfillset sigismember setlocale nl_langinfo "
 
 undefined=$("$nm" -u "$library" 2> /dev/null | awk '$1 == "U" { print $2 } NF == 1 && $1 !~ /:$/ { print $1 }' | sort -u)
 if [ -z "$undefined" ]; then
