@@ -116,7 +116,7 @@ differential: build
 	  "$(BUILD_DIR)/tests/generate_batch" $(DIFF_BATCHES) $(DIFF_COMMANDS) 1000
 	EXPLAINED_BY="$(BUILD_DIR)/stervolr-x87-rounded" bash tests/differential/batch_differential.sh \
 	  "$(BUILD_DIR)/stervolr" "$(BUILD_DIR)/stervolr-mpfr" "$(BUILD_DIR)/tests/generate_batch" $(DIFF_BATCHES) $(DIFF_COMMANDS) 1000
-	EDGE_GENERATOR="$(BUILD_DIR)/tests/generate_edge_batch --stops-per-million 50000" bash tests/differential/batch_differential.sh \
+	EDGE_GENERATOR="$(BUILD_DIR)/tests/generate_edge_batch" EDGE_OPTIONS="--stops-per-million 50000" bash tests/differential/batch_differential.sh \
 	  "$(BUILD_DIR)/stervolr" "$(BUILD_DIR)/stervolr-every-operation" "$(BUILD_DIR)/tests/generate_batch" $(DIFF_BATCHES) 40 1000
 
 # The whole fault matrix beneath the POSIX host (tests/fault/matrix): every

@@ -8,7 +8,9 @@
 # not given) and COMMANDS commands: by GENERATOR (generate_batch, the
 # realistic mix) for even k, and for odd k by the edge generator,
 # generate_edge_batch beside GENERATOR (or EDGE_GENERATOR, also split into
-# words, such as "build/tests/generate_edge_batch --stops-per-million 500").
+# words unless it is a program's whole path), with the words of
+# EDGE_OPTIONS after it (such as "--stops-per-million 500"), which stay
+# apart from a path that may hold blanks.
 # Both programs read it
 # on standard input with the variable "87" removed from the environment, so
 # each probes for its coprocessor as it would on a bare machine, and in a
@@ -75,6 +77,10 @@ if [ -n "${EDGE_GENERATOR:-}" ]; then
   words_of edge_generator "$EDGE_GENERATOR"
 else
   edge_generator=("$(dirname -- "${generator[0]}")/generate_edge_batch")
+fi
+if [ -n "${EDGE_OPTIONS:-}" ]; then
+  read -r -a edge_options <<< "$EDGE_OPTIONS"
+  edge_generator+=("${edge_options[@]}")
 fi
 program_c=()
 if [ -n "${EXPLAINED_BY:-}" ]; then
