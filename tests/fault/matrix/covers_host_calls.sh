@@ -15,8 +15,10 @@ shift 2
 wrapped=" $* "
 # The C library's own work: the errno of this thread, the environment's
 # array and its variables, signal sets, the locale's character set, asked
-# at the first write to a terminal.
-own_work=" __errno_location environ getenv sigemptyset sigaddset sigdelset sigfillset sigismember setlocale nl_langinfo "
+# at the first write to a terminal, and the string look at the locale's
+# name (an optimising build makes those calls its own code; a sanitizing
+# one leaves them to the library).
+own_work=" __errno_location environ getenv sigemptyset sigaddset sigdelset sigfillset sigismember setlocale nl_langinfo strchr strcmp "
 
 undefined=$("$nm" -u "$library" 2> /dev/null | awk '$1 == "U" { print $2 } NF == 1 && $1 !~ /:$/ { print $1 }' | sort -u)
 if [ -z "$undefined" ]; then
