@@ -620,8 +620,8 @@ TEST_F(PosixHost, InterruptWhileTheHandlersGoIsTaken) {
     SKIP_UNDER_EMULATOR();
     {
         TemporaryFile output;
-        EXPECT_EXIT(end_well_with_an_interrupt_while_the_handlers_go(output.descriptor),
-                    ::testing::ExitedWithCode(255), "");
+        EXPECT_EXIT(end_well_with_an_interrupt_while_the_handlers_go(output.descriptor), ::testing::ExitedWithCode(255),
+                    "");
         EXPECT_EQ(output.contents(), "report\r\n");
     }
     {
