@@ -28,6 +28,13 @@ public:
         return slot.state;
     }
 
+    // The handle's record where it is already known, else none: a look
+    // that must not learn a handle it never met (with the calls that takes).
+    const State* known(Handle handle) const {
+        if (handle < 0 || handle >= SIZE || !slots_[handle].known) return nullptr;
+        return &slots_[handle].state;
+    }
+
     // A later handle of that number is another file: learnt anew.
     void forget(Handle handle) {
         if (handle >= 0 && handle < SIZE) slots_[handle] = Slot{};

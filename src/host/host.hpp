@@ -60,8 +60,9 @@ void start_host();
 // run as that interrupt.
 bool hold_interrupt();
 // Gives the operating system its own handling back (a held interrupt
-// stays held).
-void remove_handlers();
+// stays held). True when an interrupt had come since it was held that no
+// call took (during the last words, or during this very call).
+bool remove_handlers();
 
 // One read request of up to `size` bytes. A count of 0 without an error is
 // the end of the data, and the handle answers every later read with it. A

@@ -285,11 +285,12 @@ void start_host() {
     set_disposition(SIGXFSZ, SIG_IGN);
 }
 
-bool hold_interrupt() {
-    if (taking_interrupts) sigprocmask(SIG_BLOCK, &interrupt_signals, nullptr);
-    interrupt_held = true;
+namespace {
+
+// Whether an interrupt was recorded or waits blocked (it came inside a
+// wait's held moment, or once it was held); the record is cleared.
+bool interrupt_untaken() {
     bool arrived = claim_interrupt();
-    // One blocked meanwhile (it came inside a wait's held moment) is pending.
     sigset_t pending;
     if (taking_interrupts && sigpending(&pending) == 0) {
         for (const int signal_number : INTERRUPT_SIGNALS) {
@@ -301,17 +302,29 @@ bool hold_interrupt() {
     return arrived;
 }
 
+}  // namespace
+
+bool hold_interrupt() {
+    if (taking_interrupts) sigprocmask(SIG_BLOCK, &interrupt_signals, nullptr);
+    interrupt_held = true;
+    return interrupt_untaken();
+}
+
 // A held interrupt stays blocked: one that came meanwhile ends with the
-// process, never by its signal.
-void remove_handlers() {
+// process, never by its signal, and is told to the caller. The look comes
+// after the dispositions change: a blocked interrupt stays pending under
+// the default one, so one that comes during the change is seen too.
+bool remove_handlers() {
     for (const int signal_number : INTERRUPT_SIGNALS) {
         if (sigismember(&interrupt_signals, signal_number) == 1) set_disposition(signal_number, SIG_DFL);
     }
+    const bool arrived = interrupt_held && interrupt_untaken();
     sigemptyset(&interrupt_signals);
     taking_interrupts = false;
     interrupt_arrived = 0;
     // SIGPIPE and SIGXFSZ stay ignored: termination may still write the
     // message, and a failing write there is ignored, never a death by signal.
+    return arrived;
 }
 
 Transfer read(Handle handle, std::uint8_t* buffer, std::size_t size) {
@@ -358,6 +371,9 @@ Transfer write_bytes(Handle handle, const std::uint8_t* bytes, std::size_t size)
                 const int room = room_to_write(handle);
                 if (room < 0) continue;  // the interrupt, taken above
                 if (room == 0 && !wait_ready(handle, POLLOUT)) return interrupted_transfer(done);
+                // One that came during the look is taken before the bytes
+                // go, as one before it is.
+                if (room > 0 && !interrupt_held && claim_interrupt()) return interrupted_transfer(done);
                 if (state.pipe) room_known = PIPE_BUF;
             }
         }
@@ -518,9 +534,13 @@ Opened open_existing(const char* path) {
 }
 
 Refusal close(Handle handle) {
+    // The console's stand-in is only a screen: a refused close of it, as a
+    // refused write, is nothing the report or the exit code depend on.
+    const HandleState* const known = handle_states.known(handle);
+    const bool screen_only = known != nullptr && known->screen_only;
     // A later handle of that number is another file.
     forget(handle);
-    if (::close(handle) == 0 || errno == EINTR) return Refusal{0};  // after EINTR the descriptor is gone
+    if (::close(handle) == 0 || errno == EINTR || screen_only) return Refusal{0};  // after EINTR the descriptor is gone
     return Refusal{error_number(errno, Direction::Writing), errno};
 }
 

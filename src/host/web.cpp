@@ -92,7 +92,12 @@ const char* environment_entries[ENVIRONMENT_ENTRIES + 1];
 
 void start_host() { stervolr_host_take_interrupts(1); }
 
-void remove_handlers() { stervolr_host_take_interrupts(0); }
+// A Stop during the last words is the driver's to tell, as one that no
+// call took (see hold_interrupt).
+bool remove_handlers() {
+    stervolr_host_take_interrupts(0);
+    return false;
+}
 
 // The page's Stop is not answered while the last words are written. A Stop
 // that no call took stays the driver's to tell: none is reported here.

@@ -248,12 +248,14 @@ bool hold_interrupt() {
 }
 
 // A held interrupt stays held: the handler stays, recording it, so the
-// process still ends with its own exit code.
-void remove_handlers() {
+// process still ends with its own exit code; one recorded since it was
+// held, that no call took, is told to the caller.
+bool remove_handlers() {
     if (interrupt_held == 0) SetConsoleCtrlHandler(record_interrupt, FALSE);
     InterlockedExchange(&taking_interrupts, 0);
-    InterlockedExchange(&interrupt_arrived, 0);
+    const bool arrived = InterlockedExchange(&interrupt_arrived, 0) != 0 && interrupt_held != 0;
     SetErrorMode(error_mode_at_start);
+    return arrived;
 }
 
 // The end of the data is kept: once a read returned it (a file or a pipe at

@@ -20,10 +20,11 @@ constexpr bool is_location(ErrorLocation where) { return where.segment != 0 || w
 
 char hex_digit(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
 
-// "Runtime error NNN at SSSS:OOOO." and CR LF.
-void write_run_time_error_message(std::uint16_t number, ErrorLocation where) {
+constexpr std::size_t MESSAGE_SIZE = 64;
+
+// "Runtime error NNN at SSSS:OOOO." and CR LF, its length.
+std::size_t format_run_time_error_message(std::uint16_t number, ErrorLocation where, char (&text)[MESSAGE_SIZE]) {
     constexpr std::string_view PREFIX = "Runtime error ";
-    char text[64];
     std::size_t length = 0;
     for (char c : PREFIX) text[length++] = c;
     const unsigned low = number & 0xFFu;
@@ -37,7 +38,7 @@ void write_run_time_error_message(std::uint16_t number, ErrorLocation where) {
     text[length++] = '.';
     text[length++] = '\r';
     text[length++] = '\n';
-    write_direct(std::string_view(text, length));
+    return length;
 }
 
 // The run ends as by the user interrupt: 255, no message.
@@ -97,14 +98,26 @@ void terminate_program(std::uint16_t exit_code, ErrorLocation where, ErrorLocati
         recorded_location = lost_tail_site;
     }
 
-    // The interrupt is held from here on: one that comes while the message
-    // is written leaves it whole and the exit code the error's; only a
-    // message that waits for room gives way to it. One that came after the
-    // last call the streams made, which no call took, ends the run as
-    // anywhere else: the report is all out, and no message follows.
-    if (host::hold_interrupt()) end_as_interrupted();
+    // The message's first byte goes out while the interrupt is still free:
+    // one that comes before it is handed over (during the look at a
+    // terminal's room) ends the run as anywhere else, the report all out and
+    // no message. From its hand-over on the interrupt is held: one that
+    // comes while the rest is written leaves the message whole and the exit
+    // code the error's; only a message that waits for room gives way to it.
+    // Where there is no message, one that came after the last call the
+    // streams made, which no call took, ends the run as an interrupt too.
+    char message[MESSAGE_SIZE];
+    const std::size_t message_length =
+        is_location(recorded_location) ? format_run_time_error_message(recorded_exit_code, recorded_location, message)
+                                       : 0;
     stage = Stage::Message;
-    if (is_location(recorded_location)) write_run_time_error_message(recorded_exit_code, recorded_location);
+    const bool message_begun = message_length != 0 && write_direct(std::string_view(message, 1));
+    const bool untaken = host::hold_interrupt();
+    if (message_begun) {
+        write_direct(std::string_view(message + 1, message_length - 1));
+    } else if (untaken || message_length != 0) {
+        end_as_interrupted();
+    }
     stage = Stage::Diagnostics;
     // The ending hook (the shell's diagnostics: the cause in words on
     // standard error, after the report's own message, and the exit code
@@ -113,17 +126,20 @@ void terminate_program(std::uint16_t exit_code, ErrorLocation where, ErrorLocati
     const std::uint16_t before_ending_hook = recorded_exit_code;
     const std::uint16_t answered = run_events().ending(before_ending_hook, is_location(recorded_location));
     if (recorded_exit_code == before_ending_hook) recorded_exit_code = answered;
-    host::remove_handlers();
+    // One that came during the diagnostics or while the handlers go, which
+    // no call took, makes a good end 255 as well.
+    if (host::remove_handlers() && recorded_exit_code == 0) recorded_exit_code = EXIT_INTERRUPTED;
     host::exit_process(static_cast<std::uint8_t>(recorded_exit_code & 0xFFu));
 }
 
 // A write that the interrupt left (it waited for room that never came)
-// ends the text there.
-void write_direct(std::string_view text) {
+// ends the text there: false then.
+bool write_direct(std::string_view text) {
     for (char c : text) {
         const auto byte = static_cast<std::uint8_t>(c);
-        if (host::write(host::STANDARD_OUTPUT, &byte, 1).interrupted) return;
+        if (host::write(host::STANDARD_OUTPUT, &byte, 1).interrupted) return false;
     }
+    return true;
 }
 
 void reset_termination() {

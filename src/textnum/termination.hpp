@@ -57,8 +57,8 @@ inline void check_pending_error(ErrorLocation where) {
 
 // Writes the text to standard output one character at a time, past every
 // stream buffer; failures are ignored, and an interrupt that leaves a write
-// ends the text.
-void write_direct(std::string_view text);
+// ends the text: false then.
+bool write_direct(std::string_view text);
 
 // Termination's own state back to its start-up values, the streams'
 // interrupt ending installed (reset_run_state in run_state.hpp resets the

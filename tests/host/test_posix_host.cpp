@@ -561,4 +561,93 @@ TEST_F(PosixHost, SocketIsLookedAtBeforeEveryWrite) {
     EXPECT_EXIT(write_blocks_into_a_small_socket(), ::testing::ExitedWithCode(0), "");
 }
 
+// ---------------------------------------------------------------------------
+// The last moments of a run: the message's first byte, whose look at a
+// socket's room the interrupt can come during, and the removal of the
+// handlers, after every write.
+
+// The report "report" and CR LF, then the ending the function gives.
+void start_a_report_on(int output) {
+    alarm(CHILD_LIMIT_SECONDS);
+    signal(SIGINT, SIG_DFL);
+    dup2(output, host::STANDARD_OUTPUT);
+    textnum::start_termination();
+    textnum::open_standard_streams();
+    textnum::write_text(textnum::report_stream, "report", 0);
+    textnum::end_line(textnum::report_stream);
+}
+
+[[noreturn]] void end_with_an_interrupt_at_the_look_before_the_message(int output) {
+    start_a_report_on(output);
+    // The report's hand-over looks at the room once, then the message's
+    // first byte does.
+    shim::script() = {.watched = host::STANDARD_OUTPUT, .interrupt_at_look = 2};
+    textnum::raise_run_time_error(106, textnum::ErrorLocation{0x0000, 0x0139});
+}
+
+// What the socket holds now, without waiting.
+std::string received(int descriptor) {
+    std::string all;
+    char piece[256];
+    for (ssize_t got; (got = ::recv(descriptor, piece, sizeof piece, MSG_DONTWAIT)) > 0;)
+        all.append(piece, static_cast<std::size_t>(got));
+    return all;
+}
+
+TEST_F(PosixHost, InterruptAtTheLookBeforeTheMessageEndsTheRunWithoutIt) {
+    SKIP_UNDER_EMULATOR();
+    SocketPair report;
+    EXPECT_EXIT(end_with_an_interrupt_at_the_look_before_the_message(report.ends[0]), ::testing::ExitedWithCode(255),
+                "");
+    EXPECT_EQ(received(report.ends[1]), "report\r\n");
+}
+
+[[noreturn]] void end_well_with_an_interrupt_while_the_handlers_go(int output) {
+    start_a_report_on(output);
+    shim::script() = {.interrupt_at_default = true};
+    textnum::halt_program(0);
+}
+
+[[noreturn]] void end_in_error_with_an_interrupt_while_the_handlers_go(int output) {
+    start_a_report_on(output);
+    shim::script() = {.interrupt_at_default = true};
+    textnum::raise_run_time_error(106, textnum::ErrorLocation{0x0000, 0x0139});
+}
+
+// After every write, the interrupt is still taken: a good end becomes 255,
+// an error keeps its message and code; the report is whole either way.
+TEST_F(PosixHost, InterruptWhileTheHandlersGoIsTaken) {
+    SKIP_UNDER_EMULATOR();
+    {
+        TemporaryFile output;
+        EXPECT_EXIT(end_well_with_an_interrupt_while_the_handlers_go(output.descriptor), ::testing::ExitedWithCode(255),
+                    "");
+        EXPECT_EQ(output.contents(), "report\r\n");
+    }
+    {
+        TemporaryFile output;
+        EXPECT_EXIT(end_in_error_with_an_interrupt_while_the_handlers_go(output.descriptor),
+                    ::testing::ExitedWithCode(106), "");
+        EXPECT_EQ(output.contents(), "report\r\nRuntime error 106 at 0000:0139.\r\n");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// No controlling terminal: standard error stands in for the console, and is
+// only a screen, so a close of it that the system refuses is no refusal.
+
+[[noreturn]] void close_a_refusing_stand_in() {
+    alarm(CHILD_LIMIT_SECONDS);
+    if (setsid() < 0) std::_Exit(2);  // no controlling terminal from here on
+    const host::Opened console = host::create("con", 3);
+    if (console.handle < 0 || console.error != 0) std::_Exit(3);
+    shim::script() = {.watched = console.handle, .close_error = EIO};
+    const host::Refusal closed = host::close(console.handle);
+    std::_Exit(closed.error == 0 && closed.system_error == 0 ? 0 : 1);
+}
+
+TEST_F(PosixHost, RefusedCloseOfTheConsolesStandInIsNoRefusal) {
+    EXPECT_EXIT(close_a_refusing_stand_in(), ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace

@@ -29,6 +29,7 @@ struct State {
     std::uint16_t close_failure = 0;
     bool interrupt_held = false;
     bool interrupt_untaken = false;
+    bool interrupt_at_removal = false;
     bool read_ahead = false;
     std::size_t given_back = 0;
     std::size_t largest_read = 0;
@@ -84,6 +85,7 @@ void fail_read(int nth, std::uint16_t error) { state().read_failures[nth] = erro
 void interrupt_write(int nth) { state().write_interrupts.insert(nth); }
 void interrupt_read(int nth) { state().read_interrupts.insert(nth); }
 void interrupt_after_last_call() { state().interrupt_untaken = true; }
+void interrupt_at_removal() { state().interrupt_at_removal = true; }
 void fail_create(std::uint16_t error) { state().create_failure = error; }
 void set_openable(std::string_view path) { state().openable.assign(path); }
 void fail_close(std::uint16_t error) { state().close_failure = error; }
@@ -138,7 +140,12 @@ bool hold_interrupt() {
     s.interrupt_untaken = false;
     return arrived;
 }
-void remove_handlers() {}
+bool remove_handlers() {
+    fake_host::State& s = fake_host::state();
+    const bool arrived = s.interrupt_at_removal;
+    s.interrupt_at_removal = false;
+    return arrived;
+}
 
 Transfer read(Handle /*handle*/, std::uint8_t* buffer, std::size_t size) {
     fake_host::State& s = fake_host::state();
@@ -160,6 +167,13 @@ namespace {
 
 Transfer record_write(Handle handle, const std::uint8_t* bytes, std::size_t size, bool native) {
     fake_host::State& s = fake_host::state();
+    // The interrupt that came after the streams' last call is taken by the
+    // next call that may take it: the message's first byte, written one at
+    // a time past the buffers. It reaches nothing.
+    if (s.interrupt_untaken && !s.interrupt_held && handle == STANDARD_OUTPUT && size == 1) {
+        s.interrupt_untaken = false;
+        return Transfer{0, 0, true};
+    }
     s.writes.push_back(fake_host::WriteCall{handle, std::string(reinterpret_cast<const char*>(bytes), size), native});
     const int nth = static_cast<int>(s.writes.size());
     if (s.write_interrupts.contains(nth)) {

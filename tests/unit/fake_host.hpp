@@ -42,13 +42,17 @@ void fail_read(int nth, std::uint16_t error);
 // recorded (interrupt_arrived_while_held).
 void interrupt_write(int nth);
 void interrupt_read(int nth);
-// An interrupt arrives after the last read or write that could take it:
-// termination finds it when it holds the interrupt.
+// An interrupt arrives after the last read or write of the streams:
+// termination finds it at the message's first byte, or where there is no
+// message, when it holds the interrupt.
 void interrupt_after_last_call();
 // The one path open_existing opens (every other is not there): a file whose
 // bytes are those of set_input, as standard input's are.
 void set_openable(std::string_view path);
 inline constexpr int OPENED_FILE_HANDLE = 8;
+// An interrupt arrives while the handlers are removed, held and untaken:
+// the removal tells it.
+void interrupt_at_removal();
 // Every create call (the console's open) is refused with `error`.
 void fail_create(std::uint16_t error);
 // Every close call is refused with `error` (the handle is gone all the

@@ -157,10 +157,26 @@ std::vector<EndingRow> ending_rows() {
          .run = {.input = "", .fail_read_nth = 1, .fail_read_error = 6, .interrupt_after_last_call = true},
          .exit_code = 255,
          .delivered = HEADER});
+    // One that leaves the message's first byte (it came during the look at
+    // a terminal's room) comes before the message: 255, the report whole.
+    add({.name = "interrupt_before_message",
+         .run = {.input = "", .fail_read_nth = 1, .fail_read_error = 6, .interrupt_write_nth = FIRST_REPORT_BLOCK + 1},
+         .exit_code = 255,
+         .delivered = HEADER});
     // One that comes while the message is written waits for its end: the
     // message stays whole, the exit code the error's.
     add({.name = "interrupt_during_message",
          .run = {.input = "", .fail_read_nth = 1, .fail_read_error = 6, .interrupt_write_nth = FIRST_REPORT_BLOCK + 5},
+         .exit_code = 6,
+         .delivered = HEADER + "Runtime error 006 at 0000:0139.\r\n"});
+    // One that the handlers' removal finds, held and untaken since, makes a
+    // good end 255; an error's message and code stand.
+    add({.name = "interrupt_at_removal_of_complete_batch",
+         .run = {.input = "", .interrupt_at_removal = true},
+         .exit_code = 255,
+         .delivered = whole});
+    add({.name = "interrupt_at_removal_of_error_ending",
+         .run = {.input = "", .fail_read_nth = 1, .fail_read_error = 6, .interrupt_at_removal = true},
          .exit_code = 6,
          .delivered = HEADER + "Runtime error 006 at 0000:0139.\r\n"});
     return rows;

@@ -44,6 +44,7 @@ Outcome run(const Script& script) {
     if (script.short_write_nth != 0) fake_host::shorten_write(script.short_write_nth, script.short_write_count);
     if (script.interrupt_write_nth != 0) fake_host::interrupt_write(script.interrupt_write_nth);
     if (script.interrupt_after_last_call) fake_host::interrupt_after_last_call();
+    if (script.interrupt_at_removal) fake_host::interrupt_at_removal();
     if (script.fail_close_error != 0) fake_host::fail_close(script.fail_close_error);
 
     const int exit_code = fake_host::run(script.program);

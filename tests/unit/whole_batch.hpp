@@ -29,7 +29,8 @@ struct Script {
     int short_write_nth = 0;
     std::size_t short_write_count = 0;
     int interrupt_write_nth = 0;
-    bool interrupt_after_last_call = false;  // one that no read or write takes
+    bool interrupt_after_last_call = false;  // one that no read or write of the streams takes
+    bool interrupt_at_removal = false;       // one that the handlers' removal finds, held
     std::uint16_t fail_close_error = 0;      // every close refused with it
 };
 

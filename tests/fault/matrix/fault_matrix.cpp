@@ -4,7 +4,7 @@
 // calls, the Nth for N = 1 to the number of calls of that kind in a clean
 // run of the same batch (so it keeps up with the calls the host makes).
 //
-//   fault_matrix [--sample] [--verbose] PROGRAM BATCH...
+//   fault_matrix [--sample] PROGRAM BATCH...
 //
 // PROGRAM is stervolr-under-faults (injector.cpp). Each BATCH runs with its
 // input and report on files, on pipes, as a FILE operand, and with the
@@ -19,8 +19,7 @@
 // to where it was taken (only a block whose hand-over it cut short lost),
 // or, once the message has begun, the clean report and exit code whole.
 // --sample takes, of each kind's calls, the first two, the last two and
-// every fifth. A failure that looks like one of the host's known defects,
-// which are being mended, is counted apart (--verbose shows each).
+// every fifth. Each failing run is shown with what it fell on.
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/socket.h>
@@ -485,21 +484,6 @@ std::string judge(const Reference& reference, const Row& row, const Outcome& o, 
     return "after the failure, a report that is no part of the clean one";
 }
 
-// The defects of the host's seams that are known and being mended, by
-// what they look like: a failure that matches one is counted apart.
-const char* known_defect(const Reference& reference, const Row& row, const Outcome& o) {
-    const Fell fell = fell_on(o);
-    if (fell.only_screen && fell.console) return "the console's stand-in refused ends the run";
-    if (std::strcmp(row.mode, "interrupt") == 0 && !o.hits.empty() && o.exited) {
-        // From the hand-over of the report's last full block on.
-        const std::size_t body = reference.split.body.size();
-        const std::size_t last_block = body == 0 ? 0 : (body - 1) / BLOCK * BLOCK;
-        if (static_cast<std::size_t>(o.hits.front().report_bytes) + BLOCK >= last_block)
-            return "an interrupt at the end drops the buffered tail or is not taken";
-    }
-    return nullptr;
-}
-
 std::string escaped(std::string_view text, std::size_t limit) {
     std::string shown;
     for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
@@ -527,14 +511,12 @@ bool sampled(long n, long count) { return n <= 2 || n > count - 2 || n % 5 == 0;
 int main(int argc, char** argv) {
     int first = 1;
     bool sample = false;
-    bool verbose = false;
     for (; first < argc && argv[first][0] == '-'; ++first) {
-        if (std::strcmp(argv[first], "--sample") == 0) sample = true;
-        if (std::strcmp(argv[first], "--verbose") == 0) verbose = true;
+        if (std::strcmp(argv[first], "--sample") != 0) break;
+        sample = true;
     }
-    std::map<std::string, long> known_counts;
-    if (argc - first < 2) {
-        std::fprintf(stderr, "usage: fault_matrix [--sample] [--verbose] PROGRAM BATCH...\n");
+    if (argc - first < 2 || argv[first][0] == '-') {
+        std::fprintf(stderr, "usage: fault_matrix [--sample] PROGRAM BATCH...\n");
         return 2;
     }
     const char* program = argv[first];
@@ -572,16 +554,9 @@ int main(int argc, char** argv) {
                     ++channel_runs;
                     const std::string wrong = judge(reference, row, o, channel == Channel::Terminal);
                     if (wrong.empty()) continue;
-                    const char* known = known_defect(reference, row, o);
-                    if (known != nullptr) {
-                        ++known_counts[known];
-                        if (!verbose) continue;
-                    } else {
-                        ++failures;
-                    }
-                    std::printf("%s %s (%s) %s%s%s: %s\n", known != nullptr ? "KNOWN" : "FAILED", batch.c_str(),
-                                channel_name, fault.c_str(), row.error != 0 ? " = " : "",
-                                row.error != 0 ? strerror(row.error) : "", wrong.c_str());
+                    ++failures;
+                    std::printf("FAILED %s (%s) %s%s%s: %s\n", batch.c_str(), channel_name, fault.c_str(),
+                                row.error != 0 ? " = " : "", row.error != 0 ? strerror(row.error) : "", wrong.c_str());
                     std::printf(
                         "  exit %d (clean %d); %zu report bytes (clean %zu), ending '%s'\n", o.code,
                         reference.outcome.code, o.out.size(), reference.outcome.out.size(),
@@ -598,8 +573,6 @@ int main(int argc, char** argv) {
     }
     for (const char* name : {"out", "err", "log"}) unlink((work_folder + "/" + name).c_str());
     rmdir(work_folder.c_str());
-    for (const auto& [what, count] : known_counts)
-        std::printf("known, being mended: %s (%ld runs)\n", what.c_str(), count);
     std::printf("%ld runs, %ld failed\n", runs, failures);
     return failures == 0 ? 0 : 1;
 }
