@@ -139,9 +139,12 @@ DecimalConversion decimal_to_ext(const std::uint8_t* token, std::size_t length) 
     // caller's flags nor the conversion's own work raised one, and there
     // is nothing to clear. Otherwise the conversion runs again from the
     // same token under the same control word, and tells its own.
-    const DecimalConversion converted = converted_token(token, length);
+    // One object returned on both paths: the result stays where the caller
+    // reads it, with no copy of its 80-bit value through a load wider than
+    // the store that wrote it.
+    DecimalConversion converted = converted_token(token, length);
     if (__builtin_expect((arithmetic_status() & CALCULATOR_FAULTS) != 0, 0))
-        return converted_with_its_own_flags(token, length);
+        converted = converted_with_its_own_flags(token, length);
     return converted;
 }
 
