@@ -223,6 +223,12 @@ constexpr std::uint64_t HALF_UNITS[DIGIT_COUNT] = {
 };
 constexpr std::uint64_t EIGHTEEN_DIGIT_LIMIT = 1000000000000000000;  // 10^18
 constexpr std::uint64_t SEVENTEEN_DIGIT_LIMIT = 100000000000000000;  // 10^17
+// The 19 digits and the zeros that the fixed-length copies read beyond them:
+// a copy of 19 starts at the 19th digit at most.
+constexpr std::size_t COPY_SOURCE_SIZE = 2 * (DIGIT_COUNT + 1);
+// The furthest a fixed-length copy writes: the sign, 19 integer digits,
+// the point and a copy of 19.
+static_assert(MAX_NUMBER_TEXT >= 1 + (DIGIT_COUNT + 1) + 1 + (DIGIT_COUNT + 1));
 
 // The fixed form when every digit shown lies among the 18 and the first of
 // them is not 0; every other case is left to the general path (false),
@@ -255,7 +261,9 @@ bool put_fixed_from_integer(ExtBits bits, std::uint16_t field, bool negative, st
     // 19 digits: a carry past the first of the 18, then the 18. The one at
     // digits[i] stands for 10^(d + 1 - i).
     std::uint64_t rounded = static_cast<std::uint64_t>(stored) + (kept < DIGIT_COUNT ? HALF_UNITS[kept] : 0);
-    char digits[DIGIT_COUNT + 1];
+    // Past the 19, zeros: room for the copies of fixed length below.
+    char digits[COPY_SOURCE_SIZE];
+    __builtin_memset(digits + DIGIT_COUNT + 1, '0', COPY_SOURCE_SIZE - (DIGIT_COUNT + 1));
     digits[0] = '0';
     if (rounded >= EIGHTEEN_DIGIT_LIMIT) {
         digits[0] = '1';
@@ -264,24 +272,31 @@ bool put_fixed_from_integer(ExtBits bits, std::uint16_t field, bool negative, st
     put_nine_digits(static_cast<std::uint32_t>(rounded / NINE_DIGIT_LIMIT), digits + 1);
     put_nine_digits(static_cast<std::uint32_t>(rounded % NINE_DIGIT_LIMIT), digits + 10);
 
+    // Every piece is copied at a fixed length, which its true length never
+    // exceeds, and the end moved on by the true length: a copy of varying
+    // length branches on it, and the lengths vary from number to number.
+    // The bytes past the end are never read.
     char* out = text.bytes;
     if (negative) *out++ = '-';  // negative zero and a value shown as zero too
     if (d >= -1) {
         // The integer digits, the carry digit only where it is one.
         const int first = d >= 0 && digits[0] == '0' ? 1 : 0;
-        const int count = d + 2 - first;
-        __builtin_memcpy(out, digits + first, static_cast<std::size_t>(count));
+        const int count = d + 2 - first;  // at most 19: d is 17 at most
+        __builtin_memcpy(out, digits + first, DIGIT_COUNT + 1);
         out += count;
     } else {
         *out++ = '0';
     }
     if (decimals != 0) {
         *out++ = '.';
-        // Decimal places ahead of the first of the 19 digits are zeros.
-        std::int32_t from = d + 2;
-        for (; from < 0; ++from) *out++ = '0';
-        const auto count = static_cast<std::size_t>(kept + 1 - from);
-        __builtin_memcpy(out, digits + from, count);
+        // Decimal places ahead of the first of the 19 digits are zeros:
+        // at most 17, and then the integer part is the one 0.
+        const std::int32_t zeros = d + 2 < 0 ? -(d + 2) : 0;
+        __builtin_memset(out, '0', DIGIT_COUNT);
+        out += zeros;
+        const std::int32_t from = d + 2 + zeros;
+        const auto count = static_cast<std::size_t>(kept + 1 - from);  // the decimals, 18 at most
+        __builtin_memcpy(out, digits + from, DIGIT_COUNT + 1);
         out += count;
     }
     text.length = static_cast<std::uint8_t>(out - text.bytes);
