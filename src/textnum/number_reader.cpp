@@ -148,6 +148,21 @@ DecimalConversion decimal_to_ext(const std::uint8_t* token, std::size_t length) 
     return converted;
 }
 
+namespace {
+
+// The token's value for the reader, or 0 with the malformed number's error.
+ExtReal number_of_token(const std::uint8_t* token, std::size_t length) {
+    const DecimalConversion converted = decimal_to_ext(token, length);
+    if (converted.failed || converted.unconverted != 0) {
+        run_events().number_malformed(token, length);
+        record_failure(ERROR_MALFORMED_NUMBER);
+        return ExtReal();
+    }
+    return converted.value;
+}
+
+}  // namespace
+
 ExtReal read_number() {
     if (!ready_for_reading(input_stream)) return ExtReal();
 
@@ -163,7 +178,20 @@ ExtReal read_number() {
         consume_byte();
     }
 
-    // The token is consumed whole; only its first 64 bytes are converted.
+    // A token that ends inside the bytes at hand, as nearly all do, is
+    // converted where it lies and consumed at once: it holds no control
+    // byte, so no CR, and consuming it ends no line.
+    TextStream& in = input_stream;
+    std::uint32_t end = in.position;
+    while (end < in.fill_count && input_block[end] > LAST_CONTROL_BYTE) ++end;
+    if (end < in.fill_count && end - in.position <= MAX_NUMBER_TOKEN) {
+        const std::uint32_t start = in.position;
+        in.position = end;
+        return number_of_token(input_block + start, end - start);
+    }
+
+    // Otherwise byte by byte, across refills. The token is consumed whole;
+    // only its first 64 bytes are converted.
     std::uint8_t token[MAX_NUMBER_TOKEN];
     std::size_t length = 0;
     for (;;) {
@@ -172,14 +200,7 @@ ExtReal read_number() {
         consume_byte();
         if (length < MAX_NUMBER_TOKEN) token[length++] = byte;
     }
-
-    const DecimalConversion converted = decimal_to_ext(token, length);
-    if (converted.failed || converted.unconverted != 0) {
-        run_events().number_malformed(token, length);
-        record_failure(ERROR_MALFORMED_NUMBER);
-        return ExtReal();
-    }
-    return converted.value;
+    return number_of_token(token, length);
 }
 
 }  // namespace textnum
