@@ -1,5 +1,7 @@
 #include "textnum/number_writer.hpp"
 
+#include <bit>
+
 #include "arithmetic/control.hpp"
 #include "textnum/powers_of_ten.hpp"
 
@@ -75,6 +77,28 @@ void put_nine_digits(std::uint32_t value, char* out) {
         __builtin_memcpy(out + i, DIGIT_PAIRS + std::size_t{2} * pair, 2);
     }
     out[0] = static_cast<char>('0' + value);
+}
+
+constexpr std::uint64_t EIGHT_DIGIT_LIMIT = 100000000;               // 10^8
+constexpr std::uint64_t SIXTEEN_DIGIT_LIMIT = 10000000000000000;     // 10^16
+
+// Exactly eight digits of a value below 10^8, with leading zeros, as the
+// bytes of one word in memory order: the value split into two halves of
+// four digits in the word's 32-bit lanes, each lane into two pairs in
+// 16-bit lanes, each pair into two digits in bytes, every lane at once by
+// one multiplication. The multipliers divide exactly in their ranges:
+// floor(x x 10486 / 2^20) is x / 100 for x below 10^4, floor(x x 103 / 2^10)
+// is x / 10 for x below 100, and no lane's product reaches the next lane.
+std::uint64_t eight_digits(std::uint32_t value) {
+    const std::uint64_t halves = (value / 10000) | (std::uint64_t{value % 10000} << 32);
+    const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007F;
+    const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
+    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;
+    std::uint64_t ascii = (tens | ((pairs - tens * 10) << 8)) + 0x3030303030303030;
+    // The first digit is the word's lowest byte: first in memory on a
+    // little-endian host.
+    if constexpr (std::endian::native == std::endian::big) ascii = __builtin_bswap64(ascii);
+    return ascii;
 }
 
 bool at_least(ExtReal a, ExtReal b) {
@@ -269,8 +293,13 @@ bool put_fixed_from_integer(ExtBits bits, std::uint16_t field, bool negative, st
         digits[0] = '1';
         rounded -= EIGHTEEN_DIGIT_LIMIT;
     }
-    put_nine_digits(static_cast<std::uint32_t>(rounded / NINE_DIGIT_LIMIT), digits + 1);
-    put_nine_digits(static_cast<std::uint32_t>(rounded % NINE_DIGIT_LIMIT), digits + 10);
+    const auto first_two = static_cast<std::uint32_t>(rounded / SIXTEEN_DIGIT_LIMIT);
+    const std::uint64_t last_sixteen = rounded % SIXTEEN_DIGIT_LIMIT;
+    __builtin_memcpy(digits + 1, DIGIT_PAIRS + std::size_t{2} * first_two, 2);
+    const std::uint64_t middle = eight_digits(static_cast<std::uint32_t>(last_sixteen / EIGHT_DIGIT_LIMIT));
+    const std::uint64_t last = eight_digits(static_cast<std::uint32_t>(last_sixteen % EIGHT_DIGIT_LIMIT));
+    __builtin_memcpy(digits + 3, &middle, sizeof middle);
+    __builtin_memcpy(digits + 11, &last, sizeof last);
 
     // Every piece is copied at a fixed length, which its true length never
     // exceeds, and the end moved on by the true length: a copy of varying
