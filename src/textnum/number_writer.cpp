@@ -79,8 +79,8 @@ void put_nine_digits(std::uint32_t value, char* out) {
     out[0] = static_cast<char>('0' + value);
 }
 
-constexpr std::uint64_t EIGHT_DIGIT_LIMIT = 100000000;               // 10^8
-constexpr std::uint64_t SIXTEEN_DIGIT_LIMIT = 10000000000000000;     // 10^16
+constexpr std::uint64_t EIGHT_DIGIT_LIMIT = 100000000;            // 10^8
+constexpr std::uint64_t SIXTEEN_DIGIT_LIMIT = 10000000000000000;  // 10^16
 
 // Exactly eight digits of a value below 10^8, with leading zeros, as the
 // bytes of one word in memory order: the value split into two halves of

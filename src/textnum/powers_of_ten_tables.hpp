@@ -8,8 +8,8 @@
 
 namespace textnum {
 
-using arithmetic::ExtReal;
 using arithmetic::ExtBits;
+using arithmetic::ExtReal;
 
 // 10^0 to 10^7, exact.
 inline constexpr std::int32_t SMALL_POWERS_OF_TEN[8] = {
