@@ -21,6 +21,16 @@ namespace shell {
 
 namespace {
 
+// The bytes of `text` from `start` (never past its end here) on, at most
+// `count` of them: substr without its range check, whose exception is the
+// one thing that would have the program load the C++ library's shared
+// object at every start, some 1.5 MiB of resident memory for one argument
+// parse.
+std::string_view part_of(std::string_view text, std::size_t start, std::size_t count = std::string_view::npos) {
+    const std::size_t rest = text.size() - start;
+    return std::string_view(text.data() + start, count < rest ? count : rest);
+}
+
 enum class LongOption : std::uint8_t { Help, Version, Quiet, Strict, Output, Unknown };
 
 constexpr std::string_view LONG_OPTION_NAMES[] = {"help", "version", "quiet", "strict", "output"};
@@ -52,7 +62,7 @@ constexpr bool HELP_BY_SLASH = false;  // "/?" is a path like any other
 // ending in it, "-qo") and "--output" without "=".
 bool takes_next_argument(std::string_view argument) {
     if (is_long_option(argument)) {
-        return argument.find('=') == std::string_view::npos && long_option(argument.substr(2)) == LongOption::Output;
+        return argument.find('=') == std::string_view::npos && long_option(part_of(argument, 2)) == LongOption::Output;
     }
     if (argument.size() < 2 || argument[0] != '-') return false;
     const std::size_t o = argument.find('o');
@@ -71,7 +81,7 @@ LongOption answer_asked(int argc, char** argv) {
             continue;
         }
         if (!is_long_option(argument)) continue;
-        const LongOption option = long_option(argument.substr(2));
+        const LongOption option = long_option(part_of(argument, 2));
         if (option == LongOption::Help || option == LongOption::Version) return option;
     }
     return LongOption::Unknown;
@@ -86,9 +96,9 @@ void take_output(const char* file, calculator::BatchOptions& options) {
 // before). `next` is the argument after it, null where there is none; the
 // result is how many arguments were taken after this one.
 int take_long_option(std::string_view argument, char* argument_text, char* next, calculator::BatchOptions& options) {
-    const std::string_view body = argument.substr(2);
+    const std::string_view body = part_of(argument, 2);
     const std::size_t equals = body.find('=');
-    const LongOption option = long_option(body.substr(0, equals));
+    const LongOption option = long_option(part_of(body, 0, equals));
     if (option == LongOption::Unknown) refuse_arguments(UsageMistake::UnrecognizedOption, argument);
     if (option == LongOption::Output) {
         if (equals != std::string_view::npos) {
@@ -126,7 +136,7 @@ int take_short_options(std::string_view argument, char* argument_text, char* nex
             take_output(next, options);
             return 1;
         }
-        if (argument[i] != 'q') refuse_arguments(UsageMistake::InvalidShortOption, argument.substr(i, 1));
+        if (argument[i] != 'q') refuse_arguments(UsageMistake::InvalidShortOption, part_of(argument, i, 1));
         options.quiet = true;
     }
     return 0;

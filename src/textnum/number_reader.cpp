@@ -1,5 +1,7 @@
 #include "textnum/number_reader.hpp"
 
+#include <cstring>
+
 #include "arithmetic/control.hpp"
 #include "textnum/line_reader.hpp"
 #include "textnum/powers_of_ten.hpp"
@@ -162,11 +164,35 @@ DecimalConversion decimal_to_ext(const std::uint8_t* token, std::size_t length) 
     // caller's flags nor the conversion's own work raised one, and there
     // is nothing to clear. Otherwise the conversion runs again from the
     // same token under the same control word, and tells its own.
-    const DecimalConversion converted = converted_token(token, length);
+    // One object returned on both paths: the result stays where the caller
+    // reads it, with no copy of its 80-bit value through a load wider than
+    // the store that wrote it.
+    DecimalConversion converted = converted_token(token, length);
     if (__builtin_expect((arithmetic_status() & CALCULATOR_FAULTS) != 0, 0))
-        return converted_with_its_own_flags(token, length);
+        converted = converted_with_its_own_flags(token, length);
     return converted;
 }
+
+namespace {
+
+// The token's value for the reader, or 0 with the malformed number's error.
+// The token is kept in read_token for the run events, which may look at it
+// after the rest of its line was passed over; `dropped` of its bytes lay
+// past the 64 converted.
+ExtReal number_of_token(std::size_t length, std::uint64_t dropped) {
+    token_length = length;
+    token_whole_length = length + dropped;
+    const DecimalConversion converted = decimal_to_ext(read_token, length);
+    if (converted.failed || converted.unconverted != 0) {
+        run_events().number_malformed(last_number_token(), converted.failed ? converted.fault : NumberFault::Malformed);
+        record_failure(ERROR_MALFORMED_NUMBER);
+        return ExtReal();
+    }
+    if (dropped != 0) run_events().number_cut(last_number_token());
+    return converted.value;
+}
+
+}  // namespace
 
 ExtReal read_number() {
     if (!ready_for_reading(input_stream)) return ExtReal();
@@ -191,7 +217,21 @@ ExtReal read_number() {
         consume_byte();
     }
 
-    // The token is consumed whole; only its first 64 bytes are converted.
+    // A token that ends inside the bytes at hand, as nearly all do, is
+    // taken where it lies and consumed at once: it holds no control byte,
+    // so no CR, and consuming it ends no line.
+    TextStream& in = input_stream;
+    std::uint32_t end = in.position;
+    while (end < in.fill_count && input_block[end] > LAST_CONTROL_BYTE) ++end;
+    if (end < in.fill_count && end - in.position <= MAX_NUMBER_TOKEN) {
+        const std::uint32_t start = in.position;
+        in.position = end;
+        std::memcpy(read_token, input_block + start, end - start);
+        return number_of_token(end - start, 0);
+    }
+
+    // Otherwise byte by byte, across refills. The token is consumed whole;
+    // only its first 64 bytes are converted.
     std::size_t length = 0;
     std::uint64_t dropped = 0;
     for (;;) {
@@ -204,17 +244,7 @@ ExtReal read_number() {
             ++dropped;
         }
     }
-    token_length = length;
-    token_whole_length = length + dropped;
-
-    const DecimalConversion converted = decimal_to_ext(read_token, length);
-    if (converted.failed || converted.unconverted != 0) {
-        run_events().number_malformed(last_number_token(), converted.failed ? converted.fault : NumberFault::Malformed);
-        record_failure(ERROR_MALFORMED_NUMBER);
-        return ExtReal();
-    }
-    if (dropped != 0) run_events().number_cut(last_number_token());
-    return converted.value;
+    return number_of_token(length, dropped);
 }
 
 NumberToken last_number_token() { return NumberToken{read_token, token_length, token_whole_length}; }

@@ -1,5 +1,7 @@
 #include "textnum/number_writer.hpp"
 
+#include <bit>
+
 #include "arithmetic/control.hpp"
 #include "textnum/powers_of_ten.hpp"
 
@@ -75,6 +77,28 @@ void put_nine_digits(std::uint32_t value, char* out) {
         __builtin_memcpy(out + i, DIGIT_PAIRS + std::size_t{2} * pair, 2);
     }
     out[0] = static_cast<char>('0' + value);
+}
+
+constexpr std::uint64_t EIGHT_DIGIT_LIMIT = 100000000;            // 10^8
+constexpr std::uint64_t SIXTEEN_DIGIT_LIMIT = 10000000000000000;  // 10^16
+
+// Exactly eight digits of a value below 10^8, with leading zeros, as the
+// bytes of one word in memory order: the value split into two halves of
+// four digits in the word's 32-bit lanes, each lane into two pairs in
+// 16-bit lanes, each pair into two digits in bytes, every lane at once by
+// one multiplication. The multipliers divide exactly in their ranges:
+// floor(x x 10486 / 2^20) is x / 100 for x below 10^4, floor(x x 103 / 2^10)
+// is x / 10 for x below 100, and no lane's product reaches the next lane.
+std::uint64_t eight_digits(std::uint32_t value) {
+    const std::uint64_t halves = (value / 10000) | (std::uint64_t{value % 10000} << 32);
+    const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007F;
+    const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
+    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;
+    std::uint64_t ascii = (tens | ((pairs - tens * 10) << 8)) + 0x3030303030303030;
+    // The first digit is the word's lowest byte: first in memory on a
+    // little-endian host.
+    if constexpr (std::endian::native == std::endian::big) ascii = __builtin_bswap64(ascii);
+    return ascii;
 }
 
 bool at_least(ExtReal a, ExtReal b) {
@@ -223,6 +247,12 @@ constexpr std::uint64_t HALF_UNITS[DIGIT_COUNT] = {
 };
 constexpr std::uint64_t EIGHTEEN_DIGIT_LIMIT = 1000000000000000000;  // 10^18
 constexpr std::uint64_t SEVENTEEN_DIGIT_LIMIT = 100000000000000000;  // 10^17
+// The 19 digits and the zeros that the fixed-length copies read beyond them:
+// a copy of 19 starts at the 19th digit at most.
+constexpr std::size_t COPY_SOURCE_SIZE = 2 * (DIGIT_COUNT + 1);
+// The furthest a fixed-length copy writes: the sign, 19 integer digits,
+// the point and a copy of 19.
+static_assert(MAX_NUMBER_TEXT >= 1 + (DIGIT_COUNT + 1) + 1 + (DIGIT_COUNT + 1));
 
 // The fixed form when every digit shown lies among the 18 and the first of
 // them is not 0; every other case is left to the general path (false),
@@ -255,33 +285,47 @@ bool put_fixed_from_integer(ExtBits bits, std::uint16_t field, bool negative, st
     // 19 digits: a carry past the first of the 18, then the 18. The one at
     // digits[i] stands for 10^(d + 1 - i).
     std::uint64_t rounded = static_cast<std::uint64_t>(stored) + (kept < DIGIT_COUNT ? HALF_UNITS[kept] : 0);
-    char digits[DIGIT_COUNT + 1];
+    // Past the 19, zeros: room for the copies of fixed length below.
+    char digits[COPY_SOURCE_SIZE];
+    __builtin_memset(digits + DIGIT_COUNT + 1, '0', COPY_SOURCE_SIZE - (DIGIT_COUNT + 1));
     digits[0] = '0';
     if (rounded >= EIGHTEEN_DIGIT_LIMIT) {
         digits[0] = '1';
         rounded -= EIGHTEEN_DIGIT_LIMIT;
     }
-    put_nine_digits(static_cast<std::uint32_t>(rounded / NINE_DIGIT_LIMIT), digits + 1);
-    put_nine_digits(static_cast<std::uint32_t>(rounded % NINE_DIGIT_LIMIT), digits + 10);
+    const auto first_two = static_cast<std::uint32_t>(rounded / SIXTEEN_DIGIT_LIMIT);
+    const std::uint64_t last_sixteen = rounded % SIXTEEN_DIGIT_LIMIT;
+    __builtin_memcpy(digits + 1, DIGIT_PAIRS + std::size_t{2} * first_two, 2);
+    const std::uint64_t middle = eight_digits(static_cast<std::uint32_t>(last_sixteen / EIGHT_DIGIT_LIMIT));
+    const std::uint64_t last = eight_digits(static_cast<std::uint32_t>(last_sixteen % EIGHT_DIGIT_LIMIT));
+    __builtin_memcpy(digits + 3, &middle, sizeof middle);
+    __builtin_memcpy(digits + 11, &last, sizeof last);
 
+    // Every piece is copied at a fixed length, which its true length never
+    // exceeds, and the end moved on by the true length: a copy of varying
+    // length branches on it, and the lengths vary from number to number.
+    // The bytes past the end are never read.
     char* out = text.bytes;
     if (negative) *out++ = '-';  // negative zero and a value shown as zero too
     if (d >= -1) {
         // The integer digits, the carry digit only where it is one.
         const int first = d >= 0 && digits[0] == '0' ? 1 : 0;
-        const int count = d + 2 - first;
-        __builtin_memcpy(out, digits + first, static_cast<std::size_t>(count));
+        const int count = d + 2 - first;  // at most 19: d is 17 at most
+        __builtin_memcpy(out, digits + first, DIGIT_COUNT + 1);
         out += count;
     } else {
         *out++ = '0';
     }
     if (decimals != 0) {
         *out++ = '.';
-        // Decimal places ahead of the first of the 19 digits are zeros.
-        std::int32_t from = d + 2;
-        for (; from < 0; ++from) *out++ = '0';
-        const auto count = static_cast<std::size_t>(kept + 1 - from);
-        __builtin_memcpy(out, digits + from, count);
+        // Decimal places ahead of the first of the 19 digits are zeros:
+        // at most 17, and then the integer part is the one 0.
+        const std::int32_t zeros = d + 2 < 0 ? -(d + 2) : 0;
+        __builtin_memset(out, '0', DIGIT_COUNT);
+        out += zeros;
+        const std::int32_t from = d + 2 + zeros;
+        const auto count = static_cast<std::size_t>(kept + 1 - from);  // the decimals, 18 at most
+        __builtin_memcpy(out, digits + from, DIGIT_COUNT + 1);
         out += count;
     }
     text.length = static_cast<std::uint8_t>(out - text.bytes);

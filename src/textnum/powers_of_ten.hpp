@@ -91,7 +91,7 @@ inline std::int64_t stored_integer_of_scaled_magnitude(ExtBits magnitude, std::u
     if (n > LAST_EXACT_POWER_OF_TEN || field == 0 || field == EXT_EXPONENT_FIELD ||
         (magnitude.significand & EXT_INTEGER_BIT) == 0)
         return INDEFINITE;
-    const ExtBits power = EXACT_POWERS_OF_TEN[n].bits();
+    const ExtBits power = EXACT_POWER_OF_TEN_BITS.entries[n];
     const WideProduct product = wide_product(magnitude.significand, power.significand);  // 2^126 to 2^128
     // Shifted so that its top bit is set: the significand is the upper half.
     const auto top = static_cast<std::int32_t>(product.high >> 63);

@@ -8,6 +8,7 @@
 
 namespace textnum {
 
+using arithmetic::ExtBits;
 using arithmetic::ExtReal;
 
 // 10^0 to 10^7, exact.
@@ -67,5 +68,17 @@ inline constexpr ExtReal EXACT_POWERS_OF_TEN[LAST_EXACT_POWER_OF_TEN + 1] = {
     ExtReal::from_bits(0x4055, 0xA56FA5B99019A5C8),  // 10^26
     ExtReal::from_bits(0x4058, 0xCECB8F27F4200F3A),  // 10^27
 };
+
+// The same entries as their bits, for the integer work on them: read from
+// memory as they are, where a look at an ExtReal's bits at run time stores
+// it from the coprocessor and loads it back.
+struct ExactPowerBits {
+    ExtBits entries[LAST_EXACT_POWER_OF_TEN + 1];
+};
+inline constexpr ExactPowerBits EXACT_POWER_OF_TEN_BITS = [] {
+    ExactPowerBits table{};
+    for (std::uint32_t n = 0; n <= LAST_EXACT_POWER_OF_TEN; ++n) table.entries[n] = EXACT_POWERS_OF_TEN[n].bits();
+    return table;
+}();
 
 }  // namespace textnum

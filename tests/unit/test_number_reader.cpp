@@ -299,4 +299,20 @@ TEST(ReadNumber, ATokenSplitAcrossReadsIsReadWhole) {
     EXPECT_EQ(textnum::pending_error(), 0);
 }
 
+// A token taken where it lies inside the 128 bytes at hand, one that ends
+// on their last byte, and one that runs on into the next 128: each is read
+// whole, and the next read starts at the next line.
+TEST(ReadNumber, ATokenIsReadWholeWhereverItLiesAgainstThe128BytesAtHand) {
+    for (std::size_t blanks = 118; blanks <= 130; ++blanks) {
+        const std::string input = std::string(blanks, ' ') + "123.25\r\n7\r\n";
+        start_input(input);
+        const std::uint32_t first_line = textnum::input_line();
+        EXPECT_EQ(bits_text(textnum::read_number()), bits_text(0x4005, 0xF680000000000000)) << blanks << " blanks";
+        textnum::skip_rest_of_line();
+        EXPECT_EQ(bits_text(textnum::read_number()), bits_text(0x4001, 0xE000000000000000)) << blanks << " blanks";
+        EXPECT_EQ(textnum::input_line(), first_line + 1) << blanks << " blanks";
+        EXPECT_EQ(textnum::pending_error(), 0) << blanks << " blanks";
+    }
+}
+
 }  // namespace
