@@ -306,7 +306,7 @@ TEST(ReadNumber, ATokenIsReadWholeWhereverItLiesAgainstThe128BytesAtHand) {
     for (std::size_t blanks = 118; blanks <= 130; ++blanks) {
         const std::string input = std::string(blanks, ' ') + "123.25\r\n7\r\n";
         start_input(input);
-        const std::uint32_t first_line = textnum::input_line();
+        const textnum::LineNumber first_line = textnum::input_line();
         EXPECT_EQ(bits_text(textnum::read_number()), bits_text(0x4005, 0xF680000000000000)) << blanks << " blanks";
         textnum::skip_rest_of_line();
         EXPECT_EQ(bits_text(textnum::read_number()), bits_text(0x4001, 0xE000000000000000)) << blanks << " blanks";
