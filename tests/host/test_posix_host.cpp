@@ -647,6 +647,11 @@ TEST_F(PosixHost, InterruptWhileTheHandlersGoIsTaken) {
 }
 
 TEST_F(PosixHost, RefusedCloseOfTheConsolesStandInIsNoRefusal) {
+#ifdef STERVOLR_TESTS_UNDER_EMULATOR
+    // Under qemu-user (Debian's 7.2) the child of this death test never
+    // ends, not even at its alarm: it runs on the machine's own kernel only.
+    GTEST_SKIP() << "the child of a new session hangs under qemu-user";
+#endif
     EXPECT_EXIT(close_a_refusing_stand_in(), ::testing::ExitedWithCode(0), "");
 }
 
