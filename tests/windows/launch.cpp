@@ -7,7 +7,9 @@
 //     --stdin HANDLE, --stdout HANDLE, --stderr HANDLE
 //         HANDLE: "inherit" (the default), "none" (no handle), or a file: read
 //         for --stdin, created for the others. A path beginning with "/" is
-//         a path of the machine under wine, on drive Z:.
+//         a path of the machine under wine, on drive Z:. For --stderr also
+//         "full-pipe": a pipe that nobody reads, filled before the start,
+//         on which a write waits for ever
 //     --stdin-text TEXT
 //         standard input a pipe holding TEXT that stays open until the
 //         program ends: it never sees the end of its input
@@ -76,6 +78,30 @@ HANDLE handle_for(const char* choice, DWORD standard, bool reading) {
                               &inherited, reading ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) give_up("cannot open a file for a standard handle");
     return file;
+}
+
+// A pipe filled to the brim, whose reader is kept open and never read: its
+// writing end, inheritable and in the blocking mode a pipe starts with. It
+// is filled with writes that do not wait, which stop at the first that
+// takes nothing.
+HANDLE full_pipe() {
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE reader = nullptr;
+    HANDLE writer = nullptr;
+    if (!CreatePipe(&reader, &writer, &inherited, 0)) give_up("cannot make the full pipe");
+    SetHandleInformation(reader, HANDLE_FLAG_INHERIT, 0);
+    DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+    if (!SetNamedPipeHandleState(writer, &mode, nullptr, nullptr)) give_up("cannot fill the pipe without waiting");
+    static const char block[4096] = {'x'};
+    constexpr int MOST_BLOCKS = 1 << 16;
+    int blocks = 0;
+    for (DWORD put = sizeof block; put > 0; ++blocks) {
+        if (blocks == MOST_BLOCKS) give_up("the pipe never filled");
+        if (!WriteFile(writer, block, sizeof block, &put, nullptr)) give_up("cannot fill the pipe");
+    }
+    mode = PIPE_READMODE_BYTE | PIPE_WAIT;
+    if (!SetNamedPipeHandleState(writer, &mode, nullptr, nullptr)) give_up("cannot set the pipe back to waiting");
+    return writer;
 }
 
 std::string quoted(const char* argument) {
@@ -174,7 +200,7 @@ int main(int argc, char** argv) {
         startup.hStdInput = handle_for(in, STD_INPUT_HANDLE, true);
     }
     startup.hStdOutput = handle_for(out, STD_OUTPUT_HANDLE, false);
-    startup.hStdError = handle_for(err, STD_ERROR_HANDLE, false);
+    startup.hStdError = std::strcmp(err, "full-pipe") == 0 ? full_pipe() : handle_for(err, STD_ERROR_HANDLE, false);
 
     std::string command_line = quoted(windows_path(argv[next]).c_str());
     for (int i = next + 1; i < argc; ++i) {
