@@ -433,13 +433,17 @@ namespace {
 // report and the exit code are those of a run with a console. A pipe is
 // made non-blocking for the write alone (PIPE_NOWAIT: a write takes what
 // its room holds, maybe nothing, and returns), then given back the mode it
-// had, since the handle is shared with whoever started the process. A pipe
-// whose mode cannot be switched is written as it is.
+// had, since the handle is shared with whoever started the process. A
+// writing end that may not ask its mode (asking takes the right to read its
+// attributes) has the mode every pipe starts with, blocking and of bytes. A
+// pipe whose mode cannot be switched is written as it is.
 Transfer write_to_screen(HANDLE system, const HandleState& state, const std::uint8_t* bytes, std::size_t size) {
-    DWORD mode_found = 0;
+    DWORD mode_found = PIPE_WAIT | PIPE_READMODE_BYTE;
     bool switched = false;
-    if (state.pipe && GetNamedPipeHandleState(system, &mode_found, nullptr, nullptr, nullptr, nullptr, 0) &&
-        (mode_found & PIPE_NOWAIT) == 0) {
+    if (state.pipe && !GetNamedPipeHandleState(system, &mode_found, nullptr, nullptr, nullptr, nullptr, 0)) {
+        mode_found = PIPE_WAIT | PIPE_READMODE_BYTE;
+    }
+    if (state.pipe && (mode_found & PIPE_NOWAIT) == 0) {
         DWORD without_wait = (mode_found & PIPE_READMODE_MESSAGE) | PIPE_NOWAIT;
         switched = SetNamedPipeHandleState(system, &without_wait, nullptr, nullptr) != 0;
     }
