@@ -35,10 +35,22 @@ struct HandleState {
     bool pipe;         // a pipe: its reads wait in wait_for_pipe_data
     bool console;      // a console: written as characters (write_console)
     bool ended;        // a read returned the end of the data
-    bool screen_only;  // the console's stand-in: what it refuses is dropped
+    bool screen_only;  // the console's stand-in (see write_to_screen)
 };
 
 HandleTable<HandleState, LOWEST_OWN_HANDLE + OWN_HANDLE_SLOTS> handle_states;
+
+bool no_console_here(DWORD error);
+
+// Whether the process has a console: without one, standard error stands in
+// for it.
+bool has_console() {
+    const HANDLE console = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (console == INVALID_HANDLE_VALUE) return !no_console_here(GetLastError());
+    CloseHandle(console);
+    return true;
+}
 
 HandleState& state_of(Handle handle) {
     return handle_states.of(handle, [](Handle known, HandleState& state) {
@@ -46,6 +58,9 @@ HandleState& state_of(Handle handle) {
         state.pipe = GetFileType(system) == FILE_TYPE_PIPE;
         DWORD mode = 0;
         state.console = GetConsoleMode(system, &mode) != 0;
+        // Standard error is what the console's stand-in writes on: where
+        // there is no console, the diagnostics there are for a screen too.
+        state.screen_only = known == STANDARD_ERROR && !state.console && !has_console();
     });
 }
 
@@ -412,11 +427,32 @@ Transfer write_bytes(HANDLE system, const std::uint8_t* bytes, std::size_t size)
 
 namespace {
 
-// The console's stand-in is only a screen: a write it refuses (a full disk,
-// a pipe whose reader has gone) is dropped, and its bytes count as taken,
-// so that the report and the exit code are those of a run with a console.
-Transfer as_screen(const HandleState& state, Transfer written, std::size_t size) {
-    if (!state.screen_only || written.interrupted) return written;
+// The console's stand-in is only a screen: what it cannot take at once (a
+// pipe nobody reads, a full one) is dropped without waiting, and so is what
+// it refuses (a full disk, a reader gone). The bytes count as taken: the
+// report and the exit code are those of a run with a console. A pipe is
+// made non-blocking for the write alone (PIPE_NOWAIT: a write takes what
+// its room holds, maybe nothing, and returns), then given back the mode it
+// had, since the handle is shared with whoever started the process. A
+// writing end that may not ask its mode (asking takes the right to read its
+// attributes) has the mode every pipe starts with, blocking and of bytes. A
+// pipe whose mode cannot be switched is written as it is.
+Transfer write_to_screen(HANDLE system, const HandleState& state, const std::uint8_t* bytes, std::size_t size) {
+    DWORD mode_found = PIPE_WAIT | PIPE_READMODE_BYTE;
+    bool switched = false;
+    if (state.pipe && !GetNamedPipeHandleState(system, &mode_found, nullptr, nullptr, nullptr, nullptr, 0)) {
+        mode_found = PIPE_WAIT | PIPE_READMODE_BYTE;
+    }
+    if (state.pipe && (mode_found & PIPE_NOWAIT) == 0) {
+        DWORD without_wait = (mode_found & PIPE_READMODE_MESSAGE) | PIPE_NOWAIT;
+        switched = SetNamedPipeHandleState(system, &without_wait, nullptr, nullptr) != 0;
+    }
+    const Transfer written = write_bytes(system, bytes, size);
+    if (switched) {
+        DWORD with_wait = mode_found & PIPE_READMODE_MESSAGE;
+        (void)SetNamedPipeHandleState(system, &with_wait, nullptr, nullptr);
+    }
+    if (written.interrupted) return written;
     return Transfer{size, 0, false};
 }
 
@@ -425,15 +461,17 @@ Transfer as_screen(const HandleState& state, Transfer written, std::size_t size)
 Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
     const HANDLE system = system_handle(handle);
     const HandleState& state = state_of(handle);
-    if (state.console) return as_screen(state, write_console(system, bytes, size), size);
-    return as_screen(state, write_bytes(system, bytes, size), size);
+    if (state.console) return write_console(system, bytes, size);
+    if (state.screen_only) return write_to_screen(system, state, bytes, size);
+    return write_bytes(system, bytes, size);
 }
 
 Transfer write_native_text(Handle handle, const std::uint8_t* bytes, std::size_t size) {
     const HANDLE system = system_handle(handle);
     const HandleState& state = state_of(handle);
-    if (state.console) return as_screen(state, write_console_native(system, bytes, size), size);
-    return as_screen(state, write_bytes(system, bytes, size), size);
+    if (state.console) return write_console_native(system, bytes, size);
+    if (state.screen_only) return write_to_screen(system, state, bytes, size);
+    return write_bytes(system, bytes, size);
 }
 
 // "con" in any case is the console, as the system itself names it.

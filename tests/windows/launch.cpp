@@ -7,7 +7,11 @@
 //     --stdin HANDLE, --stdout HANDLE, --stderr HANDLE
 //         HANDLE: "inherit" (the default), "none" (no handle), or a file: read
 //         for --stdin, created for the others. A path beginning with "/" is
-//         a path of the machine under wine, on drive Z:.
+//         a path of the machine under wine, on drive Z:. For --stderr also
+//         "full-pipe": a pipe that nobody reads, filled before the start,
+//         on which a write waits for ever; "read-pipe": a pipe whose
+//         bytes the launcher reads as they come and writes on its own
+//         standard error
 //     --stdin-text TEXT
 //         standard input a pipe holding TEXT that stays open until the
 //         program ends: it never sees the end of its input
@@ -76,6 +80,54 @@ HANDLE handle_for(const char* choice, DWORD standard, bool reading) {
                               &inherited, reading ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) give_up("cannot open a file for a standard handle");
     return file;
+}
+
+// A pipe filled to the brim, whose reader is kept open and never read: its
+// writing end, inheritable and in the blocking mode a pipe starts with. It
+// is filled with writes that do not wait, which stop at the first that
+// takes nothing.
+HANDLE full_pipe() {
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE reader = nullptr;
+    HANDLE writer = nullptr;
+    if (!CreatePipe(&reader, &writer, &inherited, 0)) give_up("cannot make the full pipe");
+    SetHandleInformation(reader, HANDLE_FLAG_INHERIT, 0);
+    DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+    if (!SetNamedPipeHandleState(writer, &mode, nullptr, nullptr)) give_up("cannot fill the pipe without waiting");
+    static const char block[4096] = {'x'};
+    constexpr int MOST_BLOCKS = 1 << 16;
+    int blocks = 0;
+    for (DWORD put = sizeof block; put > 0; ++blocks) {
+        if (blocks == MOST_BLOCKS) give_up("the pipe never filled");
+        if (!WriteFile(writer, block, sizeof block, &put, nullptr)) give_up("cannot fill the pipe");
+    }
+    mode = PIPE_READMODE_BYTE | PIPE_WAIT;
+    if (!SetNamedPipeHandleState(writer, &mode, nullptr, nullptr)) give_up("cannot set the pipe back to waiting");
+    return writer;
+}
+
+// A pipe read as it is written: its reading end is copied to the
+// launcher's standard error by a thread of its own until every writer has
+// gone.
+HANDLE read_pipe_reader = nullptr;
+
+DWORD WINAPI copy_read_pipe(void*) {
+    char block[512];
+    DWORD got = 0;
+    const HANDLE own = GetStdHandle(STD_ERROR_HANDLE);
+    while (ReadFile(read_pipe_reader, block, sizeof block, &got, nullptr) && got > 0) {
+        DWORD put = 0;
+        WriteFile(own, block, got, &put, nullptr);
+    }
+    return 0;
+}
+
+HANDLE read_pipe() {
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE writer = nullptr;
+    if (!CreatePipe(&read_pipe_reader, &writer, &inherited, 0)) give_up("cannot make the read pipe");
+    SetHandleInformation(read_pipe_reader, HANDLE_FLAG_INHERIT, 0);
+    return writer;
 }
 
 std::string quoted(const char* argument) {
@@ -174,7 +226,13 @@ int main(int argc, char** argv) {
         startup.hStdInput = handle_for(in, STD_INPUT_HANDLE, true);
     }
     startup.hStdOutput = handle_for(out, STD_OUTPUT_HANDLE, false);
-    startup.hStdError = handle_for(err, STD_ERROR_HANDLE, false);
+    if (std::strcmp(err, "full-pipe") == 0) {
+        startup.hStdError = full_pipe();
+    } else if (std::strcmp(err, "read-pipe") == 0) {
+        startup.hStdError = read_pipe();
+    } else {
+        startup.hStdError = handle_for(err, STD_ERROR_HANDLE, false);
+    }
 
     std::string command_line = quoted(windows_path(argv[next]).c_str());
     for (int i = next + 1; i < argc; ++i) {
@@ -185,6 +243,14 @@ int main(int argc, char** argv) {
     if (!CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup,
                         &started)) {
         give_up("cannot start the program");
+    }
+    HANDLE copier = nullptr;
+    if (read_pipe_reader != nullptr) {
+        // The program holds the writing end now: the launcher's copy goes,
+        // so that the copy ends when the program has gone.
+        CloseHandle(startup.hStdError);
+        copier = CreateThread(nullptr, 0, copy_read_pipe, nullptr, 0, nullptr);
+        if (copier == nullptr) give_up("cannot start reading the pipe");
     }
     if (break_after >= 0) {
         Sleep(static_cast<DWORD>(break_after));
@@ -202,5 +268,6 @@ int main(int argc, char** argv) {
         TerminateProcess(started.hProcess, TIMED_OUT);
     }
     if (pipe_writer != nullptr) CloseHandle(pipe_writer);
+    if (copier != nullptr && code != TIMED_OUT) WaitForSingleObject(copier, timeout);
     return static_cast<int>(code);
 }
