@@ -249,7 +249,7 @@ constexpr std::uint64_t EIGHTEEN_DIGIT_LIMIT = 1000000000000000000;  // 10^18
 constexpr std::uint64_t SEVENTEEN_DIGIT_LIMIT = 100000000000000000;  // 10^17
 // The 19 digits and the zeros that the fixed-length copies read beyond them:
 // a copy of 19 starts at the 19th digit at most.
-constexpr std::size_t COPY_SOURCE_SIZE = 2 * (DIGIT_COUNT + 1);
+constexpr std::size_t COPY_SOURCE_SIZE = std::size_t{2} * (DIGIT_COUNT + 1);
 // The furthest a fixed-length copy writes: the sign, 19 integer digits,
 // the point and a copy of 19.
 static_assert(MAX_NUMBER_TEXT >= 1 + (DIGIT_COUNT + 1) + 1 + (DIGIT_COUNT + 1));
