@@ -17,5 +17,9 @@ trap 'rm -rf "$work"' EXIT
 checkout="$work/src/a checkout"
 mkdir -p "$work/src"
 git clone --quiet "$source_dir" "$checkout"
-make -C "$checkout" test lint BUILD_DIR="$work/src/a build"
+# The lint over a few files of each kind: what a path can break is its
+# filters, which every file passes through alike, and the whole lint has
+# run in the plain checkout.
+make -C "$checkout" test lint BUILD_DIR="$work/src/a build" \
+  LINT_FILES="src/main.cpp src/shell/diagnostics.cpp src/shell/diagnostics.hpp src/textnum/streams.hpp tests/unit/test_streams.cpp bench/floor.cpp"
 echo "odd_checkout_path: make test and make lint passed in '$checkout'"
