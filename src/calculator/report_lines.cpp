@@ -14,8 +14,8 @@ using textnum::report_stream;
 
 namespace {
 
-constexpr std::int16_t NUMBER_WIDTH = 8;
-constexpr std::int16_t NUMBER_DECIMALS = 4;
+constexpr std::int16_t NUMBER_WIDTH = textnum::LINE_NUMBER_WIDTH;
+constexpr std::int16_t NUMBER_DECIMALS = textnum::LINE_NUMBER_DECIMALS;
 
 void end_report_line(ErrorSite site) {
     textnum::end_line(report_stream);
@@ -31,11 +31,19 @@ Real read_measurement() {
 }
 
 void write_title_line(std::string_view text) {
+    if (textnum::write_short_line(report_stream, text)) {
+        check_pending_error(ErrorSite::TitleLine);
+        return;
+    }
     textnum::write_text(report_stream, text, 0);
     end_report_line(ErrorSite::TitleLine);
 }
 
 void write_value_line_of_bits(std::string_view label, arithmetic::ExtBits value) {
+    if (textnum::write_number_line(report_stream, label, value, 0)) {
+        check_pending_error(ErrorSite::ValueLine);
+        return;
+    }
     textnum::write_text(report_stream, label, 0);
     textnum::write_number(report_stream, value, NUMBER_WIDTH, NUMBER_DECIMALS);
     end_report_line(ErrorSite::ValueLine);
@@ -44,6 +52,10 @@ void write_value_line_of_bits(std::string_view label, arithmetic::ExtBits value)
 void write_pi_line(std::string_view label, Real value) {
     fault_site(ErrorSite::PiLineQuotient);
     const Real multiple = value / PI_EXT;
+    if (textnum::write_number_line(report_stream, label, multiple.value.bits(), static_cast<std::uint8_t>(PI_SIGN))) {
+        check_pending_error(ErrorSite::PiLine);
+        return;
+    }
     textnum::write_text(report_stream, label, 0);
     textnum::write_number(report_stream, multiple.value, NUMBER_WIDTH, NUMBER_DECIMALS);
     textnum::write_char(report_stream, static_cast<std::uint8_t>(PI_SIGN), 0);
@@ -51,11 +63,19 @@ void write_pi_line(std::string_view label, Real value) {
 }
 
 void write_rule_line() {
+    if (textnum::write_short_line(report_stream, REPORT_RULE)) {
+        check_pending_error(ErrorSite::RuleLine);
+        return;
+    }
     textnum::write_text(report_stream, REPORT_RULE, 0);
     end_report_line(ErrorSite::RuleLine);
 }
 
 void write_text_line(std::string_view text) {
+    if (textnum::write_short_line(report_stream, text)) {
+        check_pending_error(ErrorSite::TextLine);
+        return;
+    }
     textnum::write_text(report_stream, text, 0);
     end_report_line(ErrorSite::TextLine);
 }

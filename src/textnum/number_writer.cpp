@@ -332,7 +332,123 @@ bool put_fixed_from_integer(ExtBits bits, std::uint16_t field, bool negative, st
     return true;
 }
 
+// 10^0 to 10^18.
+constexpr std::uint64_t INTEGER_POWERS_OF_TEN[DIGIT_COUNT + 1] = {
+    1,
+    10,
+    100,
+    1000,
+    10000,
+    100000,
+    1000000,
+    10000000,
+    100000000,
+    1000000000,
+    10000000000,
+    100000000000,
+    1000000000000,
+    10000000000000,
+    100000000000000,
+    1000000000000000,
+    10000000000000000,
+    100000000000000000,
+    1000000000000000000,
+};
+
+constexpr std::uint64_t EIGHT_BLANKS = 0x2020202020202020;
+constexpr std::uint64_t BLANK_TO_MINUS = '-' - ' ';
+constexpr std::uint64_t POINT = '.';
+constexpr std::uint64_t CR = 0x0D;
+constexpr std::uint64_t LF = 0x0A;
+
+// The value shown with LINE_NUMBER_DECIMALS decimals, times 10^decimals, as
+// the general path rounds it (put_fixed_from_integer): false where that path
+// would not give the digits, which are then left to the general path.
+bool shown_integer(ExtBits bits, std::uint16_t field, std::uint64_t& shown) {
+    constexpr std::int32_t decimals = LINE_NUMBER_DECIMALS;
+    if (field == 0) {  // zero and every denormal are written as zero
+        shown = 0;
+        return true;
+    }
+    std::int32_t d = ((field - EXT_EXPONENT_BIAS) * LOG10_2_SCALED) >> 16;
+    if (decimals + d + 1 > DIGIT_COUNT) return false;
+    std::int64_t stored = stored_integer_of_scaled_magnitude(bits, static_cast<std::uint32_t>(DIGIT_COUNT - 1 - d));
+    if (stored >= static_cast<std::int64_t>(EIGHTEEN_DIGIT_LIMIT)) {
+        const std::int64_t quotient = stored / 10;
+        const std::int64_t remainder = stored % 10;
+        stored = quotient + (remainder > 5 || (remainder == 5 && (quotient & 1) != 0) ? 1 : 0);
+        ++d;
+    }
+    const std::int32_t kept = decimals + d + 1;
+    if (kept < 0 || kept > DIGIT_COUNT || stored < static_cast<std::int64_t>(SEVENTEEN_DIGIT_LIMIT) ||
+        stored >= static_cast<std::int64_t>(EIGHTEEN_DIGIT_LIMIT))
+        return false;
+    // The 18 digits stand for stored x 10^(d - 17); those past the last
+    // decimal are cut after the half unit is added.
+    const std::uint64_t rounded = static_cast<std::uint64_t>(stored) + (kept < DIGIT_COUNT ? HALF_UNITS[kept] : 0);
+    shown = rounded / INTEGER_POWERS_OF_TEN[DIGIT_COUNT - kept];
+    return true;
+}
+
 }  // namespace
+
+bool write_number_line(TextStream& stream, std::string_view label, ExtBits bits, std::uint8_t sign) {
+    // The words below are stored in memory order of a little-endian host.
+    if constexpr (std::endian::native != std::endian::little) return false;
+    const std::size_t label_length = label.size();
+    if (pending_error() != 0 || stream.mode != StreamMode::Writing || label_length < MIN_SHORT_TEXT ||
+        label_length > MAX_SHORT_TEXT)
+        return false;
+    const std::uint16_t field = bits.sign_exponent & EXT_EXPONENT_FIELD;
+    const bool negative = (bits.sign_exponent & EXT_SIGN_BIT) != 0;
+    std::uint64_t shown;
+    if (!shown_integer(bits, field, shown)) return false;
+    constexpr std::uint64_t DECIMALS_UNIT = INTEGER_POWERS_OF_TEN[LINE_NUMBER_DECIMALS];
+    const std::uint64_t integer = shown / DECIMALS_UNIT;
+    if (integer >= EIGHT_DIGIT_LIMIT) return false;
+    const auto fraction = static_cast<std::uint32_t>(shown % DECIMALS_UNIT);
+    std::size_t digits = 1;
+    for (std::size_t k = 1; k < 8; ++k) digits += integer >= INTEGER_POWERS_OF_TEN[k] ? 1 : 0;
+    const std::size_t sign_and_digits = digits + (negative ? 1 : 0);
+    if (sign_and_digits > 8) return false;
+
+    // The columns ahead of the point: blanks up to the width, the sign, the
+    // digits. Written as the last bytes of one word of eight that ends at
+    // the point, whose bytes ahead of the number fall on the label's place
+    // and are written over by the label after it.
+    constexpr std::size_t AFTER_POINT = 1 + LINE_NUMBER_DECIMALS;
+    constexpr std::size_t MIN_BEFORE_POINT = LINE_NUMBER_WIDTH - AFTER_POINT;
+    const std::size_t before_point = sign_and_digits > MIN_BEFORE_POINT ? sign_and_digits : MIN_BEFORE_POINT;
+    const std::size_t start = stream.position;
+    const std::size_t point = start + label_length + before_point;
+    const std::size_t end = point + AFTER_POINT + (sign != 0 ? 1 : 0) + 2;
+    if (end > TEXT_BUFFER_SIZE) return false;
+    static_assert(MIN_SHORT_TEXT + MIN_BEFORE_POINT >= 8, "the word of eight starts at the line's start or after");
+
+    const std::size_t leading = 8 - digits;
+    const std::uint64_t leading_mask = (std::uint64_t{1} << (8 * leading)) - 1;
+    std::uint64_t integer_word = (eight_digits(static_cast<std::uint32_t>(integer)) & ~leading_mask) | (EIGHT_BLANKS & leading_mask);
+    if (negative) integer_word += BLANK_TO_MINUS << (8 * (leading - 1));  // leading is 1 at least
+    // The four decimals are the last four of eight digits.
+    const std::uint64_t decimals_word = eight_digits(fraction) >> 32;
+    std::uint8_t* buffer = stream.buffer;
+    __builtin_memcpy(buffer + point - 8, &integer_word, 8);
+    if (sign != 0) {
+        const std::uint64_t tail = POINT | (decimals_word << 8) | (std::uint64_t{sign} << 40) | (CR << 48) | (LF << 56);
+        __builtin_memcpy(buffer + point, &tail, 8);
+    } else {
+        // Seven bytes as two words of four, overlapping in the last decimal.
+        const std::uint64_t tail = POINT | (decimals_word << 8) | (CR << 40) | (LF << 48);
+        const auto first = static_cast<std::uint32_t>(tail);
+        const auto second = static_cast<std::uint32_t>(tail >> 24);
+        __builtin_memcpy(buffer + point, &first, 4);
+        __builtin_memcpy(buffer + point + 3, &second, 4);
+    }
+    copy_short_text(buffer + start, label);
+    clear_arithmetic_flags();  // as after every conversion (format_number)
+    end_line_in_place(stream, end);
+    return true;
+}
 
 void format_number(ExtBits bits, std::int16_t decimals, NumberText& text) {
     std::int32_t d = decimals;

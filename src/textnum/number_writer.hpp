@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "arithmetic/ext_real.hpp"
 #include "textnum/streams.hpp"
@@ -36,5 +37,20 @@ void write_number(TextStream& stream, arithmetic::ExtBits value, std::int16_t wi
 inline void write_number(TextStream& stream, ExtReal value, std::int16_t width, std::int16_t decimals) {
     write_number(stream, value.bits(), width, decimals);
 }
+
+// The form of a report's value line: the number in 8 columns with 4
+// decimals.
+inline constexpr std::int16_t LINE_NUMBER_WIDTH = 8;
+inline constexpr std::int16_t LINE_NUMBER_DECIMALS = 4;
+
+// The label, the value as write_number writes it in LINE_NUMBER_WIDTH
+// columns with LINE_NUMBER_DECIMALS decimals, the byte `sign` when it is
+// not 0, and CR LF, put straight into the buffer: when no error is pending,
+// the stream is open for writing, the label is a short text
+// (copy_short_text), the number is one whose digits come from its bits alone
+// with at most 8 columns before the point, and the whole line fits in the
+// buffer. The bytes, the hand-overs and the flags are those of write_text,
+// write_number, write_char and end_line. False, and nothing done, otherwise.
+bool write_number_line(TextStream& stream, std::string_view label, arithmetic::ExtBits value, std::uint8_t sign);
 
 }  // namespace textnum

@@ -218,6 +218,26 @@ void end_line(TextStream& stream) {
     if (stream.is_device && pending_error() == 0) hand_over(stream);
 }
 
+void end_line_in_place(TextStream& stream, std::size_t end) {
+    stream.position = static_cast<std::uint32_t>(end);
+    if (end == TEXT_BUFFER_SIZE) hand_over(stream);
+    if (stream.is_device && pending_error() == 0) hand_over(stream);
+}
+
+bool write_short_line(TextStream& stream, std::string_view text) {
+    const std::size_t n = text.size();
+    const std::size_t end = stream.position + n + 2;
+    if (pending_error() != 0 || stream.mode != StreamMode::Writing || n < MIN_SHORT_TEXT || n > MAX_SHORT_TEXT ||
+        end > TEXT_BUFFER_SIZE)
+        return false;
+    std::uint8_t* to = stream.buffer + stream.position;
+    copy_short_text(to, text);
+    to[n] = CR;
+    to[n + 1] = LF;
+    end_line_in_place(stream, end);
+    return true;
+}
+
 void fill_buffer(TextStream& stream) {
     if (stream.fill_count < stream.delivered) {
         const std::uint32_t rest = stream.delivered - stream.fill_count;

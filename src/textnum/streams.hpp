@@ -118,6 +118,37 @@ void write_char(TextStream& stream, std::uint8_t byte, std::int16_t width);
 // CR LF; a device hands its buffer over here.
 void end_line(TextStream& stream);
 
+// A line ends exactly where write_text and end_line would have ended it:
+// bytes already in the buffer at `end`, the buffer handed over at 128 and
+// on a device. Only for a line put whole into the buffer, which is never
+// handed over before its last byte.
+void end_line_in_place(TextStream& stream, std::size_t end);
+
+// The longest text the copies of fixed length below take whole.
+inline constexpr std::size_t MAX_SHORT_TEXT = 32;
+inline constexpr std::size_t MIN_SHORT_TEXT = 8;
+
+// A text of MIN_SHORT_TEXT to MAX_SHORT_TEXT bytes copied by two copies of
+// fixed length, the second ending where the text ends: a copy of varying
+// length is a call, and its length branches.
+inline void copy_short_text(std::uint8_t* to, std::string_view text) {
+    const std::size_t n = text.size();
+    const char* from = text.data();
+    if (n <= 16) {
+        __builtin_memcpy(to, from, 8);
+        __builtin_memcpy(to + n - 8, from + n - 8, 8);
+    } else {
+        __builtin_memcpy(to, from, 16);
+        __builtin_memcpy(to + n - 16, from + n - 16, 16);
+    }
+}
+
+// The text and CR LF put straight into the buffer, with the bytes and the
+// hand-overs of write_text and end_line, when no error is pending, the
+// stream is open for writing, the text is a short one and the whole line
+// fits in the buffer; false, and nothing done, otherwise.
+bool write_short_line(TextStream& stream, std::string_view text);
+
 // Refills the input side of a stream: the next 128 bytes of a block read
 // ahead, or else one read request to the operating system (of up to
 // INPUT_BLOCK_SIZE bytes on a file read ahead, of up to 128 on any other).
