@@ -403,6 +403,15 @@ bool write_number_line(TextStream& stream, std::string_view label, ExtBits bits,
     const bool negative = (bits.sign_exponent & EXT_SIGN_BIT) != 0;
     std::uint64_t shown;
     if (!shown_integer(bits, field, shown)) return false;
+#if defined(STERVOLR_CHECK_EVERY_OPERATION)
+    // No status read here, unlike write_number's: no fault flag is up when a
+    // line is written (every operation's or stage's test ends the program
+    // on one, and the reader and the writer clear theirs), and these digits
+    // come from the bits alone, raising none. The program that checks every
+    // operation, which the differential runs over the edge batches, checks
+    // that too and stops at once where it fails.
+    if ((arithmetic::arithmetic_status() & arithmetic::CALCULATOR_FAULTS) != 0) __builtin_trap();
+#endif
     constexpr std::uint64_t DECIMALS_UNIT = INTEGER_POWERS_OF_TEN[LINE_NUMBER_DECIMALS];
     const std::uint64_t integer = shown / DECIMALS_UNIT;
     if (integer >= EIGHT_DIGIT_LIMIT) return false;
@@ -445,7 +454,6 @@ bool write_number_line(TextStream& stream, std::string_view label, ExtBits bits,
         __builtin_memcpy(buffer + point + 3, &second, 4);
     }
     copy_short_text(buffer + start, label);
-    clear_arithmetic_flags();  // as after every conversion (format_number)
     end_line_in_place(stream, end);
     return true;
 }

@@ -51,6 +51,8 @@ inline constexpr std::int16_t LINE_NUMBER_DECIMALS = 4;
 // with at most 8 columns before the point, and the whole line fits in the
 // buffer. The bytes, the hand-overs and the flags are those of write_text,
 // write_number, write_char and end_line. False, and nothing done, otherwise.
+// The fault flags are not looked at: the caller has none up, as everywhere
+// a line is written (write_number clears them, at the cost of a status read).
 bool write_number_line(TextStream& stream, std::string_view label, arithmetic::ExtBits value, std::uint8_t sign);
 
 }  // namespace textnum
