@@ -431,7 +431,8 @@ bool write_number_line(TextStream& stream, std::string_view label, ExtBits bits,
     const std::size_t start = stream.position;
     const std::size_t point = start + label_length + before_point;
     const std::size_t end = point + AFTER_POINT + (sign != 0 ? 1 : 0) + 2;
-    if (end > TEXT_BUFFER_SIZE) return false;
+    static_assert(MAX_SHORT_TEXT + 8 + AFTER_POINT + 1 + 2 <= MAX_LINE_IN_PLACE,
+                  "the longest label, number, sign and line end, and the stores of fixed length");
     static_assert(MIN_SHORT_TEXT + MIN_BEFORE_POINT >= 8, "the word of eight starts at the line's start or after");
 
     const std::size_t leading = 8 - digits;
@@ -454,7 +455,12 @@ bool write_number_line(TextStream& stream, std::string_view label, ExtBits bits,
         __builtin_memcpy(buffer + point + 3, &second, 4);
     }
     copy_short_text(buffer + start, label);
-    end_line_in_place(stream, end);
+    const std::size_t number_end = point + AFTER_POINT;
+    if (sign != 0) {
+        end_line_in_place(stream, LinePieces{4, {start + label_length, number_end, number_end + 1, end}});
+    } else {
+        end_line_in_place(stream, LinePieces{3, {start + label_length, number_end, end}});
+    }
     return true;
 }
 

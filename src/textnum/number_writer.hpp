@@ -48,8 +48,7 @@ inline constexpr std::int16_t LINE_NUMBER_DECIMALS = 4;
 // not 0, and CR LF, put straight into the buffer: when no error is pending,
 // the stream is open for writing, the label is a short text
 // (copy_short_text), the number is one whose digits come from its bits alone
-// with at most 8 columns before the point, and the whole line fits in the
-// buffer. The bytes, the hand-overs and the flags are those of write_text,
+// with at most 8 columns before the point. The bytes, the hand-overs and the flags are those of write_text,
 // write_number, write_char and end_line. False, and nothing done, otherwise.
 // The fault flags are not looked at: the caller has none up, as everywhere
 // a line is written (write_number clears them, at the cost of a status read).

@@ -218,23 +218,34 @@ void end_line(TextStream& stream) {
     if (stream.is_device && pending_error() == 0) hand_over(stream);
 }
 
-void end_line_in_place(TextStream& stream, std::size_t end) {
-    stream.position = static_cast<std::uint32_t>(end);
-    if (end == TEXT_BUFFER_SIZE) hand_over(stream);
+static_assert(MAX_LINE_IN_PLACE <= LINE_IN_PLACE_ROOM);
+
+void end_line_across_the_block(TextStream& stream, const LinePieces& pieces) {
+    stream.position = static_cast<std::uint32_t>(TEXT_BUFFER_SIZE);
+    hand_over(stream);
+    std::size_t end = pieces.ends[pieces.count - 1];
+    if (pending_error() != 0) {
+        std::size_t piece = 0;
+        while (pieces.ends[piece] < TEXT_BUFFER_SIZE) ++piece;
+        end = pieces.ends[piece];
+    }
+    // One copy of fixed length: the bytes past the line's end are never read.
+    __builtin_memcpy(stream.buffer, stream.buffer + TEXT_BUFFER_SIZE, MAX_LINE_IN_PLACE);
+    stream.position = static_cast<std::uint32_t>(end - TEXT_BUFFER_SIZE);
     if (stream.is_device && pending_error() == 0) hand_over(stream);
 }
 
 bool write_short_line(TextStream& stream, std::string_view text) {
     const std::size_t n = text.size();
-    const std::size_t end = stream.position + n + 2;
-    if (pending_error() != 0 || stream.mode != StreamMode::Writing || n < MIN_SHORT_TEXT || n > MAX_SHORT_TEXT ||
-        end > TEXT_BUFFER_SIZE)
+    if (pending_error() != 0 || stream.mode != StreamMode::Writing || n < MIN_SHORT_TEXT || n > MAX_SHORT_TEXT)
         return false;
-    std::uint8_t* to = stream.buffer + stream.position;
+    static_assert(MAX_SHORT_TEXT + 2 <= MAX_LINE_IN_PLACE);
+    const std::size_t start = stream.position;
+    std::uint8_t* to = stream.buffer + start;
     copy_short_text(to, text);
     to[n] = CR;
     to[n + 1] = LF;
-    end_line_in_place(stream, end);
+    end_line_in_place(stream, LinePieces{2, {start + n, start + n + 2}});
     return true;
 }
 

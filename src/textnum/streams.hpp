@@ -18,6 +18,10 @@
 namespace textnum {
 
 inline constexpr std::size_t TEXT_BUFFER_SIZE = 128;
+// Room past the 128 bytes for a line put whole into the buffer across
+// their end (end_line_in_place): the longest such line and the stores of
+// fixed length that write it.
+inline constexpr std::size_t LINE_IN_PLACE_ROOM = 64;
 inline constexpr std::size_t MAX_STREAM_NAME = 79;
 // The line end of a text for a person rather than for a batch file's tools
 // (--help, --version): the host's own. The report's lines end in CR LF.
@@ -48,7 +52,7 @@ struct TextStream {
     // and whether the handle is read ahead (INPUT_BLOCK_SIZE).
     std::uint32_t delivered;
     bool reads_ahead;
-    std::uint8_t buffer[TEXT_BUFFER_SIZE];
+    std::uint8_t buffer[TEXT_BUFFER_SIZE + LINE_IN_PLACE_ROOM];
 };
 
 namespace detail {
@@ -118,11 +122,32 @@ void write_char(TextStream& stream, std::uint8_t byte, std::int16_t width);
 // CR LF; a device hands its buffer over here.
 void end_line(TextStream& stream);
 
-// A line ends exactly where write_text and end_line would have ended it:
-// bytes already in the buffer at `end`, the buffer handed over at 128 and
-// on a device. Only for a line put whole into the buffer, which is never
-// handed over before its last byte.
-void end_line_in_place(TextStream& stream, std::size_t end);
+// The longest line put whole into the buffer; it starts before the 128th
+// byte.
+inline constexpr std::size_t MAX_LINE_IN_PLACE = 48;
+
+// Ends a line put whole into the buffer, from the position to `end` (at
+// most MAX_LINE_IN_PLACE bytes further), as the pieces it stands for would
+// have ended it, each written by one call (write_text, write_char, end_line),
+// the last ending at `end`: the 128 bytes handed over when they fill, the
+// rest going on at the start of the emptied buffer (where that hand-over
+// was refused, only the rest of the piece it came in, as the later pieces
+// then write nothing), and on a device the hand-over of end_line. Called
+// with no error pending and the stream open for writing.
+struct LinePieces {
+    std::size_t count;
+    std::size_t ends[4];
+};
+void end_line_across_the_block(TextStream& stream, const LinePieces& pieces);
+inline void end_line_in_place(TextStream& stream, const LinePieces& pieces) {
+    const std::size_t end = pieces.ends[pieces.count - 1];
+    if (end >= TEXT_BUFFER_SIZE) {
+        end_line_across_the_block(stream, pieces);
+        return;
+    }
+    stream.position = static_cast<std::uint32_t>(end);
+    if (stream.is_device) hand_over(stream);
+}
 
 // The longest text the copies of fixed length below take whole.
 inline constexpr std::size_t MAX_SHORT_TEXT = 32;
@@ -145,8 +170,8 @@ inline void copy_short_text(std::uint8_t* to, std::string_view text) {
 
 // The text and CR LF put straight into the buffer, with the bytes and the
 // hand-overs of write_text and end_line, when no error is pending, the
-// stream is open for writing, the text is a short one and the whole line
-// fits in the buffer; false, and nothing done, otherwise.
+// stream is open for writing and the text is a short one; false, and
+// nothing done, otherwise.
 bool write_short_line(TextStream& stream, std::string_view text);
 
 // Refills the input side of a stream: the next 128 bytes of a block read

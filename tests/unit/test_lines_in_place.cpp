@@ -1,8 +1,8 @@
 // A report line put straight into the report stream's buffer: the same
 // bytes, the same hand-overs and the same pending error as the line written
 // piece by piece (write_text, write_number, write_char, end_line), from
-// every place in the buffer, on a file and on a device, and with the
-// hand-over the line ends with refused.
+// every place in the buffer (across its end too), on a file and on a
+// device, and with the hand-over in the line or at its end refused.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -131,7 +131,7 @@ struct NumberRow {
     const char* name;
     std::uint16_t sign_exponent;
     std::uint64_t significand;
-    bool in_place;  // at the start of an empty buffer
+    bool in_place;  // from every start
 };
 
 constexpr std::uint64_t ONE = 0x8000000000000000;
@@ -177,8 +177,7 @@ TEST_P(NumberLineInPlace, GivesTheBytesOfThePiecesFromEveryStart) {
         for (const std::uint8_t sign : {std::uint8_t{0}, PI_SIGN}) {
             const int in_place = compare_number_line(label, value, sign, settings);
             if (row.in_place) {
-                EXPECT_GT(in_place, 0) << label;
-                EXPECT_TRUE(number_line_in_place({0, false, 0}, label, value, sign).in_place) << label;
+                EXPECT_EQ(in_place, static_cast<int>(settings.size())) << label;
             } else {
                 EXPECT_EQ(in_place, 0) << label;
             }
@@ -219,7 +218,7 @@ TEST(NumberLineInPlace, GivesTheTextOfThePiecesForSpreadValues) {
         const Setting setting{static_cast<std::size_t>((draw >> 16) % 100), false, 0};
         in_place += compare_number_line("  Surface area>", value, (draw >> 24) & 1 ? PI_SIGN : 0, {setting});
     }
-    EXPECT_GT(in_place, 2000);
+    EXPECT_GT(in_place, 2000);  // 2^-14 to 2^26 of them: about 2240
 }
 
 // ---------------------------------------------------------------------------
@@ -244,7 +243,7 @@ TEST(ShortLineInPlace, GivesTheBytesOfThePiecesFromEveryStart) {
                 EXPECT_EQ(placed, run(setting, [] { return false; })) << text << " start " << setting.start;
             }
         }
-        EXPECT_GT(in_place, 0) << text;
+        EXPECT_EQ(in_place, static_cast<int>(settings.size())) << text;
     }
 }
 
