@@ -437,7 +437,8 @@ bool write_number_line(TextStream& stream, std::string_view label, ExtBits bits,
 
     const std::size_t leading = 8 - digits;
     const std::uint64_t leading_mask = (std::uint64_t{1} << (8 * leading)) - 1;
-    std::uint64_t integer_word = (eight_digits(static_cast<std::uint32_t>(integer)) & ~leading_mask) | (EIGHT_BLANKS & leading_mask);
+    std::uint64_t integer_word =
+        (eight_digits(static_cast<std::uint32_t>(integer)) & ~leading_mask) | (EIGHT_BLANKS & leading_mask);
     if (negative) integer_word += BLANK_TO_MINUS << (8 * (leading - 1));  // leading is 1 at least
     // The four decimals are the last four of eight digits.
     const std::uint64_t decimals_word = eight_digits(fraction) >> 32;

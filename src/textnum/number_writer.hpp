@@ -43,15 +43,16 @@ inline void write_number(TextStream& stream, ExtReal value, std::int16_t width, 
 inline constexpr std::int16_t LINE_NUMBER_WIDTH = 8;
 inline constexpr std::int16_t LINE_NUMBER_DECIMALS = 4;
 
-// The label, the value as write_number writes it in LINE_NUMBER_WIDTH
-// columns with LINE_NUMBER_DECIMALS decimals, the byte `sign` when it is
-// not 0, and CR LF, put straight into the buffer: when no error is pending,
-// the stream is open for writing, the label is a short text
-// (copy_short_text), the number is one whose digits come from its bits alone
-// with at most 8 columns before the point. The bytes, the hand-overs and the flags are those of write_text,
-// write_number, write_char and end_line. False, and nothing done, otherwise.
-// The fault flags are not looked at: the caller has none up, as everywhere
-// a line is written (write_number clears them, at the cost of a status read).
-bool write_number_line(TextStream& stream, std::string_view label, arithmetic::ExtBits value, std::uint8_t sign);
+// The label, the value of `bits` as write_number writes it in
+// LINE_NUMBER_WIDTH columns with LINE_NUMBER_DECIMALS decimals, the byte
+// `sign` when it is not 0, and CR LF, put straight into the buffer: when no
+// error is pending, the stream is open for writing, the label is a short
+// text (copy_short_text) and the number is one whose digits come from its
+// bits alone, with at most 8 columns before the point. The bytes and the
+// hand-overs are those of write_text, write_number, write_char and
+// end_line; false, and nothing done, otherwise. The fault flags are not
+// looked at: the caller has none up, as everywhere a line is written
+// (write_number clears them all the same, at the cost of a status read).
+bool write_number_line(TextStream& stream, std::string_view label, arithmetic::ExtBits bits, std::uint8_t sign);
 
 }  // namespace textnum

@@ -172,8 +172,8 @@ TEST_P(NumberLineInPlace, GivesTheBytesOfThePiecesFromEveryStart) {
     const NumberRow& row = GetParam();
     const ExtBits value = ExtReal::from_bits(row.sign_exponent, row.significand).bits();
     const std::vector<Setting> settings = every_setting();
-    for (const std::string_view label : {"  Width>", "  Volume>", "  Third Side of Triangle>",
-                                         "  1234567890123456789012345678>"}) {
+    for (const std::string_view label :
+         {"  Width>", "  Volume>", "  Third Side of Triangle>", "  1234567890123456789012345678>"}) {
         for (const std::uint8_t sign : {std::uint8_t{0}, PI_SIGN}) {
             const int in_place = compare_number_line(label, value, sign, settings);
             if (row.in_place) {
