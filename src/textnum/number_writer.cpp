@@ -355,6 +355,49 @@ constexpr std::uint64_t INTEGER_POWERS_OF_TEN[DIGIT_COUNT + 1] = {
     1000000000000000000,
 };
 
+// n / 10^k for n below 2^61 by a multiplication, not a division by a
+// divisor known only at run time, which holds up the digits behind it:
+// floor(n x m / 2^(61 + l)) with m = ceil(2^(61 + l) / 10^k) and l the
+// least with 10^k <= 2^l is floor(n / 10^k) (m x 10^k exceeds 2^(61 + l)
+// by less than 2^l, so the product errs by less than 1 / 10^k). The shift
+// is that of the product's upper half, l - 3: l is 20 at least here.
+struct PowerOfTenReciprocal {
+    std::uint64_t multiplier;
+    std::uint32_t shift;
+};
+
+constexpr PowerOfTenReciprocal power_of_ten_reciprocal(std::size_t k) {
+    const std::uint64_t divisor = INTEGER_POWERS_OF_TEN[k];
+    std::uint32_t l = 0;
+    while ((std::uint64_t{1} << l) < divisor) ++l;
+    // 2^(61 + l) divided bit by bit: the remainder stays below the divisor.
+    std::uint64_t quotient = 0;
+    std::uint64_t remainder = 1;
+    for (std::uint32_t bit = 0; bit < 61 + l; ++bit) {
+        remainder <<= 1;
+        quotient <<= 1;
+        if (remainder >= divisor) {
+            remainder -= divisor;
+            quotient |= 1;
+        }
+    }
+    return {quotient + (remainder != 0 ? 1 : 0), l - 3};
+}
+
+// For 10^6 to 10^18: a line's number has its first digit at 10^-5 to 10^7.
+constexpr std::size_t FIRST_RECIPROCAL = 6;
+struct PowerOfTenReciprocals {
+    PowerOfTenReciprocal entries[DIGIT_COUNT + 1 - FIRST_RECIPROCAL];
+};
+constexpr PowerOfTenReciprocals POWER_OF_TEN_RECIPROCALS = [] {
+    PowerOfTenReciprocals table{};
+    for (std::size_t k = FIRST_RECIPROCAL; k <= DIGIT_COUNT; ++k)
+        table.entries[k - FIRST_RECIPROCAL] = power_of_ten_reciprocal(k);
+    return table;
+}();
+static_assert(POWER_OF_TEN_RECIPROCALS.entries[13 - FIRST_RECIPROCAL].multiplier == 0x384B84D092ED0385 &&
+              POWER_OF_TEN_RECIPROCALS.entries[13 - FIRST_RECIPROCAL].shift == 41);
+
 constexpr std::uint64_t EIGHT_BLANKS = 0x2020202020202020;
 constexpr std::uint64_t BLANK_TO_MINUS = '-' - ' ';
 constexpr std::uint64_t POINT = '.';
@@ -379,14 +422,21 @@ bool shown_integer(ExtBits bits, std::uint16_t field, std::uint64_t& shown) {
         stored = quotient + (remainder > 5 || (remainder == 5 && (quotient & 1) != 0) ? 1 : 0);
         ++d;
     }
+    // From a first digit at 10^8 on, more than 8 digits stand before the
+    // point: a line's number is then written in pieces.
+    constexpr std::int32_t LAST_FIRST_DIGIT = 7;
     const std::int32_t kept = decimals + d + 1;
-    if (kept < 0 || kept > DIGIT_COUNT || stored < static_cast<std::int64_t>(SEVENTEEN_DIGIT_LIMIT) ||
+    if (kept < 0 || d > LAST_FIRST_DIGIT || stored < static_cast<std::int64_t>(SEVENTEEN_DIGIT_LIMIT) ||
         stored >= static_cast<std::int64_t>(EIGHTEEN_DIGIT_LIMIT))
         return false;
     // The 18 digits stand for stored x 10^(d - 17); those past the last
-    // decimal are cut after the half unit is added.
-    const std::uint64_t rounded = static_cast<std::uint64_t>(stored) + (kept < DIGIT_COUNT ? HALF_UNITS[kept] : 0);
-    shown = rounded / INTEGER_POWERS_OF_TEN[DIGIT_COUNT - kept];
+    // decimal are cut after the half unit is added. rounded < 1.5 x 10^18,
+    // below 2^61.
+    static_assert(DIGIT_COUNT - (decimals + LAST_FIRST_DIGIT + 1) == FIRST_RECIPROCAL, "kept is 0 to 12 here");
+    const std::uint64_t rounded = static_cast<std::uint64_t>(stored) + HALF_UNITS[kept];
+    const PowerOfTenReciprocal reciprocal =
+        POWER_OF_TEN_RECIPROCALS.entries[static_cast<std::size_t>(DIGIT_COUNT - kept) - FIRST_RECIPROCAL];
+    shown = wide_product(rounded, reciprocal.multiplier).high >> reciprocal.shift;
     return true;
 }
 
