@@ -105,7 +105,18 @@ bool pass_over_rest(std::uint8_t byte) {
     }
 }
 
+// A line end skip_rest_of_line consumed: CR alone, or CR LF.
+void note_line_end(bool cr_alone) {
+    line_ends = RecentLineEnds{cr_alone, line_ends.last_cr_alone, true, line_ends.cr_lf_seen()};
+}
+
 }  // namespace
+
+void take_cr_lf_at_hand() {
+    input_stream.position += 2;
+    ++lines_ended;
+    note_line_end(false);
+}
 
 void skip_rest_of_line() {
     if (!ready_for_reading(input_stream)) return;
@@ -120,7 +131,7 @@ void skip_rest_of_line() {
     if (ended) {
         const bool cr_alone = peek_byte() != LF;
         if (!cr_alone) consume_byte();
-        line_ends = RecentLineEnds{cr_alone, line_ends.last_cr_alone, true, line_ends.cr_lf_seen()};
+        note_line_end(cr_alone);
     } else {
         line_ends.cr_lf_before_last = line_ends.cr_lf_seen();
         line_ends.last_ended = false;

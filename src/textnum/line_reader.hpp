@@ -29,6 +29,10 @@ void consume_byte();
 
 void read_line_text(LineText& text, std::uint8_t limit);
 void skip_rest_of_line();
+// skip_rest_of_line where the next two bytes at hand, before fill_count,
+// are CR LF (the caller has looked at them): both consumed, the line end
+// counted, nothing passed over.
+void take_cr_lf_at_hand();
 
 // The input's lines as the program reads them, counted from 1: every CR
 // consumed ends one (an LF behind it belongs to it; an LF alone ends

@@ -247,6 +247,84 @@ ExtReal read_number() {
     return number_of_token(length, dropped);
 }
 
+namespace {
+
+// Digits a plain token may have: below 10^18 their integer is exact, as
+// the digit accumulator has it.
+constexpr std::uint32_t PLAIN_DIGITS = 18;
+// Copied to the kept token in one piece where the block has room for it:
+// a plain token is shorter.
+constexpr std::uint32_t PLAIN_COPY = 32;
+static_assert(PLAIN_DIGITS + 1 <= PLAIN_COPY && PLAIN_COPY <= MAX_NUMBER_TOKEN);
+
+// The fault flags were up after a plain token's conversion: the caller's,
+// since the token's own operations (an exact load, one division by an exact
+// power of ten) raise none. As decimal_to_ext does then: the conversion again
+// with the flags cleared first, which cannot fail.
+[[gnu::cold, gnu::noinline]] ExtReal plain_token_again(const std::uint8_t* token, std::size_t length) {
+    const ConversionMode mode(FlagsOnEntry::LeftToTheConversion);
+    return converted_with_its_own_flags(token, length).value;
+}
+
+}  // namespace
+
+ExtReal read_number_line() {
+    // The line as nearly every measurement has it, all of it in the bytes
+    // at hand: a token of decimal digits with at most one point (no sign,
+    // no exponent), at most 18 digits, then CR LF. Its digits become the
+    // integer on the way over them, and the value is what converted_token
+    // makes of it: the exact load, then the one scaling. The value stays in
+    // its register until the caller takes it.
+    TextStream& in = input_stream;
+    if (pending_error() == 0 && in.mode == StreamMode::Reading) {
+        const std::uint32_t start = in.position;
+        const std::uint32_t count = in.fill_count;
+        std::uint64_t integer = 0;
+        std::uint32_t digits = 0;
+        std::uint32_t after_point = 0;  // the index after the point, 0 for none
+        std::uint32_t end = start;
+        for (; end < count; ++end) {
+            const std::uint8_t byte = input_block[end];
+            const auto digit = static_cast<std::uint32_t>(byte - '0');
+            if (digit < 10) {
+                integer = integer * 10 + digit;
+                ++digits;
+            } else if (byte == '.' && after_point == 0) {
+                after_point = end + 1;
+            } else {
+                break;
+            }
+        }
+        if (end != start && digits <= PLAIN_DIGITS && end + 1 < count && input_block[end] == CR &&
+            input_block[end + 1] == LF) {
+            const auto fraction_digits = static_cast<std::int16_t>(after_point == 0 ? 0 : end - after_point);
+            ExtReal value;
+            bool faulted;
+            {
+                const ConversionMode mode(FlagsOnEntry::LeftToTheConversion);
+                value = scale_by_power_of_ten(ext_from_int64(static_cast<std::int64_t>(integer)),
+                                              static_cast<std::int16_t>(-fraction_digits));
+                faulted = (arithmetic_status() & CALCULATOR_FAULTS) != 0;
+            }
+            const std::uint32_t length = end - start;
+            if (start + PLAIN_COPY <= INPUT_BLOCK_SIZE) {
+                std::memcpy(read_token, input_block + start, PLAIN_COPY);
+            } else {
+                std::memcpy(read_token, input_block + start, length);
+            }
+            token_length = length;
+            token_whole_length = length;
+            in.position = end;
+            take_cr_lf_at_hand();
+            if (__builtin_expect(faulted, 0)) value = plain_token_again(read_token, length);
+            return value;
+        }
+    }
+    const ExtReal value = read_number();
+    skip_rest_of_line();
+    return value;
+}
+
 NumberToken last_number_token() { return NumberToken{read_token, token_length, token_whole_length}; }
 
 }  // namespace textnum
