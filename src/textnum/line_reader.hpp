@@ -85,6 +85,12 @@ struct IntegerConversion {
 
 IntegerConversion text_to_integer(const LineText& text);
 
+// A command line as nearly every batch has it, all of it in the bytes at
+// hand: one to five decimal digits, then CR LF. Reads it as read_line_text,
+// skip_rest_of_line and text_to_integer would, and returns true; otherwise
+// consumes nothing and returns false, for those three to read it.
+bool read_plain_code_line(LineText& text, IntegerConversion& converted);
+
 // The digits of an integer as a command line and an exponent share them:
 // an optional sign, then decimal digits up to 2147483647 or "$" and
 // hexadecimal digits of at most 32 bits. Scans bytes[*position..length);

@@ -1,5 +1,5 @@
-// The reader of a plain measurement line against the general readers it
-// stands in for: the same value, the same bytes
+// The readers of a plain measurement line and a plain command line against
+// the general readers they stand in for: the same value, the same bytes
 // consumed, the same line count and line ends, the same token kept, the
 // same events and the same flags, wherever the line lies against the
 // 128-byte blocks and the blocks read ahead.
@@ -92,6 +92,24 @@ std::string measurements_read(const std::string& line, const Setting& setting, b
     return values;
 }
 
+std::string code_lines_read(const std::string& line, const Setting& setting, bool plain) {
+    start(line, setting);
+    std::string codes;
+    for (int i = 0; i < 2; ++i) {
+        textnum::LineText text{};
+        textnum::IntegerConversion converted{};
+        if (!plain || !textnum::read_plain_code_line(text, converted)) {
+            textnum::read_line_text(text, 255);
+            textnum::skip_rest_of_line();
+            converted = textnum::text_to_integer(text);
+        }
+        codes += "'" + std::string(reinterpret_cast<const char*>(text.bytes), text.length) + "' " +
+                 std::to_string(converted.value) + " at " + std::to_string(converted.error_position) + " " +
+                 reader_state() + "\n";
+    }
+    return codes;
+}
+
 // Around the end of the first 128-byte block, with reads of 128 bytes and
 // of a few; around the end of a block read ahead.
 std::vector<Setting> settings() {
@@ -118,6 +136,11 @@ const std::vector<std::string> MEASUREMENT_LINES = {
     // joins the token).
     "2.5", ""};
 
+const std::vector<std::string> CODE_LINES = {
+    "9\r\n",  "16\r\n",  "12\r\n",   "0\r\n",     "00016\r\n", "99999\r\n", "65537\r\n", "123456\r\n", "000016\r\n",
+    " 9\r\n", "9 \r\n",  "+9\r\n",   "-1\r\n",    "9\r",       "9\n",       "9\r\r\n",   "\r\n",       "9.0\r\n",
+    "9\x1A",  "9\r\x1A", "9x\r\n",   "$10\r\n",   "",          "9"};
+
 TEST(PlainLines, AMeasurementLineReadsAsReadNumberAndTheSkipReadIt) {
     for (const Setting& setting : settings()) {
         for (const std::string& line : MEASUREMENT_LINES) {
@@ -125,6 +148,17 @@ TEST(PlainLines, AMeasurementLineReadsAsReadNumberAndTheSkipReadIt) {
                          std::to_string(setting.read_ahead) + ", reads of " + std::to_string(setting.chunk));
             const std::string general = measurements_read(line, setting, false);
             EXPECT_EQ(measurements_read(line, setting, true), general);
+        }
+    }
+}
+
+TEST(PlainLines, ACommandLineReadsAsTheLineReadersReadIt) {
+    for (const Setting& setting : settings()) {
+        for (const std::string& line : CODE_LINES) {
+            SCOPED_TRACE("line '" + line + "' after " + std::to_string(setting.filler) + " bytes, read ahead " +
+                         std::to_string(setting.read_ahead) + ", reads of " + std::to_string(setting.chunk));
+            const std::string general = code_lines_read(line, setting, false);
+            EXPECT_EQ(code_lines_read(line, setting, true), general);
         }
     }
 }
