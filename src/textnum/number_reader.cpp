@@ -257,13 +257,28 @@ constexpr std::uint32_t PLAIN_DIGITS = 18;
 constexpr std::uint32_t PLAIN_COPY = 32;
 static_assert(PLAIN_DIGITS + 1 <= PLAIN_COPY && PLAIN_COPY <= MAX_NUMBER_TOKEN);
 
-// The fault flags were up after a plain token's conversion: the caller's,
-// since the token's own operations (an exact load, one division by an exact
-// power of ten) raise none. As decimal_to_ext does then: the conversion again
-// with the flags cleared first, which cannot fail.
-[[gnu::cold, gnu::noinline]] ExtReal plain_token_again(const std::uint8_t* token, std::size_t length) {
+// A plain token's value, the conversion's control word in force: the exact
+// load and the one scaling converted_token makes of it, and decimal_to_ext's
+// one status read. A fault flag up after them is the caller's (an exact load
+// and one division by an exact power of ten raise none), and then, as
+// decimal_to_ext does, the token is converted again with the flags cleared
+// first, which cannot fail.
+ExtReal plain_token_value(std::uint64_t integer, std::uint32_t fraction_digits, std::size_t length) {
     const ConversionMode mode(FlagsOnEntry::LeftToTheConversion);
-    return converted_with_its_own_flags(token, length).value;
+    const ExtReal value = scale_by_power_of_ten(ext_from_int64(static_cast<std::int64_t>(integer)),
+                                                static_cast<std::int16_t>(-static_cast<std::int32_t>(fraction_digits)));
+    if (__builtin_expect((arithmetic_status() & CALCULATOR_FAULTS) != 0, 0))
+        return converted_with_its_own_flags(read_token, length).value;
+    return value;
+}
+
+// Any other line: the token read and its line passed over by the general
+// readers, from where the line began. Out of line, so that the plain line's
+// value goes back in its register and not through the stack.
+[[gnu::noinline]] ExtReal number_line_by_the_readers() {
+    const ExtReal value = read_number();
+    skip_rest_of_line();
+    return value;
 }
 
 }  // namespace
@@ -272,9 +287,9 @@ ExtReal read_number_line() {
     // The line as nearly every measurement has it, all of it in the bytes
     // at hand: a token of decimal digits with at most one point (no sign,
     // no exponent), at most 18 digits, then CR LF. Its digits become the
-    // integer on the way over them, and the value is what converted_token
-    // makes of it: the exact load, then the one scaling. The value stays in
-    // its register until the caller takes it.
+    // integer on the way over them; the line is consumed first and the
+    // value made last, so that it stays in its register until the caller
+    // takes it.
     TextStream& in = input_stream;
     if (pending_error() == 0 && in.mode == StreamMode::Reading) {
         const std::uint32_t start = in.position;
@@ -297,15 +312,6 @@ ExtReal read_number_line() {
         }
         if (end != start && digits <= PLAIN_DIGITS && end + 1 < count && input_block[end] == CR &&
             input_block[end + 1] == LF) {
-            const auto fraction_digits = static_cast<std::int16_t>(after_point == 0 ? 0 : end - after_point);
-            ExtReal value;
-            bool faulted;
-            {
-                const ConversionMode mode(FlagsOnEntry::LeftToTheConversion);
-                value = scale_by_power_of_ten(ext_from_int64(static_cast<std::int64_t>(integer)),
-                                              static_cast<std::int16_t>(-fraction_digits));
-                faulted = (arithmetic_status() & CALCULATOR_FAULTS) != 0;
-            }
             const std::uint32_t length = end - start;
             if (start + PLAIN_COPY <= INPUT_BLOCK_SIZE) {
                 std::memcpy(read_token, input_block + start, PLAIN_COPY);
@@ -316,13 +322,10 @@ ExtReal read_number_line() {
             token_whole_length = length;
             in.position = end;
             take_cr_lf_at_hand();
-            if (__builtin_expect(faulted, 0)) value = plain_token_again(read_token, length);
-            return value;
+            return plain_token_value(integer, after_point == 0 ? 0 : end - after_point, length);
         }
     }
-    const ExtReal value = read_number();
-    skip_rest_of_line();
-    return value;
+    return number_line_by_the_readers();
 }
 
 NumberToken last_number_token() { return NumberToken{read_token, token_length, token_whole_length}; }
