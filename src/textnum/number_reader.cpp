@@ -252,10 +252,11 @@ namespace {
 // Digits a plain token may have: below 10^18 their integer is exact, as
 // the digit accumulator has it.
 constexpr std::uint32_t PLAIN_DIGITS = 18;
-// Copied to the kept token in one piece where the block has room for it:
-// a plain token is shorter.
-constexpr std::uint32_t PLAIN_COPY = 32;
-static_assert(PLAIN_DIGITS + 1 <= PLAIN_COPY && PLAIN_COPY <= MAX_NUMBER_TOKEN);
+// Copied to the kept token in one piece where the token is no longer and
+// the block has room for it: one 16-byte load and store; a longer token
+// is copied as long as it is.
+constexpr std::uint32_t PLAIN_COPY = 16;
+static_assert(PLAIN_COPY <= MAX_NUMBER_TOKEN);
 
 // A plain token's value, the conversion's control word in force: the exact
 // load and the one scaling converted_token makes of it, and decimal_to_ext's
@@ -313,7 +314,7 @@ ExtReal read_number_line() {
         if (end != start && digits <= PLAIN_DIGITS && end + 1 < count && input_block[end] == CR &&
             input_block[end + 1] == LF) {
             const std::uint32_t length = end - start;
-            if (start + PLAIN_COPY <= INPUT_BLOCK_SIZE) {
+            if (length <= PLAIN_COPY && start + PLAIN_COPY <= INPUT_BLOCK_SIZE) {
                 std::memcpy(read_token, input_block + start, PLAIN_COPY);
             } else {
                 std::memcpy(read_token, input_block + start, length);
