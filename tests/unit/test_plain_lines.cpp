@@ -52,17 +52,16 @@ std::string reader_state() {
     const textnum::TextStream& in = textnum::input_stream;
     const textnum::RecentLineEnds ends = textnum::recent_line_ends();
     const textnum::NumberToken token = textnum::last_number_token();
-    std::string state = "pending " + std::to_string(textnum::pending_error()) + " position " +
-                        std::to_string(in.position) + " fill " + std::to_string(in.fill_count) + " delivered " +
-                        std::to_string(in.delivered) + " reads " + std::to_string(fake_host::read_calls()) +
-                        " line " + std::to_string(textnum::input_line()) + " text line " +
-                        std::to_string(textnum::line_of_last_text()) + " ends " +
-                        std::to_string(ends.last_cr_alone) + std::to_string(ends.before_cr_alone) +
-                        std::to_string(ends.last_ended) + std::to_string(ends.cr_lf_before_last) + " token '" +
-                        std::string(reinterpret_cast<const char*>(token.bytes), token.length) + "' of " +
-                        std::to_string(token.whole_length) + " faults " +
-                        std::to_string(arithmetic::arithmetic_status() & arithmetic::CALCULATOR_FAULTS) + " events " +
-                        events;
+    std::string state =
+        "pending " + std::to_string(textnum::pending_error()) + " position " + std::to_string(in.position) + " fill " +
+        std::to_string(in.fill_count) + " delivered " + std::to_string(in.delivered) + " reads " +
+        std::to_string(fake_host::read_calls()) + " line " + std::to_string(textnum::input_line()) + " text line " +
+        std::to_string(textnum::line_of_last_text()) + " ends " + std::to_string(ends.last_cr_alone) +
+        std::to_string(ends.before_cr_alone) + std::to_string(ends.last_ended) +
+        std::to_string(ends.cr_lf_before_last) + " token '" +
+        std::string(reinterpret_cast<const char*>(token.bytes), token.length) + "' of " +
+        std::to_string(token.whole_length) + " faults " +
+        std::to_string(arithmetic::arithmetic_status() & arithmetic::CALCULATOR_FAULTS) + " events " + events;
     return state;
 }
 
@@ -129,17 +128,17 @@ const std::vector<std::string> MEASUREMENT_LINES = {
     "1234567890123456789\r\n",        // 19: the accumulator rounds
     "12345678.9012345678\r\n",        // 18 digits with the point
     "0000000000000000000000001\r\n",  // 25, most of them leading zeros
-    "1.2.3\r\n", "2.5.\r\n", "..\r\n", "2.5cm\r\n", "1,5\r\n", "+5\r\n", "-0\r\n", "1e3\r\n", "2.5 cm\r\n",
-    "2 5\r\n", "2.5\r", "2.5\r\r\n", "2.5\n3\r\n", "\r\n2.5\r\n", " 2.5\r\n", "2.5\x1A\r\n", "2.5\r\x1A",
+    "1.2.3\r\n", "2.5.\r\n", "..\r\n", "2.5cm\r\n", "1,5\r\n", "+5\r\n", "-0\r\n", "1e3\r\n", "2.5 cm\r\n", "2 5\r\n",
+    "2.5\r", "2.5\r\r\n", "2.5\n3\r\n", "\r\n2.5\r\n", " 2.5\r\n", "2.5\x1A\r\n", "2.5\r\x1A",
     std::string(70, '1') + "\r\n", "5\xE3\r\n",
     // No line end at all: the data ends with the line (the 7 after it
     // joins the token).
     "2.5", ""};
 
 const std::vector<std::string> CODE_LINES = {
-    "9\r\n",  "16\r\n",  "12\r\n",   "0\r\n",     "00016\r\n", "99999\r\n", "65537\r\n", "123456\r\n", "000016\r\n",
-    " 9\r\n", "9 \r\n",  "+9\r\n",   "-1\r\n",    "9\r",       "9\n",       "9\r\r\n",   "\r\n",       "9.0\r\n",
-    "9\x1A",  "9\r\x1A", "9x\r\n",   "$10\r\n",   "",          "9"};
+    "9\r\n",      "16\r\n",  "12\r\n", "0\r\n",   "00016\r\n", "99999\r\n", "65537\r\n", "123456\r\n",
+    "000016\r\n", " 9\r\n",  "9 \r\n", "+9\r\n",  "-1\r\n",    "9\r",       "9\n",       "9\r\r\n",
+    "\r\n",       "9.0\r\n", "9\x1A",  "9\r\x1A", "9x\r\n",    "$10\r\n",   "",          "9"};
 
 TEST(PlainLines, AMeasurementLineReadsAsReadNumberAndTheSkipReadIt) {
     for (const Setting& setting : settings()) {
