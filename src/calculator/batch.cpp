@@ -70,10 +70,14 @@ void show_banner() {
 // batch like code 12, and so does the end of the input (an empty text).
 textnum::CommandCode read_command_code() {
     textnum::LineText line;
-    textnum::read_line_text(line, COMMAND_LINE_LIMIT);
-    textnum::skip_rest_of_line();
-    check_pending_error(ErrorSite::CommandLineRead);
-    const textnum::IntegerConversion converted = textnum::text_to_integer(line);
+    textnum::IntegerConversion converted;
+    // A plain line leaves no error pending: the check would find none.
+    if (!textnum::read_plain_code_line(line, converted)) {
+        textnum::read_line_text(line, COMMAND_LINE_LIMIT);
+        textnum::skip_rest_of_line();
+        check_pending_error(ErrorSite::CommandLineRead);
+        converted = textnum::text_to_integer(line);
+    }
     textnum::run_events().command_line_read(line, converted);
     return converted.error_position == 0 ? converted.value : END_OF_BATCH;
 }

@@ -24,11 +24,7 @@ void end_report_line(ErrorSite site) {
 
 }  // namespace
 
-Real read_measurement() {
-    const Real value = textnum::read_number();
-    textnum::skip_rest_of_line();
-    return value;
-}
+Real read_measurement() { return textnum::read_number_line(); }
 
 void write_title_line(std::string_view text) {
     if (textnum::write_short_line(report_stream, text)) {

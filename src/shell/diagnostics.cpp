@@ -501,12 +501,17 @@ void diagnose_command_line(const LineText& text, IntegerConversion converted) {
         return;
     }
 
-    // The value as written, before the reduction to 16 bits.
-    std::size_t position = 0;
-    while (position < text.length && text.bytes[position] == BLANK) ++position;
-    std::int32_t written = 0;
-    (void)scan_integer(text.bytes, text.length, &position, &written);
-    const bool wrapped = written != converted.value;
+    // The value as written, before the reduction to 16 bits. A text of
+    // four bytes or fewer holds no integer beyond 9999, which the
+    // reduction leaves as it is.
+    bool wrapped = false;
+    if (text.length > 4) {
+        std::size_t position = 0;
+        while (position < text.length && text.bytes[position] == BLANK) ++position;
+        std::int32_t written = 0;
+        (void)scan_integer(text.bytes, text.length, &position, &written);
+        wrapped = written != converted.value;
+    }
     constexpr CommandCode FIRST_CODE = calculator::FIRST_COMMAND;
     constexpr CommandCode LAST_CODE = calculator::LAST_COMMAND;
     if (converted.value == calculator::END_OF_BATCH) {

@@ -1,5 +1,7 @@
 #include "textnum/line_reader.hpp"
 
+#include <cstring>
+
 #include "textnum/run_events.hpp"
 #include "textnum/streams.hpp"
 
@@ -15,6 +17,11 @@ PassedOver passed{};
 constexpr std::uint8_t CR = 0x0D;
 constexpr std::uint8_t LF = 0x0A;
 constexpr std::uint8_t BLANK = 0x20;
+// A plain command line's digits at most, and the bytes copied in one piece
+// to its text where the block has room for them.
+constexpr std::uint32_t PLAIN_CODE_DIGITS = 5;
+constexpr std::uint32_t PLAIN_CODE_COPY = 8;
+static_assert(PLAIN_CODE_DIGITS <= PLAIN_CODE_COPY && PLAIN_CODE_COPY <= MAX_LINE_TEXT);
 
 int hex_value(std::uint8_t byte) {
     if (byte >= '0' && byte <= '9') return byte - '0';
@@ -105,7 +112,18 @@ bool pass_over_rest(std::uint8_t byte) {
     }
 }
 
+// A line end skip_rest_of_line consumed: CR alone, or CR LF.
+void note_line_end(bool cr_alone) {
+    line_ends = RecentLineEnds{cr_alone, line_ends.last_cr_alone, true, line_ends.cr_lf_seen()};
+}
+
 }  // namespace
+
+void take_cr_lf_at_hand() {
+    input_stream.position += 2;
+    ++lines_ended;
+    note_line_end(false);
+}
 
 void skip_rest_of_line() {
     if (!ready_for_reading(input_stream)) return;
@@ -120,7 +138,7 @@ void skip_rest_of_line() {
     if (ended) {
         const bool cr_alone = peek_byte() != LF;
         if (!cr_alone) consume_byte();
-        line_ends = RecentLineEnds{cr_alone, line_ends.last_cr_alone, true, line_ends.cr_lf_seen()};
+        note_line_end(cr_alone);
     } else {
         line_ends.cr_lf_before_last = line_ends.cr_lf_seen();
         line_ends.last_ended = false;
@@ -162,6 +180,34 @@ bool scan_integer(const std::uint8_t* bytes, std::size_t length, std::size_t* po
     if (minus) accumulator = 0u - accumulator;
     *position = i;
     *value = static_cast<std::int32_t>(accumulator);
+    return true;
+}
+
+bool read_plain_code_line(LineText& text, IntegerConversion& converted) {
+    TextStream& in = input_stream;
+    if (pending_error() != 0 || in.mode != StreamMode::Reading) return false;
+    const std::uint32_t start = in.position;
+    const std::uint32_t count = in.fill_count;
+    std::uint32_t value = 0;
+    std::uint32_t end = start;
+    for (; end < count && end - start < PLAIN_CODE_DIGITS; ++end) {
+        const auto digit = static_cast<std::uint32_t>(input_block[end] - '0');
+        if (digit >= 10) break;
+        value = value * 10 + digit;
+    }
+    if (end == start || end + 1 >= count || input_block[end] != CR || input_block[end + 1] != LF) return false;
+    const std::uint32_t length = end - start;
+    if (start + PLAIN_CODE_COPY <= INPUT_BLOCK_SIZE) {
+        std::memcpy(text.bytes, input_block + start, PLAIN_CODE_COPY);
+    } else {
+        std::memcpy(text.bytes, input_block + start, length);
+    }
+    text.length = static_cast<std::uint8_t>(length);
+    last_text_line = input_line();
+    in.position = end;
+    take_cr_lf_at_hand();
+    // As text_to_integer has it: the low 16 bits.
+    converted = IntegerConversion{static_cast<CommandCode>(static_cast<std::uint16_t>(value)), 0};
     return true;
 }
 

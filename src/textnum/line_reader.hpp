@@ -29,6 +29,10 @@ void consume_byte();
 
 void read_line_text(LineText& text, std::uint8_t limit);
 void skip_rest_of_line();
+// skip_rest_of_line where the next two bytes at hand, before fill_count,
+// are CR LF (the caller has looked at them): both consumed, the line end
+// counted, nothing passed over.
+void take_cr_lf_at_hand();
 
 // The input's lines as the program reads them, counted from 1: every CR
 // consumed ends one (an LF behind it belongs to it; an LF alone ends
@@ -80,6 +84,12 @@ struct IntegerConversion {
 };
 
 IntegerConversion text_to_integer(const LineText& text);
+
+// A command line as nearly every batch has it, all of it in the bytes at
+// hand: one to five decimal digits, then CR LF. Reads it as read_line_text,
+// skip_rest_of_line and text_to_integer would, and returns true; otherwise
+// consumes nothing and returns false, for those three to read it.
+bool read_plain_code_line(LineText& text, IntegerConversion& converted);
 
 // The digits of an integer as a command line and an exponent share them:
 // an optional sign, then decimal digits up to 2147483647 or "$" and

@@ -247,6 +247,88 @@ ExtReal read_number() {
     return number_of_token(length, dropped);
 }
 
+namespace {
+
+// Digits a plain token may have: below 10^18 their integer is exact, as
+// the digit accumulator has it.
+constexpr std::uint32_t PLAIN_DIGITS = 18;
+// Copied to the kept token in one piece where the token is no longer and
+// the block has room for it: one 16-byte load and store; a longer token
+// is copied as long as it is.
+constexpr std::uint32_t PLAIN_COPY = 16;
+static_assert(PLAIN_COPY <= MAX_NUMBER_TOKEN);
+
+// A plain token's value, the conversion's control word in force: the exact
+// load and the one scaling converted_token makes of it, and decimal_to_ext's
+// one status read. A fault flag up after them is the caller's (an exact load
+// and one division by an exact power of ten raise none), and then, as
+// decimal_to_ext does, the token is converted again with the flags cleared
+// first, which cannot fail.
+ExtReal plain_token_value(std::uint64_t integer, std::uint32_t fraction_digits, std::size_t length) {
+    const ConversionMode mode(FlagsOnEntry::LeftToTheConversion);
+    const ExtReal value = scale_by_power_of_ten(ext_from_int64(static_cast<std::int64_t>(integer)),
+                                                static_cast<std::int16_t>(-static_cast<std::int32_t>(fraction_digits)));
+    if (__builtin_expect((arithmetic_status() & CALCULATOR_FAULTS) != 0, 0))
+        return converted_with_its_own_flags(read_token, length).value;
+    return value;
+}
+
+// Any other line: the token read and its line passed over by the general
+// readers, from where the line began. Out of line, so that the plain line's
+// value goes back in its register and not through the stack.
+[[gnu::noinline]] ExtReal number_line_by_the_readers() {
+    const ExtReal value = read_number();
+    skip_rest_of_line();
+    return value;
+}
+
+}  // namespace
+
+ExtReal read_number_line() {
+    // The line as nearly every measurement has it, all of it in the bytes
+    // at hand: a token of decimal digits with at most one point (no sign,
+    // no exponent), at most 18 digits, then CR LF. Its digits become the
+    // integer on the way over them; the line is consumed first and the
+    // value made last, so that it stays in its register until the caller
+    // takes it.
+    TextStream& in = input_stream;
+    if (pending_error() == 0 && in.mode == StreamMode::Reading) {
+        const std::uint32_t start = in.position;
+        const std::uint32_t count = in.fill_count;
+        std::uint64_t integer = 0;
+        std::uint32_t digits = 0;
+        std::uint32_t after_point = 0;  // the index after the point, 0 for none
+        std::uint32_t end = start;
+        for (; end < count; ++end) {
+            const std::uint8_t byte = input_block[end];
+            const auto digit = static_cast<std::uint32_t>(byte - '0');
+            if (digit < 10) {
+                integer = integer * 10 + digit;
+                ++digits;
+            } else if (byte == '.' && after_point == 0) {
+                after_point = end + 1;
+            } else {
+                break;
+            }
+        }
+        if (end != start && digits <= PLAIN_DIGITS && end + 1 < count && input_block[end] == CR &&
+            input_block[end + 1] == LF) {
+            const std::uint32_t length = end - start;
+            if (length <= PLAIN_COPY && start + PLAIN_COPY <= INPUT_BLOCK_SIZE) {
+                std::memcpy(read_token, input_block + start, PLAIN_COPY);
+            } else {
+                std::memcpy(read_token, input_block + start, length);
+            }
+            token_length = length;
+            token_whole_length = length;
+            in.position = end;
+            take_cr_lf_at_hand();
+            return plain_token_value(integer, after_point == 0 ? 0 : end - after_point, length);
+        }
+    }
+    return number_line_by_the_readers();
+}
+
 NumberToken last_number_token() { return NumberToken{read_token, token_length, token_whole_length}; }
 
 }  // namespace textnum

@@ -27,4 +27,7 @@ DecimalConversion decimal_to_ext(const std::uint8_t* token, std::size_t length);
 // an error is pending it yields +0 and consumes nothing.
 ExtReal read_number();
 
+// read_number, then skip_rest_of_line: a measurement's line.
+ExtReal read_number_line();
+
 }  // namespace textnum

@@ -1,0 +1,187 @@
+// The readers of a plain measurement line and a plain command line against
+// the general readers they stand in for: the same value, the same bytes
+// consumed, the same line count and line ends, the same token kept, the
+// same events and the same flags, wherever the line lies against the
+// 128-byte blocks and the blocks read ahead.
+#include <gtest/gtest.h>
+
+#include "ext_bits_text.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "arithmetic/control.hpp"
+#include "arithmetic/ext_real.hpp"
+#include "fake_host.hpp"
+#include "textnum/line_reader.hpp"
+#include "textnum/number_reader.hpp"
+#include "textnum/run_events.hpp"
+#include "textnum/streams.hpp"
+
+namespace {
+
+using arithmetic::ExtReal;
+
+// Every event the readers raise, in the order raised.
+std::string events;
+
+void count_events() {
+    events.clear();
+    textnum::RunEvents hooks;
+    hooks.measurement_missing = [] { events += "missing "; };
+    hooks.number_malformed = [](const textnum::NumberToken&, textnum::NumberFault fault) {
+        events += "malformed" + std::to_string(static_cast<int>(fault)) + " ";
+    };
+    hooks.number_cut = [](const textnum::NumberToken&) { events += "cut "; };
+    hooks.line_feed_alone = [] { events += "lf "; };
+    hooks.rest_passed_over = [](const textnum::PassedOver& rest) {
+        events += "rest" + std::to_string(rest.count) + " ";
+    };
+    textnum::install_run_events(hooks);
+}
+
+struct Setting {
+    std::size_t filler;  // bytes of a first line passed over before the line
+    bool read_ahead;
+    std::size_t chunk;  // the most one read delivers
+};
+
+// What the readers leave behind them.
+std::string reader_state() {
+    const textnum::TextStream& in = textnum::input_stream;
+    const textnum::RecentLineEnds ends = textnum::recent_line_ends();
+    const textnum::NumberToken token = textnum::last_number_token();
+    std::string state =
+        "pending " + std::to_string(textnum::pending_error()) + " position " + std::to_string(in.position) + " fill " +
+        std::to_string(in.fill_count) + " delivered " + std::to_string(in.delivered) + " reads " +
+        std::to_string(fake_host::read_calls()) + " line " + std::to_string(textnum::input_line()) + " text line " +
+        std::to_string(textnum::line_of_last_text()) + " ends " + std::to_string(ends.last_cr_alone) +
+        std::to_string(ends.before_cr_alone) + std::to_string(ends.last_ended) +
+        std::to_string(ends.cr_lf_before_last) + " token '" +
+        std::string(reinterpret_cast<const char*>(token.bytes), token.length) + "' of " +
+        std::to_string(token.whole_length) + " faults " +
+        std::to_string(arithmetic::arithmetic_status() & arithmetic::CALCULATOR_FAULTS) + " events " + events;
+    return state;
+}
+
+void start(const std::string& line, const Setting& setting) {
+    fake_host::reset();
+    fake_host::set_read_ahead(setting.read_ahead);
+    fake_host::set_input(std::string(setting.filler, 'x') + "\r\n" + line + "7\r\n", setting.chunk);
+    textnum::open_standard_streams();
+    count_events();
+    textnum::skip_rest_of_line();  // the filler's line
+}
+
+// The line and the measurement after it, each read one way or the other.
+std::string measurements_read(const std::string& line, const Setting& setting, bool plain) {
+    start(line, setting);
+    std::string values;
+    for (int i = 0; i < 2; ++i) {
+        ExtReal value;
+        if (plain) {
+            value = textnum::read_number_line();
+        } else {
+            value = textnum::read_number();
+            textnum::skip_rest_of_line();
+        }
+        values += bits_text(value) + " " + reader_state() + "\n";
+    }
+    return values;
+}
+
+std::string code_lines_read(const std::string& line, const Setting& setting, bool plain) {
+    start(line, setting);
+    std::string codes;
+    for (int i = 0; i < 2; ++i) {
+        textnum::LineText text{};
+        textnum::IntegerConversion converted{};
+        if (!plain || !textnum::read_plain_code_line(text, converted)) {
+            textnum::read_line_text(text, 255);
+            textnum::skip_rest_of_line();
+            converted = textnum::text_to_integer(text);
+        }
+        codes += "'" + std::string(reinterpret_cast<const char*>(text.bytes), text.length) + "' " +
+                 std::to_string(converted.value) + " at " + std::to_string(converted.error_position) + " " +
+                 reader_state() + "\n";
+    }
+    return codes;
+}
+
+// Around the end of the first 128-byte block, with reads of 128 bytes and
+// of a few; around the end of a block read ahead.
+std::vector<Setting> settings() {
+    std::vector<Setting> all;
+    for (std::size_t filler = 100; filler <= 130; ++filler) {
+        all.push_back({filler, false, 128});
+        all.push_back({filler, true, 3});
+    }
+    for (std::size_t filler = 8150; filler <= 8200; ++filler) all.push_back({filler, true, 1 << 20});
+    all.push_back({0, false, 128});
+    return all;
+}
+
+const std::vector<std::string> MEASUREMENT_LINES = {
+    "2.5\r\n", "629\r\n", "133.9769\r\n", "1\r\n", "0\r\n", ".\r\n", "5.\r\n", ".5\r\n", "0.0001\r\n",
+    "123456789012345678\r\n",         // 18 digits: the integer stays exact
+    "1234567890123456789\r\n",        // 19: the accumulator rounds
+    "12345678.9012345678\r\n",        // 18 digits with the point
+    "0000000000000000000000001\r\n",  // 25, most of them leading zeros
+    "1.2.3\r\n", "2.5.\r\n", "..\r\n", "2.5cm\r\n", "1,5\r\n", "+5\r\n", "-0\r\n", "1e3\r\n", "2.5 cm\r\n", "2 5\r\n",
+    "2.5\r", "2.5\r\r\n", "2.5\n3\r\n", "\r\n2.5\r\n", " 2.5\r\n", "2.5\x1A\r\n", "2.5\r\x1A",
+    std::string(70, '1') + "\r\n", "5\xE3\r\n",
+    // No line end at all: the data ends with the line (the 7 after it
+    // joins the token).
+    "2.5", ""};
+
+const std::vector<std::string> CODE_LINES = {
+    "9\r\n",      "16\r\n",  "12\r\n", "0\r\n",   "00016\r\n", "99999\r\n", "65537\r\n", "123456\r\n",
+    "000016\r\n", " 9\r\n",  "9 \r\n", "+9\r\n",  "-1\r\n",    "9\r",       "9\n",       "9\r\r\n",
+    "\r\n",       "9.0\r\n", "9\x1A",  "9\r\x1A", "9x\r\n",    "$10\r\n",   "",          "9"};
+
+TEST(PlainLines, AMeasurementLineReadsAsReadNumberAndTheSkipReadIt) {
+    for (const Setting& setting : settings()) {
+        for (const std::string& line : MEASUREMENT_LINES) {
+            SCOPED_TRACE("line '" + line + "' after " + std::to_string(setting.filler) + " bytes, read ahead " +
+                         std::to_string(setting.read_ahead) + ", reads of " + std::to_string(setting.chunk));
+            const std::string general = measurements_read(line, setting, false);
+            EXPECT_EQ(measurements_read(line, setting, true), general);
+        }
+    }
+}
+
+TEST(PlainLines, ACommandLineReadsAsTheLineReadersReadIt) {
+    for (const Setting& setting : settings()) {
+        for (const std::string& line : CODE_LINES) {
+            SCOPED_TRACE("line '" + line + "' after " + std::to_string(setting.filler) + " bytes, read ahead " +
+                         std::to_string(setting.read_ahead) + ", reads of " + std::to_string(setting.chunk));
+            const std::string general = code_lines_read(line, setting, false);
+            EXPECT_EQ(code_lines_read(line, setting, true), general);
+        }
+    }
+}
+
+// A fault flag already up when a plain measurement is read: cleared, as
+// the general conversion clears it, and the value is the same.
+TEST(PlainLines, AFaultFlagUpBeforeAMeasurementIsClearedAsTheConversionClearsIt) {
+    const ExtReal one = ExtReal::from_bits(0x3FFF, 0x8000000000000000);
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "plain" : "general");
+        start("133.9769\r\n", Setting{0, false, 128});
+        (void)arithmetic::ext_div(one, ExtReal());  // zero divide
+        ASSERT_NE(arithmetic::arithmetic_status() & arithmetic::CALCULATOR_FAULTS, 0);
+        ExtReal value;
+        if (plain) {
+            value = textnum::read_number_line();
+        } else {
+            value = textnum::read_number();
+            textnum::skip_rest_of_line();
+        }
+        EXPECT_EQ(bits_text(value), bits_text(0x4006, 0x85FA161E4F765FD9));
+        EXPECT_EQ(arithmetic::arithmetic_status() & arithmetic::CALCULATOR_FAULTS, 0);
+        EXPECT_EQ(textnum::input_stream.position, 12u);
+    }
+}
+
+}  // namespace
