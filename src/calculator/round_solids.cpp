@@ -22,56 +22,66 @@ constexpr auto cone_lateral_area_by_height = [](auto r, auto h) { return (PI_EXT
 constexpr auto cone_volume_of_base = [](auto h, auto base) { return (h * base) / THREE_EXT; };
 constexpr auto pi_r_cubed = [](auto r) { return ((r * r) * r) * PI_EXT; };
 
+// The layouts take every value as its bits, taken once where the value is
+// computed: an ExtReal handed to a function goes through memory as an
+// 80-bit store and reload, and looked at again for each line it is written
+// on; two integers go in registers. A pi line divides the value itself, so
+// its bits are read back into an ExtReal for it.
+using arithmetic::ExtBits;
+
+Real of_bits(ExtBits bits) { return ExtReal::from_bits(bits.sign_exponent, bits.significand); }
+
 // The layout shared by the cylinder's and the cones' surface areas.
-void write_round_surface_report(std::string_view title, Real r, Real height, Real base, Real lateral, Real surface) {
+void write_round_surface_report(std::string_view title, ExtBits r, ExtBits height, ExtBits base, ExtBits lateral,
+                                ExtBits surface) {
     write_title_line(title);
-    write_value_line(RADIUS, r);
-    write_value_line(HEIGHT, height);
-    write_value_line(BASE_AREA, base);
-    write_value_line(LATERAL_AREA, lateral);
+    write_value_line_of_bits(RADIUS, r);
+    write_value_line_of_bits(HEIGHT, height);
+    write_value_line_of_bits(BASE_AREA, base);
+    write_value_line_of_bits(LATERAL_AREA, lateral);
     write_rule_line();
-    write_value_line(SURFACE_AREA, surface);
+    write_value_line_of_bits(SURFACE_AREA, surface);
     write_rule_line();
     write_text_line(IN_TERMS_OF_PI);
-    write_pi_line(BASE_AREA, base);
-    write_pi_line(LATERAL_AREA, lateral);
+    write_pi_line(BASE_AREA, of_bits(base));
+    write_pi_line(LATERAL_AREA, of_bits(lateral));
     write_rule_line();
-    write_pi_line(SURFACE_AREA, surface);
+    write_pi_line(SURFACE_AREA, of_bits(surface));
     write_rule_line();
 }
 
 // The layout shared by the cylinder's and the cone's volumes. In the pi
 // part the height is repeated as it is, not divided by pi.
-void write_round_volume_report(std::string_view title, Real r, Real h, Real base, Real volume) {
+void write_round_volume_report(std::string_view title, ExtBits r, ExtBits h, ExtBits base, ExtBits volume) {
     write_title_line(title);
-    write_value_line(RADIUS, r);
-    write_value_line(HEIGHT, h);
-    write_value_line(BASE_AREA, base);
-    write_value_line(HEIGHT, h);
+    write_value_line_of_bits(RADIUS, r);
+    write_value_line_of_bits(HEIGHT, h);
+    write_value_line_of_bits(BASE_AREA, base);
+    write_value_line_of_bits(HEIGHT, h);
     write_rule_line();
-    write_value_line(VOLUME, volume);
+    write_value_line_of_bits(VOLUME, volume);
     write_rule_line();
     write_text_line(IN_TERMS_OF_PI);
-    write_pi_line(BASE_AREA, base);
-    write_value_line(HEIGHT, h);
+    write_pi_line(BASE_AREA, of_bits(base));
+    write_value_line_of_bits(HEIGHT, h);
     write_rule_line();
-    write_pi_line(VOLUME, volume);
+    write_pi_line(VOLUME, of_bits(volume));
     write_rule_line();
 }
 
 // The layout shared by the sphere's two reports.
-void write_sphere_report(std::string_view title, Real r, std::string_view first_label, Real first,
-                         std::string_view result_label, Real result) {
+void write_sphere_report(std::string_view title, ExtBits r, std::string_view first_label, ExtBits first,
+                         std::string_view result_label, ExtBits result) {
     write_title_line(title);
-    write_value_line(RADIUS, r);
-    write_value_line(first_label, first);
+    write_value_line_of_bits(RADIUS, r);
+    write_value_line_of_bits(first_label, first);
     write_rule_line();
-    write_value_line(result_label, result);
+    write_value_line_of_bits(result_label, result);
     write_rule_line();
     write_text_line(IN_TERMS_OF_PI);
-    write_pi_line(first_label, first);
+    write_pi_line(first_label, of_bits(first));
     write_rule_line();
-    write_pi_line(result_label, result);
+    write_pi_line(result_label, of_bits(result));
     write_rule_line();
 }
 
@@ -89,7 +99,8 @@ void cylinder_surface_area() {
     fault_site(ErrorSite::CylinderAreaSurface);
     const Real surface = staged(two_bases_and_lateral, base, lateral);
 
-    write_round_surface_report("Cylinder (SA):", r, h, base, lateral, surface);
+    write_round_surface_report("Cylinder (SA):", r.value.bits(), h.value.bits(), base.value.bits(),
+                               lateral.value.bits(), surface.value.bits());
 }
 
 // Code 4. The slant height is echoed under the label of the height.
@@ -104,7 +115,8 @@ void cone_surface_area_by_slant() {
     fault_site(ErrorSite::ConeSlantSurface);
     const Real surface = base + lateral;
 
-    write_round_surface_report("Cone (SA by slant height)", r, s, base, lateral, surface);
+    write_round_surface_report("Cone (SA by slant height)", r.value.bits(), s.value.bits(), base.value.bits(),
+                               lateral.value.bits(), surface.value.bits());
 }
 
 // Code 5. The slant height is computed and not written.
@@ -119,7 +131,8 @@ void cone_surface_area_by_height() {
     fault_site(ErrorSite::ConeHeightSurface);
     const Real surface = base + lateral;
 
-    write_round_surface_report("Cone (SA by cone height)", r, h, base, lateral, surface);
+    write_round_surface_report("Cone (SA by cone height)", r.value.bits(), h.value.bits(), base.value.bits(),
+                               lateral.value.bits(), surface.value.bits());
 }
 
 // Code 6. The great circle's area is written as the base area.
@@ -131,7 +144,8 @@ void sphere_surface_area() {
     fault_site(ErrorSite::SphereAreaSurface);
     const Real surface = great_circle * FOUR_EXT;
 
-    write_sphere_report("Sphere (SA):", r, BASE_AREA, great_circle, SURFACE_AREA, surface);
+    write_sphere_report("Sphere (SA):", r.value.bits(), BASE_AREA, great_circle.value.bits(), SURFACE_AREA,
+                        surface.value.bits());
 }
 
 // Code 9.
@@ -144,7 +158,8 @@ void cylinder_volume() {
     fault_site(ErrorSite::CylinderVolumeVolume);
     const Real volume = h * base;
 
-    write_round_volume_report("Cylinder (Vol):", r, h, base, volume);
+    write_round_volume_report("Cylinder (Vol):", r.value.bits(), h.value.bits(), base.value.bits(),
+                              volume.value.bits());
 }
 
 // Code 10.
@@ -157,7 +172,7 @@ void cone_volume() {
     fault_site(ErrorSite::ConeVolumeVolume);
     const Real volume = staged(cone_volume_of_base, h, base);
 
-    write_round_volume_report("Cone (Vol):", r, h, base, volume);
+    write_round_volume_report("Cone (Vol):", r.value.bits(), h.value.bits(), base.value.bits(), volume.value.bits());
 }
 
 // Code 11.
@@ -169,7 +184,7 @@ void sphere_volume() {
     fault_site(ErrorSite::SphereVolumeVolume);
     const Real volume = FOUR_THIRDS_EXT * cube;
 
-    write_sphere_report("Sphere (Vol):", r, PI_R_CUBED, cube, VOLUME, volume);
+    write_sphere_report("Sphere (Vol):", r.value.bits(), PI_R_CUBED, cube.value.bits(), VOLUME, volume.value.bits());
 }
 
 }  // namespace calculator
