@@ -2,6 +2,7 @@
 // results each report shows its pi-bearing quantities as multiples of pi.
 // Each reads all its measurements, computes all its formulas, then writes
 // its lines, so a command whose arithmetic faults writes none of them.
+#include <array>
 #include <string_view>
 
 #include "calculator/commands.hpp"
@@ -10,10 +11,12 @@
 
 namespace calculator {
 
+using arithmetic::bits_of_each;
+using arithmetic::staged_statements;
+
 namespace {
 
-// The formulas of more than one operation: each is one stage, evaluated with
-// one fault test at its end (arithmetic/checked.hpp, staged).
+// The formulas of more than one operation.
 constexpr auto circle_area = [](auto r) { return (r * r) * PI_EXT; };
 constexpr auto cylinder_lateral_area = [](auto r, auto h) { return ((r * TWO_EXT) * PI_EXT) * h; };
 constexpr auto two_bases_and_lateral = [](auto base, auto lateral) { return (base * TWO_EXT) + lateral; };
@@ -85,106 +88,118 @@ void write_sphere_report(std::string_view title, ExtBits r, std::string_view fir
     write_rule_line();
 }
 
+// Each command's statements, as one stage (staged_statements): its fault
+// site named before each statement, every result given back as its bits.
+constexpr auto cylinder_surface_statements = [](auto r, auto h) {
+    fault_site(ErrorSite::CylinderAreaBase);
+    const auto base = circle_area(r);
+    fault_site(ErrorSite::CylinderAreaLateral);
+    const auto lateral = cylinder_lateral_area(r, h);
+    fault_site(ErrorSite::CylinderAreaSurface);
+    return bits_of_each(base, lateral, two_bases_and_lateral(base, lateral));
+};
+constexpr auto cone_slant_surface_statements = [](auto r, auto s) {
+    fault_site(ErrorSite::ConeSlantBase);
+    const auto base = circle_area(r);
+    fault_site(ErrorSite::ConeSlantLateral);
+    const auto lateral = cone_lateral_area(r, s);
+    fault_site(ErrorSite::ConeSlantSurface);
+    return bits_of_each(base, lateral, base + lateral);
+};
+constexpr auto cone_height_surface_statements = [](auto r, auto h) {
+    fault_site(ErrorSite::ConeHeightBase);
+    const auto base = circle_area(r);
+    fault_site(ErrorSite::ConeHeightLateral);
+    const auto lateral = cone_lateral_area_by_height(r, h);
+    fault_site(ErrorSite::ConeHeightSurface);
+    return bits_of_each(base, lateral, base + lateral);
+};
+constexpr auto sphere_surface_statements = [](auto r) {
+    fault_site(ErrorSite::SphereAreaGreatCircle);
+    const auto great_circle = circle_area(r);
+    fault_site(ErrorSite::SphereAreaSurface);
+    return bits_of_each(great_circle, great_circle * FOUR_EXT);
+};
+constexpr auto cylinder_volume_statements = [](auto r, auto h) {
+    fault_site(ErrorSite::CylinderVolumeBase);
+    const auto base = circle_area(r);
+    fault_site(ErrorSite::CylinderVolumeVolume);
+    return bits_of_each(base, h * base);
+};
+constexpr auto cone_volume_statements = [](auto r, auto h) {
+    fault_site(ErrorSite::ConeVolumeBase);
+    const auto base = circle_area(r);
+    fault_site(ErrorSite::ConeVolumeVolume);
+    return bits_of_each(base, cone_volume_of_base(h, base));
+};
+constexpr auto sphere_volume_statements = [](auto r) {
+    fault_site(ErrorSite::SphereVolumeCube);
+    const auto cube = pi_r_cubed(r);
+    fault_site(ErrorSite::SphereVolumeVolume);
+    return bits_of_each(cube, FOUR_THIRDS_EXT * cube);
+};
+
 }  // namespace
 
 // Code 3.
 void cylinder_surface_area() {
     const Real r = read_measurement();
     const Real h = read_measurement();
+    const auto [base, lateral, surface] = staged_statements(cylinder_surface_statements, r, h);
 
-    fault_site(ErrorSite::CylinderAreaBase);
-    const Real base = staged(circle_area, r);
-    fault_site(ErrorSite::CylinderAreaLateral);
-    const Real lateral = staged(cylinder_lateral_area, r, h);
-    fault_site(ErrorSite::CylinderAreaSurface);
-    const Real surface = staged(two_bases_and_lateral, base, lateral);
-
-    write_round_surface_report("Cylinder (SA):", r.value.bits(), h.value.bits(), base.value.bits(),
-                               lateral.value.bits(), surface.value.bits());
+    write_round_surface_report("Cylinder (SA):", r.value.bits(), h.value.bits(), base, lateral, surface);
 }
 
 // Code 4. The slant height is echoed under the label of the height.
 void cone_surface_area_by_slant() {
     const Real r = read_measurement();
     const Real s = read_measurement();
+    const auto [base, lateral, surface] = staged_statements(cone_slant_surface_statements, r, s);
 
-    fault_site(ErrorSite::ConeSlantBase);
-    const Real base = staged(circle_area, r);
-    fault_site(ErrorSite::ConeSlantLateral);
-    const Real lateral = staged(cone_lateral_area, r, s);
-    fault_site(ErrorSite::ConeSlantSurface);
-    const Real surface = base + lateral;
-
-    write_round_surface_report("Cone (SA by slant height)", r.value.bits(), s.value.bits(), base.value.bits(),
-                               lateral.value.bits(), surface.value.bits());
+    write_round_surface_report("Cone (SA by slant height)", r.value.bits(), s.value.bits(), base, lateral, surface);
 }
 
 // Code 5. The slant height is computed and not written.
 void cone_surface_area_by_height() {
     const Real r = read_measurement();
     const Real h = read_measurement();
+    const auto [base, lateral, surface] = staged_statements(cone_height_surface_statements, r, h);
 
-    fault_site(ErrorSite::ConeHeightBase);
-    const Real base = staged(circle_area, r);
-    fault_site(ErrorSite::ConeHeightLateral);
-    const Real lateral = staged(cone_lateral_area_by_height, r, h);
-    fault_site(ErrorSite::ConeHeightSurface);
-    const Real surface = base + lateral;
-
-    write_round_surface_report("Cone (SA by cone height)", r.value.bits(), h.value.bits(), base.value.bits(),
-                               lateral.value.bits(), surface.value.bits());
+    write_round_surface_report("Cone (SA by cone height)", r.value.bits(), h.value.bits(), base, lateral, surface);
 }
 
 // Code 6. The great circle's area is written as the base area.
 void sphere_surface_area() {
     const Real r = read_measurement();
+    const auto [great_circle, surface] = staged_statements(sphere_surface_statements, r);
 
-    fault_site(ErrorSite::SphereAreaGreatCircle);
-    const Real great_circle = staged(circle_area, r);
-    fault_site(ErrorSite::SphereAreaSurface);
-    const Real surface = great_circle * FOUR_EXT;
-
-    write_sphere_report("Sphere (SA):", r.value.bits(), BASE_AREA, great_circle.value.bits(), SURFACE_AREA,
-                        surface.value.bits());
+    write_sphere_report("Sphere (SA):", r.value.bits(), BASE_AREA, great_circle, SURFACE_AREA, surface);
 }
 
 // Code 9.
 void cylinder_volume() {
     const Real r = read_measurement();
     const Real h = read_measurement();
+    const auto [base, volume] = staged_statements(cylinder_volume_statements, r, h);
 
-    fault_site(ErrorSite::CylinderVolumeBase);
-    const Real base = staged(circle_area, r);
-    fault_site(ErrorSite::CylinderVolumeVolume);
-    const Real volume = h * base;
-
-    write_round_volume_report("Cylinder (Vol):", r.value.bits(), h.value.bits(), base.value.bits(),
-                              volume.value.bits());
+    write_round_volume_report("Cylinder (Vol):", r.value.bits(), h.value.bits(), base, volume);
 }
 
 // Code 10.
 void cone_volume() {
     const Real r = read_measurement();
     const Real h = read_measurement();
+    const auto [base, volume] = staged_statements(cone_volume_statements, r, h);
 
-    fault_site(ErrorSite::ConeVolumeBase);
-    const Real base = staged(circle_area, r);
-    fault_site(ErrorSite::ConeVolumeVolume);
-    const Real volume = staged(cone_volume_of_base, h, base);
-
-    write_round_volume_report("Cone (Vol):", r.value.bits(), h.value.bits(), base.value.bits(), volume.value.bits());
+    write_round_volume_report("Cone (Vol):", r.value.bits(), h.value.bits(), base, volume);
 }
 
 // Code 11.
 void sphere_volume() {
     const Real r = read_measurement();
+    const auto [cube, volume] = staged_statements(sphere_volume_statements, r);
 
-    fault_site(ErrorSite::SphereVolumeCube);
-    const Real cube = staged(pi_r_cubed, r);
-    fault_site(ErrorSite::SphereVolumeVolume);
-    const Real volume = FOUR_THIRDS_EXT * cube;
-
-    write_sphere_report("Sphere (Vol):", r.value.bits(), PI_R_CUBED, cube.value.bits(), VOLUME, volume.value.bits());
+    write_sphere_report("Sphere (Vol):", r.value.bits(), PI_R_CUBED, cube, VOLUME, volume);
 }
 
 }  // namespace calculator
