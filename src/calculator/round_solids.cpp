@@ -35,8 +35,8 @@ using arithmetic::ExtBits;
 Real of_bits(ExtBits bits) { return ExtReal::from_bits(bits.sign_exponent, bits.significand); }
 
 // The layout shared by the cylinder's and the cones' surface areas.
-void write_round_surface_report(std::string_view title, ExtBits r, ExtBits height, ExtBits base, ExtBits lateral,
-                                ExtBits surface) {
+[[gnu::always_inline]] inline void write_round_surface_report(std::string_view title, ExtBits r, ExtBits height,
+                                                              ExtBits base, ExtBits lateral, ExtBits surface) {
     write_title_line(title);
     write_value_line_of_bits(RADIUS, r);
     write_value_line_of_bits(HEIGHT, height);
@@ -55,7 +55,8 @@ void write_round_surface_report(std::string_view title, ExtBits r, ExtBits heigh
 
 // The layout shared by the cylinder's and the cone's volumes. In the pi
 // part the height is repeated as it is, not divided by pi.
-void write_round_volume_report(std::string_view title, ExtBits r, ExtBits h, ExtBits base, ExtBits volume) {
+[[gnu::always_inline]] inline void write_round_volume_report(std::string_view title, ExtBits r, ExtBits h, ExtBits base,
+                                                             ExtBits volume) {
     write_title_line(title);
     write_value_line_of_bits(RADIUS, r);
     write_value_line_of_bits(HEIGHT, h);
@@ -73,8 +74,8 @@ void write_round_volume_report(std::string_view title, ExtBits r, ExtBits h, Ext
 }
 
 // The layout shared by the sphere's two reports.
-void write_sphere_report(std::string_view title, ExtBits r, std::string_view first_label, ExtBits first,
-                         std::string_view result_label, ExtBits result) {
+[[gnu::always_inline]] inline void write_sphere_report(std::string_view title, ExtBits r, std::string_view first_label,
+                                                       ExtBits first, std::string_view result_label, ExtBits result) {
     write_title_line(title);
     write_value_line_of_bits(RADIUS, r);
     write_value_line_of_bits(first_label, first);
