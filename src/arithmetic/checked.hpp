@@ -4,6 +4,7 @@
 // handler the layer above installs).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "arithmetic/ext_real.hpp"
@@ -75,6 +76,13 @@ struct SineCosine {
 };
 SineCosine sin_and_cos_ext(ExtReal x);
 
+// The same sine, and sine and cosine, inside a stage: the same bits, and no
+// fault tested. Each fault they would end the program with is left up in
+// the flags instead, for the stage's test at its end, whose replay runs
+// sin_ext and sin_and_cos_ext themselves.
+ExtReal staged_sin_ext(ExtReal x);
+SineCosine staged_sin_and_cos_ext(ExtReal x);
+
 // ---------------------------------------------------------------------------
 // Real: an ExtReal of the calculator's formulas. Its operators are the
 // checked operations, so a formula reads as its parenthesised arithmetic.
@@ -115,9 +123,9 @@ inline RealSineCosine sin_and_cos_ext(Real x) {
 //
 // A stage is written once, as a generic lambda over its operands, so the
 // two evaluations cannot differ: over StagedReal its operators are the
-// backend's bare operations, over Real the checked ones. Only the four
-// operators and the square root belong in a stage; the sine and cosine,
-// which test their reduction, stand between stages.
+// backend's bare operations, over Real the checked ones: the four
+// operators, the square root, and the sine and cosine (whose reduction
+// leaves what it would end the program with in the flags).
 
 struct StagedReal {
     ExtReal value;
@@ -129,6 +137,16 @@ inline StagedReal operator-(StagedReal a, StagedReal b) { return ext_sub(a.value
 inline StagedReal operator*(StagedReal a, StagedReal b) { return ext_mul(a.value, b.value); }
 inline StagedReal operator/(StagedReal a, StagedReal b) { return ext_div(a.value, b.value); }
 inline StagedReal sqrt_ext(StagedReal x) { return ext_sqrt(x.value); }
+inline StagedReal sin_ext(StagedReal x) { return staged_sin_ext(x.value); }
+
+struct StagedSineCosine {
+    StagedReal sine;
+    StagedReal cosine;
+};
+inline StagedSineCosine sin_and_cos_ext(StagedReal x) {
+    const SineCosine both = staged_sin_and_cos_ext(x.value);
+    return StagedSineCosine{both.sine, both.cosine};
+}
 
 inline ExtReal stage_operand(Real x) { return x.value; }
 inline ExtReal stage_operand(ExtReal x) { return x; }
@@ -144,12 +162,30 @@ template <typename Stage, typename... Operands>
     arithmetic_fault(status);
 }
 
+// Several statements of a formula as one stage: the lambda names each
+// statement's fault site before it, as the statements themselves would,
+// and gives back every result as its bits (bits_of_each), taken once, right
+// where it is computed: what the report's lines take, and two integers
+// where an ExtReal would go through memory. Evaluated once with no status
+// read and, only when a fault flag is up at its end, again with every
+// operation checked, sites and all: the first faulting operation then ends
+// the program at the site named before it, as it would have with every
+// statement a stage of its own.
+template <typename... Results>
+std::array<ExtBits, sizeof...(Results)> bits_of_each(Results... results) {
+    return std::array<ExtBits, sizeof...(Results)>{results.value.bits()...};
+}
+
 #if defined(STERVOLR_CHECK_EVERY_OPERATION)
 // Every stage as a chain of checked operations: the build the staged one
 // is compared with.
 template <typename Stage, typename... Operands>
 inline Real staged(Stage stage, Operands... operands) {
     return stage(Real(stage_operand(operands))...);
+}
+template <typename Statements, typename... Operands>
+inline auto staged_statements(Statements statements, Operands... operands) {
+    return statements(Real(stage_operand(operands))...);
 }
 #else
 template <typename Stage, typename... Operands>
@@ -158,6 +194,13 @@ template <typename Stage, typename... Operands>
     const std::uint16_t status = backend::status_word();
     if (__builtin_expect((status & CALCULATOR_FAULTS) != 0, 0)) replay_stage(status, stage, operands...);
     return result.value;
+}
+template <typename Statements, typename... Operands>
+[[gnu::always_inline]] inline auto staged_statements(Statements statements, Operands... operands) {
+    const auto results = statements(StagedReal(stage_operand(operands))...);
+    const std::uint16_t status = backend::status_word();
+    if (__builtin_expect((status & CALCULATOR_FAULTS) != 0, 0)) replay_stage(status, statements, operands...);
+    return results;
 }
 #endif
 

@@ -21,44 +21,74 @@ struct ReducedAngle {
     ExtReal h;  // sqrt(X x X + Y x Y), not yet signed
 };
 
-ReducedAngle reduced_angle(ExtReal x) {
+// The two ways the steps run. Checked: every fault ends the program where
+// it is raised. Inside a stage: no fault is tested, each is left up in the
+// flags for the stage's one test, whose replay then runs the checked steps;
+// what has no value at all (an infinite argument, a reduction that does not
+// complete) raises the invalid operation it ends with, by an operation of
+// its own, so that the test sees it.
+enum class Steps : std::uint8_t { Checked, InStage };
+
+constexpr ExtReal INFINITY_EXT = ExtReal::from_bits(0x7FFF, 0x8000000000000000);
+
+// infinity - infinity: the default NaN, and the invalid flag up.
+ExtReal raised_invalid() { return ext_sub(INFINITY_EXT, INFINITY_EXT); }
+
+template <Steps steps>
+[[gnu::always_inline]] inline ReducedAngle reduced_angle(ExtReal x) {
     const ExtReal a = ext_abs(x);
 
     // One step of the partial remainder: r = a - q x PI_QUARTER_EXT, exact.
     // It does not complete for a of 2^63 and above: no value, an invalid
     // operation.
     const PartialRemainder reduced = ext_partial_remainder(a, PI_QUARTER_EXT);
-    if (reduced.incomplete) arithmetic_fault(SW_INVALID);
-    if ((reduced.status & CALCULATOR_FAULTS) != 0) arithmetic_fault(reduced.status);
+    if constexpr (steps == Steps::Checked) {
+        if (reduced.incomplete) arithmetic_fault(SW_INVALID);
+        if ((reduced.status & CALCULATOR_FAULTS) != 0) arithmetic_fault(reduced.status);
+    } else {
+        if (__builtin_expect(reduced.incomplete, 0)) {
+            const ExtReal invalid = raised_invalid();
+            return ReducedAngle{0, PartialTangent{invalid, invalid, false, 0}, invalid};
+        }
+    }
     const unsigned octant = reduced.quotient_bits;
 
-    const ExtReal r = (octant & 1u) != 0 ? checked_sub(PI_QUARTER_EXT, reduced.remainder) : reduced.remainder;
+    ExtReal r = reduced.remainder;
+    if ((octant & 1u) != 0) {
+        if constexpr (steps == Steps::Checked)
+            r = checked_sub(PI_QUARTER_EXT, reduced.remainder);
+        else
+            r = ext_sub(PI_QUARTER_EXT, reduced.remainder);
+    }
 
     // The partial tangent: X = 1 and Y = tan r'.
     const PartialTangent tangent = ext_partial_tangent(r);
-    if ((tangent.status & CALCULATOR_FAULTS) != 0) arithmetic_fault(tangent.status);
-
-    const ExtReal h = staged(hypotenuse, tangent.x, tangent.y).value;
-    return ReducedAngle{octant, tangent, h};
+    if constexpr (steps == Steps::Checked) {
+        if ((tangent.status & CALCULATOR_FAULTS) != 0) arithmetic_fault(tangent.status);
+        return ReducedAngle{octant, tangent, staged(hypotenuse, tangent.x, tangent.y).value};
+    } else {
+        const StagedReal h = hypotenuse(StagedReal(tangent.x), StagedReal(tangent.y));
+        return ReducedAngle{octant, tangent, h.value};
+    }
 }
 
 // B / h for one octant: B is Y or X by the octant, h negative when exactly
 // one of o >= 4 and a negative sine's argument holds.
-ExtReal finished(const ReducedAngle& angle, unsigned octant, bool odd_function_negative) {
+template <Steps steps>
+[[gnu::always_inline]] inline ExtReal finished(const ReducedAngle& angle, unsigned octant, bool odd_function_negative) {
     const unsigned quadrant_octant = octant & 3u;
     const ExtReal b = (quadrant_octant == 0 || quadrant_octant == 3) ? angle.tangent.y : angle.tangent.x;
     const ExtReal h = (octant >= 4) != odd_function_negative ? ext_negate(angle.h) : angle.h;
-    return checked_div(b, h);
+    if constexpr (steps == Steps::Checked)
+        return checked_div(b, h);
+    else
+        return ext_div(b, h);
 }
 
 unsigned cosine_octant(unsigned sine_octant) { return (sine_octant + 2) & 7u; }
 
-}  // namespace
-
-ExtReal sin_ext(ExtReal x) { return sin_cos_core(x, SinCos::Sine); }
-ExtReal cos_ext(ExtReal x) { return sin_cos_core(x, SinCos::Cosine); }
-
-ExtReal sin_cos_core(ExtReal x, SinCos selector) {
+template <Steps steps>
+[[gnu::always_inline]] inline ExtReal sine_or_cosine(ExtReal x, SinCos selector) {
     const bool sine = selector == SinCos::Sine;
     const ExtBits bits = x.bits();
     const unsigned exponent = bits.sign_exponent & EXT_EXPONENT_FIELD;
@@ -68,18 +98,22 @@ ExtReal sin_cos_core(ExtReal x, SinCos selector) {
     if (exponent == 0) return sine ? x : ONE;
     if (exponent == EXT_EXPONENT_FIELD) {
         if ((bits.significand << 1) != 0) return x;  // NaN
-        arithmetic_fault(SW_INVALID);                // infinity
+        if constexpr (steps == Steps::Checked)
+            arithmetic_fault(SW_INVALID);  // infinity
+        else
+            return raised_invalid();
     }
 
-    const ReducedAngle angle = reduced_angle(x);
-    if (sine) return finished(angle, angle.sine_octant, negative);
-    return finished(angle, cosine_octant(angle.sine_octant), false);  // the cosine is even
+    const ReducedAngle angle = reduced_angle<steps>(x);
+    if (sine) return finished<steps>(angle, angle.sine_octant, negative);
+    return finished<steps>(angle, cosine_octant(angle.sine_octant), false);  // the cosine is even
 }
 
 // The cosine first, as a formula that names it before the sine: a fault
 // of the shared steps is the one the cosine would raise, and the sine
 // would raise it again, at the same statement.
-SineCosine sin_and_cos_ext(ExtReal x) {
+template <Steps steps>
+[[gnu::always_inline]] inline SineCosine both_of(ExtReal x) {
     const ExtBits bits = x.bits();
     const unsigned exponent = bits.sign_exponent & EXT_EXPONENT_FIELD;
     const bool negative = (bits.sign_exponent & EXT_SIGN_BIT) != 0;
@@ -87,13 +121,31 @@ SineCosine sin_and_cos_ext(ExtReal x) {
     if (exponent == 0) return SineCosine{x, ONE};
     if (exponent == EXT_EXPONENT_FIELD) {
         if ((bits.significand << 1) != 0) return SineCosine{x, x};  // NaN
-        arithmetic_fault(SW_INVALID);                               // infinity
+        if constexpr (steps == Steps::Checked) {
+            arithmetic_fault(SW_INVALID);  // infinity
+        } else {
+            const ExtReal invalid = raised_invalid();
+            return SineCosine{invalid, invalid};
+        }
     }
 
-    const ReducedAngle angle = reduced_angle(x);
-    const ExtReal cosine = finished(angle, cosine_octant(angle.sine_octant), false);
-    const ExtReal sine = finished(angle, angle.sine_octant, negative);
+    const ReducedAngle angle = reduced_angle<steps>(x);
+    const ExtReal cosine = finished<steps>(angle, cosine_octant(angle.sine_octant), false);
+    const ExtReal sine = finished<steps>(angle, angle.sine_octant, negative);
     return SineCosine{sine, cosine};
 }
+
+}  // namespace
+
+ExtReal sin_ext(ExtReal x) { return sin_cos_core(x, SinCos::Sine); }
+ExtReal cos_ext(ExtReal x) { return sin_cos_core(x, SinCos::Cosine); }
+
+ExtReal sin_cos_core(ExtReal x, SinCos selector) { return sine_or_cosine<Steps::Checked>(x, selector); }
+
+SineCosine sin_and_cos_ext(ExtReal x) { return both_of<Steps::Checked>(x); }
+
+ExtReal staged_sin_ext(ExtReal x) { return sine_or_cosine<Steps::InStage>(x, SinCos::Sine); }
+
+SineCosine staged_sin_and_cos_ext(ExtReal x) { return both_of<Steps::InStage>(x); }
 
 }  // namespace arithmetic

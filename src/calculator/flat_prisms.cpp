@@ -7,16 +7,53 @@
 
 namespace calculator {
 
+using arithmetic::bits_of_each;
+using arithmetic::staged_statements;
+
 namespace {
 
-// The formulas of more than one operation: each is one stage, evaluated with
-// one fault test at its end (arithmetic/checked.hpp, staged).
+// The formulas of more than one operation.
 constexpr auto triangle_area = [](auto b, auto t) { return (b * t) * HALF_EXT; };
 constexpr auto triangular_lateral_area = [](auto b, auto t, auto prism_height, auto c) {
     return ((t * prism_height) + (b * prism_height)) + (c * prism_height);
 };
 constexpr auto two_bases_and_lateral = [](auto base, auto lateral) { return (base * TWO_EXT) + lateral; };
 constexpr auto two_fronts_and_two_sides = [](auto front, auto side) { return (front * TWO_EXT) + (side * TWO_EXT); };
+
+// Each command's statements, as one stage (staged_statements): its fault
+// site named before each statement, every result given back as its bits.
+constexpr auto triangular_surface_statements = [](auto b, auto t, auto prism_height, auto c) {
+    fault_site(ErrorSite::TriangularAreaBase);
+    const auto base = triangle_area(b, t);
+    fault_site(ErrorSite::TriangularAreaLateral);
+    const auto lateral = triangular_lateral_area(b, t, prism_height, c);
+    fault_site(ErrorSite::TriangularAreaSurface);
+    return bits_of_each(base, lateral, two_bases_and_lateral(base, lateral));
+};
+constexpr auto rectangular_surface_statements = [](auto h, auto w, auto l) {
+    fault_site(ErrorSite::RectangularAreaFront);
+    const auto front = h * w;
+    fault_site(ErrorSite::RectangularAreaSide);
+    const auto side = h * l;
+    fault_site(ErrorSite::RectangularAreaBase);
+    const auto base = l * w;
+    fault_site(ErrorSite::RectangularAreaLateral);
+    const auto lateral = two_fronts_and_two_sides(front, side);
+    fault_site(ErrorSite::RectangularAreaSurface);
+    return bits_of_each(base, lateral, two_bases_and_lateral(base, lateral));
+};
+constexpr auto triangular_volume_statements = [](auto b, auto t, auto prism_height) {
+    fault_site(ErrorSite::TriangularVolumeBase);
+    const auto base = triangle_area(b, t);
+    fault_site(ErrorSite::TriangularVolumeVolume);
+    return bits_of_each(base, base * prism_height);
+};
+constexpr auto rectangular_volume_statements = [](auto l, auto w, auto h) {
+    fault_site(ErrorSite::RectangularVolumeBase);
+    const auto base = l * w;
+    fault_site(ErrorSite::RectangularVolumeVolume);
+    return bits_of_each(base, h * base);
+};
 
 }  // namespace
 
@@ -27,23 +64,18 @@ void triangular_prism_surface_area() {
     const Real t = read_measurement();
     const Real prism_height = read_measurement();
     const Real c = read_measurement();
-
-    fault_site(ErrorSite::TriangularAreaBase);
-    const Real base = staged(triangle_area, b, t);
-    fault_site(ErrorSite::TriangularAreaLateral);
-    const Real lateral = staged(triangular_lateral_area, b, t, prism_height, c);
-    fault_site(ErrorSite::TriangularAreaSurface);
-    const Real surface = staged(two_bases_and_lateral, base, lateral);
+    const auto [base, lateral, surface] = staged_statements(triangular_surface_statements, b, t, prism_height, c);
+    const auto [b_bits, t_bits, c_bits, prism_height_bits] = bits_of_each(b, t, c, prism_height);
 
     write_title_line("Triangular prism (SA):");
-    write_value_line(TRIANGLE_BASE, b);
-    write_value_line(TRIANGLE_HEIGHT, t);
-    write_value_line(THIRD_SIDE, c);  // echoed before the prism height it was read after
-    write_value_line(HEIGHT_OF_PRISM, prism_height);
-    write_value_line(BASE_AREA, base);
-    write_value_line(LATERAL_AREA, lateral);
+    write_value_line_of_bits(TRIANGLE_BASE, b_bits);
+    write_value_line_of_bits(TRIANGLE_HEIGHT, t_bits);
+    write_value_line_of_bits(THIRD_SIDE, c_bits);  // echoed before the prism height it was read after
+    write_value_line_of_bits(HEIGHT_OF_PRISM, prism_height_bits);
+    write_value_line_of_bits(BASE_AREA, base);
+    write_value_line_of_bits(LATERAL_AREA, lateral);
     write_rule_line();
-    write_value_line(SURFACE_AREA, surface);
+    write_value_line_of_bits(SURFACE_AREA, surface);
     write_rule_line();
 }
 
@@ -52,26 +84,17 @@ void rectangular_prism_surface_area() {
     const Real h = read_measurement();
     const Real w = read_measurement();
     const Real l = read_measurement();
-
-    fault_site(ErrorSite::RectangularAreaFront);
-    const Real front = h * w;
-    fault_site(ErrorSite::RectangularAreaSide);
-    const Real side = h * l;
-    fault_site(ErrorSite::RectangularAreaBase);
-    const Real base = l * w;
-    fault_site(ErrorSite::RectangularAreaLateral);
-    const Real lateral = staged(two_fronts_and_two_sides, front, side);
-    fault_site(ErrorSite::RectangularAreaSurface);
-    const Real surface = staged(two_bases_and_lateral, base, lateral);
+    const auto [base, lateral, surface] = staged_statements(rectangular_surface_statements, h, w, l);
+    const auto [h_bits, w_bits, l_bits] = bits_of_each(h, w, l);
 
     write_title_line("Rectangular Prism (SA):");
-    write_value_line(HEIGHT, h);
-    write_value_line(WIDTH, w);
-    write_value_line(LENGTH, l);
-    write_value_line(BASE_AREA, base);
-    write_value_line(LATERAL_AREA, lateral);
+    write_value_line_of_bits(HEIGHT, h_bits);
+    write_value_line_of_bits(WIDTH, w_bits);
+    write_value_line_of_bits(LENGTH, l_bits);
+    write_value_line_of_bits(BASE_AREA, base);
+    write_value_line_of_bits(LATERAL_AREA, lateral);
     write_rule_line();
-    write_value_line(SURFACE_AREA, surface);
+    write_value_line_of_bits(SURFACE_AREA, surface);
     write_rule_line();
 }
 
@@ -80,20 +103,17 @@ void triangular_prism_volume() {
     const Real b = read_measurement();
     const Real t = read_measurement();
     const Real prism_height = read_measurement();
-
-    fault_site(ErrorSite::TriangularVolumeBase);
-    const Real base = staged(triangle_area, b, t);
-    fault_site(ErrorSite::TriangularVolumeVolume);
-    const Real volume = base * prism_height;
+    const auto [base, volume] = staged_statements(triangular_volume_statements, b, t, prism_height);
+    const auto [b_bits, t_bits, prism_height_bits] = bits_of_each(b, t, prism_height);
 
     write_title_line("Triangular Prism (Vol):");
-    write_value_line(TRIANGLE_BASE, b);
-    write_value_line(TRIANGLE_HEIGHT, t);
-    write_value_line(PRISM_HEIGHT, prism_height);
-    write_value_line(BASE_AREA, base);
-    write_value_line(HEIGHT, prism_height);
+    write_value_line_of_bits(TRIANGLE_BASE, b_bits);
+    write_value_line_of_bits(TRIANGLE_HEIGHT, t_bits);
+    write_value_line_of_bits(PRISM_HEIGHT, prism_height_bits);
+    write_value_line_of_bits(BASE_AREA, base);
+    write_value_line_of_bits(HEIGHT, prism_height_bits);
     write_rule_line();
-    write_value_line(VOLUME, volume);
+    write_value_line_of_bits(VOLUME, volume);
     write_rule_line();
 }
 
@@ -102,20 +122,17 @@ void rectangular_prism_volume() {
     const Real l = read_measurement();
     const Real w = read_measurement();
     const Real h = read_measurement();
-
-    fault_site(ErrorSite::RectangularVolumeBase);
-    const Real base = l * w;
-    fault_site(ErrorSite::RectangularVolumeVolume);
-    const Real volume = h * base;
+    const auto [base, volume] = staged_statements(rectangular_volume_statements, l, w, h);
+    const auto [l_bits, w_bits, h_bits] = bits_of_each(l, w, h);
 
     write_title_line("Rectangular Prism (Vol):");
-    write_value_line(LENGTH, l);
-    write_value_line(WIDTH, w);
-    write_value_line(HEIGHT, h);
-    write_value_line(BASE_AREA, base);
-    write_value_line(HEIGHT, h);
+    write_value_line_of_bits(LENGTH, l_bits);
+    write_value_line_of_bits(WIDTH, w_bits);
+    write_value_line_of_bits(HEIGHT, h_bits);
+    write_value_line_of_bits(BASE_AREA, base);
+    write_value_line_of_bits(HEIGHT, h_bits);
     write_rule_line();
-    write_value_line(VOLUME, volume);
+    write_value_line_of_bits(VOLUME, volume);
     write_rule_line();
 }
 

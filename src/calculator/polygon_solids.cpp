@@ -9,22 +9,23 @@
 
 namespace calculator {
 
+using arithmetic::bits_of_each;
+using arithmetic::ExtBits;
+using arithmetic::staged_statements;
+
 namespace {
 
-// The formulas of more than one operation: each is one stage, evaluated with
-// one fault test at its end (arithmetic/checked.hpp, staged).
+// The formulas of more than one operation.
 
 // The side length: half the central angle formed in degrees, 360 / (2n),
 // then converted to radians.
-// The sine stands between two stages: it tests its own reduction.
 constexpr auto half_central_angle = [](auto sides) {
     return (FULL_TURN_DEGREES_EXT / (sides * TWO_EXT)) * DEG_TO_RAD_EXT;
 };
 constexpr auto side_of_sine = [](auto sine, auto radius) { return (sine * radius) * TWO_EXT; };
-
-Real side_length(Real radius, Real sides) {
-    return staged(side_of_sine, sin_ext(staged(half_central_angle, sides)), radius);
-}
+constexpr auto side_length = [](auto radius, auto sides) {
+    return side_of_sine(sin_ext(half_central_angle(sides)), radius);
+};
 
 // The base area, (((R x R) x n) x cos(pi / n)) x sin(pi / n), with the angle
 // formed in radians. The operands are taken strictly from left to right, as
@@ -33,23 +34,59 @@ Real side_length(Real radius, Real sides) {
 // one reduction: the same bits and the same faults as two of each.
 constexpr auto scaled_square = [](auto radius, auto sides) { return (radius * radius) * sides; };
 constexpr auto times_cosine_and_sine = [](auto scaled, auto cosine, auto sine) { return (scaled * cosine) * sine; };
-
-Real base_area(Real radius, Real sides) {
-    const Real scaled = staged(scaled_square, radius, sides);
-    const arithmetic::RealSineCosine angle = sin_and_cos_ext(PI_EXT / sides);
-    return staged(times_cosine_and_sine, scaled, angle.cosine, angle.sine);
-}
+constexpr auto base_area = [](auto radius, auto sides) {
+    const auto scaled = scaled_square(radius, sides);
+    const auto angle = sin_and_cos_ext(PI_EXT / sides);
+    return times_cosine_and_sine(scaled, angle.cosine, angle.sine);
+};
 
 constexpr auto pyramid_lateral_area = [](auto f, auto a, auto sides) { return ((f * a) * HALF_EXT) * sides; };
 constexpr auto prism_lateral_area = [](auto f, auto a, auto sides) { return (f * a) * sides; };
 constexpr auto two_bases_and_lateral = [](auto base, auto lateral) { return (base * TWO_EXT) + lateral; };
 constexpr auto pyramid_volume_of_base = [](auto base, auto h) { return (base * h) / THREE_EXT; };
 
-void write_polygon_echo(Real radius, Real sides, Real height, Real base) {
-    write_value_line(POLYGON_BASE_RADIUS, radius);
-    write_value_line(POLYGON_SIDES, sides);
-    write_value_line(POLYGON_FACE_HEIGHT, height);
-    write_value_line(POLYGON_BASE_AREA, base);
+// Each command's statements, as one stage (staged_statements): its fault
+// site named before each statement, every result given back as its bits.
+// The sine and cosine are of the stage too: what they would end the
+// program with is left in the flags for its test.
+constexpr auto pyramid_surface_statements = [](auto radius, auto sides, auto f) {
+    fault_site(ErrorSite::PyramidAreaSide);
+    const auto a = side_length(radius, sides);
+    fault_site(ErrorSite::PyramidAreaBase);
+    const auto base = base_area(radius, sides);
+    fault_site(ErrorSite::PyramidAreaLateral);
+    const auto lateral = pyramid_lateral_area(f, a, sides);
+    fault_site(ErrorSite::PyramidAreaSurface);
+    return bits_of_each(base, lateral, base + lateral);
+};
+constexpr auto prism_surface_statements = [](auto radius, auto sides, auto f) {
+    fault_site(ErrorSite::PrismAreaSide);
+    const auto a = side_length(radius, sides);
+    fault_site(ErrorSite::PrismAreaBase);
+    const auto base = base_area(radius, sides);
+    fault_site(ErrorSite::PrismAreaLateral);
+    const auto lateral = prism_lateral_area(f, a, sides);
+    fault_site(ErrorSite::PrismAreaSurface);
+    return bits_of_each(base, lateral, two_bases_and_lateral(base, lateral));
+};
+constexpr auto pyramid_volume_statements = [](auto radius, auto sides, auto h) {
+    fault_site(ErrorSite::PyramidVolumeBase);
+    const auto base = base_area(radius, sides);
+    fault_site(ErrorSite::PyramidVolumeVolume);
+    return bits_of_each(base, pyramid_volume_of_base(base, h));
+};
+constexpr auto prism_volume_statements = [](auto radius, auto sides, auto h) {
+    fault_site(ErrorSite::PrismVolumeBase);
+    const auto base = base_area(radius, sides);
+    fault_site(ErrorSite::PrismVolumeVolume);
+    return bits_of_each(base, base * h);
+};
+
+void write_polygon_echo(ExtBits radius, ExtBits sides, ExtBits height, ExtBits base) {
+    write_value_line_of_bits(POLYGON_BASE_RADIUS, radius);
+    write_value_line_of_bits(POLYGON_SIDES, sides);
+    write_value_line_of_bits(POLYGON_FACE_HEIGHT, height);
+    write_value_line_of_bits(POLYGON_BASE_AREA, base);
 }
 
 }  // namespace
@@ -59,21 +96,14 @@ void pyramid_surface_area() {
     const Real radius = read_measurement();
     const Real sides = read_measurement();
     const Real f = read_measurement();
-
-    fault_site(ErrorSite::PyramidAreaSide);
-    const Real a = side_length(radius, sides);
-    fault_site(ErrorSite::PyramidAreaBase);
-    const Real base = base_area(radius, sides);
-    fault_site(ErrorSite::PyramidAreaLateral);
-    const Real lateral = staged(pyramid_lateral_area, f, a, sides);
-    fault_site(ErrorSite::PyramidAreaSurface);
-    const Real surface = base + lateral;
+    const auto [base, lateral, surface] = staged_statements(pyramid_surface_statements, radius, sides, f);
+    const auto [radius_bits, sides_bits, f_bits] = bits_of_each(radius, sides, f);
 
     write_title_line("Pyramid (SA):");
-    write_polygon_echo(radius, sides, f, base);
-    write_value_line(PLUS_LATERAL_AREA, lateral);
+    write_polygon_echo(radius_bits, sides_bits, f_bits, base);
+    write_value_line_of_bits(PLUS_LATERAL_AREA, lateral);
     write_rule_line();
-    write_value_line(POLYGON_SURFACE_AREA, surface);
+    write_value_line_of_bits(POLYGON_SURFACE_AREA, surface);
     write_rule_line();
 }
 
@@ -82,22 +112,15 @@ void prism_surface_area() {
     const Real radius = read_measurement();
     const Real sides = read_measurement();
     const Real f = read_measurement();
-
-    fault_site(ErrorSite::PrismAreaSide);
-    const Real a = side_length(radius, sides);
-    fault_site(ErrorSite::PrismAreaBase);
-    const Real base = base_area(radius, sides);
-    fault_site(ErrorSite::PrismAreaLateral);
-    const Real lateral = staged(prism_lateral_area, f, a, sides);
-    fault_site(ErrorSite::PrismAreaSurface);
-    const Real surface = staged(two_bases_and_lateral, base, lateral);
+    const auto [base, lateral, surface] = staged_statements(prism_surface_statements, radius, sides, f);
+    const auto [radius_bits, sides_bits, f_bits] = bits_of_each(radius, sides, f);
 
     write_title_line("Prism (SA):");
-    write_polygon_echo(radius, sides, f, base);
+    write_polygon_echo(radius_bits, sides_bits, f_bits, base);
     write_text_line(TIMES_TWO);
-    write_value_line(PLUS_LATERAL_AREA, lateral);
+    write_value_line_of_bits(PLUS_LATERAL_AREA, lateral);
     write_rule_line();
-    write_value_line(POLYGON_SURFACE_AREA, surface);
+    write_value_line_of_bits(POLYGON_SURFACE_AREA, surface);
     write_rule_line();
 }
 
@@ -106,21 +129,18 @@ void pyramid_volume() {
     const Real radius = read_measurement();
     const Real sides = read_measurement();
     const Real h = read_measurement();
-
-    fault_site(ErrorSite::PyramidVolumeBase);
-    const Real base = base_area(radius, sides);
-    fault_site(ErrorSite::PyramidVolumeVolume);
-    const Real volume = staged(pyramid_volume_of_base, base, h);
+    const auto [base, volume] = staged_statements(pyramid_volume_statements, radius, sides, h);
+    const auto [radius_bits, sides_bits, h_bits] = bits_of_each(radius, sides, h);
 
     write_title_line("Pyramid (Vol.):");
-    write_value_line(PYRAMID_BASE_RADIUS, radius);
-    write_value_line(PYRAMID_BASE_SIDES, sides);
-    write_value_line(PYRAMID_HEIGHT, h);
-    write_value_line(BASE_AREA, base);
-    write_value_line(TIMES_PYRAMID_HEIGHT, h);
+    write_value_line_of_bits(PYRAMID_BASE_RADIUS, radius_bits);
+    write_value_line_of_bits(PYRAMID_BASE_SIDES, sides_bits);
+    write_value_line_of_bits(PYRAMID_HEIGHT, h_bits);
+    write_value_line_of_bits(BASE_AREA, base);
+    write_value_line_of_bits(TIMES_PYRAMID_HEIGHT, h_bits);
     write_text_line(DIVIDED_BY_THREE);
     write_rule_line();
-    write_value_line(PYRAMID_VOLUME, volume);
+    write_value_line_of_bits(PYRAMID_VOLUME, volume);
     write_rule_line();
 }
 
@@ -129,17 +149,14 @@ void prism_volume() {
     const Real radius = read_measurement();
     const Real sides = read_measurement();
     const Real h = read_measurement();
-
-    fault_site(ErrorSite::PrismVolumeBase);
-    const Real base = base_area(radius, sides);
-    fault_site(ErrorSite::PrismVolumeVolume);
-    const Real volume = base * h;
+    const auto [base, volume] = staged_statements(prism_volume_statements, radius, sides, h);
+    const auto [radius_bits, sides_bits, h_bits] = bits_of_each(radius, sides, h);
 
     write_title_line("Prism (Vol.):");
-    write_polygon_echo(radius, sides, h, base);
-    write_value_line(TIMES_PRISM_HEIGHT, h);
+    write_polygon_echo(radius_bits, sides_bits, h_bits, base);
+    write_value_line_of_bits(TIMES_PRISM_HEIGHT, h_bits);
     write_rule_line();
-    write_value_line(PRISM_VOLUME, volume);
+    write_value_line_of_bits(PRISM_VOLUME, volume);
     write_rule_line();
 }
 

@@ -3,9 +3,12 @@
 // the handler (the first faulting operation's, not the union of the
 // flags the stage went on to raise), and on a stage that does not fault the
 // same bits and the same silent flags (denormal operand, underflow,
-// precision).
+// precision). Then several statements as one stage, a sine among them:
+// the fault at the site of the statement that raised it first, as with
+// every operation checked.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csetjmp>
 #include <cstdint>
 #include <ostream>
@@ -131,5 +134,102 @@ TEST_P(Stage, FaultsAndFlagsAsEveryOperationChecked) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Stage, ::testing::ValuesIn(ROWS),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Statements: each names its site before it, as a command's statements name
+// their fault sites; the sine stands in the third, and what it ends the
+// program with (an infinite argument, a reduction that does not complete)
+// is left in the flags for the stage's one test.
+
+int site_named = 0;
+
+constexpr auto three_statements = [](auto x, auto y, auto z) {
+    site_named = 1;
+    const auto product = x * y;
+    site_named = 2;
+    const auto quotient = product / z;
+    site_named = 3;
+    const auto sum = sin_ext(quotient) + product;
+    return arithmetic::bits_of_each(product, quotient, sum);
+};
+
+constexpr ExtReal THREE = ExtReal::from_bits(0x4000, 0xC000000000000000);
+constexpr ExtReal MINUS_SEVEN = ExtReal::from_bits(0xC001, 0xE000000000000000);
+constexpr ExtReal TWO_TO_THE_70 = ExtReal::from_bits(0x4045, 0x8000000000000000);  // the reduction does not complete
+constexpr ExtReal QUIET_NAN = ExtReal::from_bits(0x7FFF, 0xC000000000000000);
+
+struct StatementsRow {
+    const char* name;
+    ExtReal x;
+    ExtReal y;
+    ExtReal z;
+    std::uint16_t fault;  // 0: the statements complete
+    int site;             // the statement the fault is told at
+};
+
+const StatementsRow STATEMENTS_ROWS[] = {
+    {"OverflowAtTheFirstBeforeTheSineOfItsInfinity", BIG, BIG, ONE, arithmetic::SW_OVERFLOW, 1},
+    {"ZeroDivideAtTheSecond", ONE, TWO, ZERO, arithmetic::SW_ZERO_DIVIDE, 2},
+    {"InvalidSineOfAnInfiniteOperand", INFINITY_EXT, ONE, ONE, arithmetic::SW_INVALID, 3},
+    {"InvalidSineOfAnIncompleteReduction", TWO_TO_THE_70, ONE, ONE, arithmetic::SW_INVALID, 3},
+    {"InvalidAtTheFirstBeforeTheSineOfItsNan", ZERO, INFINITY_EXT, ONE, arithmetic::SW_INVALID, 1},
+    {"SineOfAnOddOctant", THREE, ONE, ONE, 0, 0},
+    {"SineOfANegativeAngle", MINUS_SEVEN, ONE, THIRD, 0, 0},
+    {"SineOfADenormalIsItself", DENORMAL, ONE, ONE, 0, 0},
+    {"QuietNanGoesThroughSilently", QUIET_NAN, ONE, ONE, 0, 0},
+};
+
+struct StatementsOutcome {
+    bool faulted;
+    std::uint16_t fault;
+    int site;
+    std::uint16_t flags;
+    std::array<std::string, 3> results;
+};
+
+StatementsOutcome statements_recorded{};
+
+template <typename Evaluate>
+StatementsOutcome evaluated_statements(Evaluate evaluate) {
+    site_named = 0;
+    const Outcome outcome = evaluated([&] {
+        const std::array<arithmetic::ExtBits, 3> bits = evaluate();
+        for (std::size_t i = 0; i < bits.size(); ++i)
+            statements_recorded.results[i] = bits_text(bits[i].sign_exponent, bits[i].significand);
+        return Real(ONE);
+    });
+    statements_recorded.faulted = outcome.faulted;
+    statements_recorded.fault = outcome.fault;
+    statements_recorded.site = outcome.faulted ? site_named : 0;
+    statements_recorded.flags = outcome.flags;
+    if (outcome.faulted) statements_recorded.results = {};
+    return statements_recorded;
+}
+
+void PrintTo(const StatementsRow& row, std::ostream* out) { *out << row.name; }
+
+class Statements : public ::testing::TestWithParam<StatementsRow> {};
+
+TEST_P(Statements, FaultSiteAndFlagsAsEveryOperationChecked) {
+    const StatementsRow& row = GetParam();
+    const StatementsOutcome reference =
+        evaluated_statements([&] { return three_statements(Real(row.x), Real(row.y), Real(row.z)); });
+    ASSERT_EQ(reference.faulted, row.fault != 0);
+    EXPECT_EQ(reference.fault, row.fault);
+    EXPECT_EQ(reference.site, row.site);
+
+    const StatementsOutcome staged =
+        evaluated_statements([&] { return arithmetic::staged_statements(three_statements, row.x, row.y, row.z); });
+    EXPECT_EQ(staged.faulted, reference.faulted);
+    EXPECT_EQ(staged.fault, reference.fault);
+    EXPECT_EQ(staged.site, reference.site);
+    EXPECT_EQ(staged.flags, reference.flags);
+    EXPECT_EQ(staged.results, reference.results);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Statements, ::testing::ValuesIn(STATEMENTS_ROWS),
+                         [](const ::testing::TestParamInfo<StatementsRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
