@@ -25,10 +25,11 @@
 //
 // --floor-spend has the floor spend that long before each of its writes
 // (floor --spend), the time a program computes between its writes; auto
-// takes the program's user time beyond the floor's, a block, from untimed
-// pairs. Against it the program's ratio leaves out what any program that
-// computes between its writes pays in the system (to a pipe: the reader's
-// wake-ups), and what remains is the program's own.
+// takes the program's user time beyond the floor's, a write of the floor,
+// from untimed pairs (user times count clock ticks: a batch of a few
+// thousand commands is too short for it, and the floor then spends none). Against it the program's ratio leaves out
+// what any program that computes between its writes pays in the system (to a pipe: the reader's wake-ups), and what
+// remains is the program's own.
 //
 // Each run's context switches are shown (the child's voluntary and
 // involuntary ones); to a pipe also the runner's own sleeps while it
@@ -485,6 +486,8 @@ int run_pairs(const Options& o) {
     if (!measure_ok(second, environment, last_second)) return EXIT_RUN_FAILED;
     if (const int failed = check_reports(); failed != 0) return failed;
     const long long blocks = (report_bytes + 127) / 128;
+    // The floor's write calls: a block each, or to /dev/null a line each.
+    const long long floor_writes = o.to == Output::Null ? report_lines : blocks;
     long long spend = o.floor_spend;
     if (against_floor && o.floor_spend_auto) {
         // The program's user time beyond the floor's, a write, from the
@@ -506,7 +509,7 @@ int run_pairs(const Options& o) {
             }
             return true;
         };
-        const double to_ns_a_write = 1e6 / static_cast<double>(blocks);
+        const double to_ns_a_write = 1e6 / static_cast<double>(floor_writes);
         if (!user_medians(second)) return EXIT_RUN_FAILED;
         double per_write = (median(program_user) - median(floor_user)) * to_ns_a_write;
         if (per_write > 0) {
@@ -548,7 +551,7 @@ int run_pairs(const Options& o) {
                 output_name(o.to), against_floor || o.to == Output::Null ? "" : same, o.pairs);
     if (against_floor && spend > 0) {
         std::printf("  the floor spends %lld ns before each write%s\n", spend,
-                    o.floor_spend_auto ? " (the program's user time a block beyond the floor's)" : "");
+                    o.floor_spend_auto ? " (the program's user time a write beyond the floor's)" : "");
     }
     print_row("program", program_runs);
     print_row(second_name, second_runs);
@@ -654,6 +657,7 @@ bool parse_options(int argc, char** argv, Options& o) {
         }
     }
     if (!o.rss_only.empty()) return true;
+    if ((o.floor_spend != 0 || o.floor_spend_auto) && o.floor.empty()) return false;  // only the floor spends
     if (o.label.empty()) o.label = o.input;
     return !o.program.empty() && (o.floor.empty() != o.versus.empty()) && !o.input.empty() && !o.work.empty();
 }
