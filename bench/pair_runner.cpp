@@ -69,6 +69,7 @@
 #include <unistd.h>  // environ too: g++ builds with _GNU_SOURCE
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -515,11 +516,11 @@ int run_pairs(const Options& o) {
         if (per_write > 0) {
             Run spending = second;
             spending.arguments.insert(spending.arguments.begin() + 1,
-                                      {"--spend", std::to_string(static_cast<long long>(per_write + 0.5))});
+                                      {"--spend", std::to_string(std::llround(per_write))});
             if (!user_medians(spending)) return EXIT_RUN_FAILED;
             per_write += (median(program_user) - median(floor_user)) * to_ns_a_write;
         }
-        spend = per_write > 0 ? static_cast<long long>(per_write + 0.5) : 0;
+        spend = per_write > 0 ? std::llround(per_write) : 0;
     }
     if (against_floor && spend > 0) {
         second.arguments.insert(second.arguments.begin() + 1, {"--spend", std::to_string(spend)});
