@@ -160,7 +160,7 @@ for commands in $sizes; do
             mkdir -p "$dir/spend"
             "$runner" --program "$program" --floor "$floor" --input "$dir/batch.txt" --work "$dir/spend" --to "$to" \
                 --floor-spend auto --pairs "$pairs" --label "$commands commands, the floor computing between its writes" \
-                "${env_options[@]}" || exit 3
+                "${rss_options[@]}" "${env_options[@]}" || exit 3
             rm -rf "$dir/spend"
         done
     fi
