@@ -186,7 +186,8 @@ clean:
 	  "$(ROUNDED_BUILD_DIR)" "$(WEB_BUILD_DIR)" "$(ARM64_BUILD_DIR)" build-*/
 
 # The benchmarks, in a release build of their own: the program against the
-# floor of its stream hand-over at 10^3, 2 x 10^5 and 10^6 commands, the
+# floor of its stream hand-over at 10^3, 2 x 10^5 and 10^6 commands (at
+# 2 x 10^5 also against a floor that computes between its writes), the
 # guard of the 10^6-command report's bytes, and the micro-benchmarks; and,
 # from a second release build configured the same way but for the rounded
 # tangent, the rounded tangent against the hardware one at 2 x 10^5

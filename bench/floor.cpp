@@ -7,9 +7,15 @@
 // With --writes, the floor of a report to a device, to which the program
 // hands over every line as it ends: the bytes in LINES write(2) calls, as
 // even as the count allows (the report's lines are shorter than a block).
+// With --spend, a floor that computes between its writes as the program
+// does: before each write it spends NANOSECONDS of its own time, reading
+// the clock (in the vDSO, with no system call, where the clock source is
+// the TSC), so that what a writer that is not always ahead of its reader
+// pays in the system (to a pipe: the reader's sleeps, and the writes' wake-
+// ups of it) shows without any of the program's own work.
 //
-//   floor REPORT_BYTES
-//   floor --writes LINES REPORT_BYTES
+//   floor [--spend NANOSECONDS] REPORT_BYTES
+//   floor [--spend NANOSECONDS] --writes LINES REPORT_BYTES
 //
 // REPORT_BYTES (and LINES) are the size (and the lines) of the report a real
 // run of the program wrote for the same batch. Exit codes: 0 done, 2 a wrong argument, 3 a read or a
@@ -18,6 +24,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 
 namespace {
 
@@ -55,10 +62,26 @@ bool read_to_end() {
     }
 }
 
+std::int64_t clock_ns() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Busy until `nanoseconds` have passed since `from`; the time it ended.
+std::int64_t spend_from(std::int64_t from, std::uint64_t nanoseconds) {
+    std::int64_t now = clock_ns();
+    while (static_cast<std::uint64_t>(now - from) < nanoseconds) now = clock_ns();
+    return now;
+}
+
 // The count in blocks, or in `writes` parts of as even a size as it allows
-// (0: in blocks).
-bool write_report(std::uint64_t count, std::uint64_t writes) {
+// (0: in blocks); `spend` nanoseconds before each write (0: none). The time
+// is counted from the end of the last write, so the write's own time is
+// not spent twice.
+bool write_report(std::uint64_t count, std::uint64_t writes, std::uint64_t spend) {
     for (std::size_t i = 0; i < BLOCK_SIZE; ++i) output_block[i] = ' ';
+    std::int64_t written_at = spend != 0 ? clock_ns() : 0;
     while (count > 0) {
         std::size_t part = count < BLOCK_SIZE ? static_cast<std::size_t>(count) : BLOCK_SIZE;
         if (writes != 0) {
@@ -66,7 +89,9 @@ bool write_report(std::uint64_t count, std::uint64_t writes) {
             part = static_cast<std::size_t>(even < BLOCK_SIZE ? even : BLOCK_SIZE);
             --writes;
         }
+        if (spend != 0) spend_from(written_at, spend);
         const ssize_t put = ::write(STDOUT_FILENO, output_block, part);
+        if (spend != 0) written_at = clock_ns();
         if (put < 0 && errno == EINTR) continue;
         if (put != static_cast<ssize_t>(part)) return false;
         count -= part;
@@ -79,15 +104,26 @@ bool write_report(std::uint64_t count, std::uint64_t writes) {
 int main(int argc, char** argv) {
     std::uint64_t report_bytes = 0;
     std::uint64_t writes = 0;
-    const bool by_lines = argc == 4 && __builtin_strcmp(argv[1], "--writes") == 0;
-    const bool parsed = by_lines ? parse_count(argv[2], writes) && writes != 0 && parse_count(argv[3], report_bytes)
-                                 : argc == 2 && parse_count(argv[1], report_bytes);
+    std::uint64_t spend = 0;
+    int next = 1;
+    bool parsed = true;
+    if (argc > next + 1 && __builtin_strcmp(argv[next], "--spend") == 0) {
+        parsed = parse_count(argv[next + 1], spend);
+        next += 2;
+    }
+    const int left = argc - next;
+    const bool by_lines = left == 3 && __builtin_strcmp(argv[next], "--writes") == 0;
+    parsed = parsed &&
+             (by_lines ? parse_count(argv[next + 1], writes) && writes != 0 && parse_count(argv[next + 2], report_bytes)
+                       : left == 1 && parse_count(argv[next], report_bytes));
     if (!parsed) {
-        static const char USAGE[] = "usage: floor REPORT_BYTES\n       floor --writes LINES REPORT_BYTES\n";
+        static const char USAGE[] =
+            "usage: floor [--spend NANOSECONDS] REPORT_BYTES\n"
+            "       floor [--spend NANOSECONDS] --writes LINES REPORT_BYTES\n";
         (void)!::write(STDERR_FILENO, USAGE, sizeof USAGE - 1);
         return EXIT_WRONG_ARGUMENT;
     }
     if (!read_to_end()) return EXIT_TRANSFER_FAILED;
-    if (!write_report(report_bytes, writes)) return EXIT_TRANSFER_FAILED;
+    if (!write_report(report_bytes, writes, spend)) return EXIT_TRANSFER_FAILED;
     return 0;
 }

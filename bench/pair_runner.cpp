@@ -7,6 +7,7 @@
 //   pair_runner --program PATH (--floor PATH | --versus PATH) --input BATCH
 //               --work DIR [--to file|pipe|null] [--pairs N] [--runs N]
 //               [--trampoline PATH] [--label TEXT] [--env NAME=VALUE]...
+//               [--floor-spend NANOSECONDS|auto]
 //   pair_runner --rss-only PATH [--runs N] [--trampoline PATH]
 //
 // Every run is spawned directly, never through a shell (a shell may drop
@@ -21,6 +22,18 @@
 // reader of the report would; or /dev/null, a device, to which the program
 // hands over every line as it ends, and the floor is told to write the
 // report's lines one write(2) each (floor --writes).
+//
+// --floor-spend has the floor spend that long before each of its writes
+// (floor --spend), the time a program computes between its writes; auto
+// takes the program's user time beyond the floor's, a write of the floor,
+// from untimed pairs (user times count clock ticks: a batch of a few
+// thousand commands is too short for it, and the floor then spends none). Against it the program's ratio leaves out
+// what any program that computes between its writes pays in the system (to a pipe: the reader's wake-ups), and what
+// remains is the program's own.
+//
+// Each run's context switches are shown (the child's voluntary and
+// involuntary ones); to a pipe also the runner's own sleeps while it
+// drains, each one a wake-up that a write of the child pays, and its reads.
 //
 // A first run of the program to a file, not timed, measures the report's
 // byte count and lines, which the floor is then told to write; a first
@@ -56,6 +69,7 @@
 #include <unistd.h>  // environ too: g++ builds with _GNU_SOURCE
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +87,7 @@ constexpr unsigned DEFAULT_PAIRS = 7;
 constexpr unsigned DEFAULT_RSS_RUNS = 3;
 constexpr unsigned DEFAULT_REFERENCE_RUNS = 7;
 constexpr int TRAMPOLINE_DESCRIPTOR = 3;
+constexpr unsigned SPEND_PAIRS = 3;
 
 enum class Output : std::uint8_t { File, Pipe, Null };
 
@@ -88,6 +103,8 @@ struct Options {
     std::string trampoline;
     unsigned pairs = DEFAULT_PAIRS;
     unsigned rss_runs = 0;                       // 0: the default of the mode
+    long long floor_spend = 0;                   // floor --spend: nanoseconds before each write
+    bool floor_spend_auto = false;               // ... as the program's user time beyond the floor's
     std::vector<std::string> extra_environment;  // NAME=VALUE entries added or replaced
 };
 
@@ -98,6 +115,14 @@ struct Measurement {
     long peak_rss_kib;
     int exit_code;          // -1 when the child did not exit normally
     long long piped_bytes;  // what the runner drained from a pipe
+    // Context switches: the child's voluntary (it waited: for room in the
+    // pipe) and involuntary ones, and, to a pipe, the runner's own
+    // voluntary ones while it drained (each one a wake-up by a write that
+    // found the pipe empty) and the reads that drained it.
+    long voluntary_switches;
+    long involuntary_switches;
+    long reader_wakeups;
+    long long drain_reads;
 };
 
 struct Run {
@@ -153,20 +178,29 @@ bool read_whole(int descriptor, void* to, std::size_t size) {
     return true;
 }
 
-// Spawns the run and waits for it; false if it could not be started.
-// Reads the pipe to its end; the byte count, or -1 on a failed read.
-long long drained(int descriptor) {
+// Reads the pipe to its end; the byte count, or -1 on a failed read, and
+// the reads that took bytes.
+long long drained(int descriptor, long long& reads) {
     static char block[65536];
     long long total = 0;
+    reads = 0;
     for (;;) {
         const ssize_t got = ::read(descriptor, block, sizeof block);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return -1;
         if (got == 0) return total;
         total += got;
+        ++reads;
     }
 }
 
+long own_voluntary_switches() {
+    rusage own{};
+    getrusage(RUSAGE_SELF, &own);
+    return own.ru_nvcsw;
+}
+
+// Spawns the run and waits for it; false if it could not be started.
 bool measure(const Run& run, std::vector<std::string>& environment, Measurement& m) {
     const bool to_file = run.output == Output::File && run.output_path != "/dev/null";
     if (to_file) ::unlink(run.output_path.c_str());  // outside the timing
@@ -211,10 +245,14 @@ bool measure(const Run& run, std::vector<std::string>& environment, Measurement&
     const int spawned = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
     bool ok = spawned == 0;
     m.piped_bytes = 0;
+    m.reader_wakeups = 0;
+    m.drain_reads = 0;
     if (report_pipe[1] >= 0) {
         ::close(report_pipe[1]);
         report_pipe[1] = -1;
-        if (ok) m.piped_bytes = drained(report_pipe[0]);
+        const long switches_before = own_voluntary_switches();
+        if (ok) m.piped_bytes = drained(report_pipe[0], m.drain_reads);
+        m.reader_wakeups = own_voluntary_switches() - switches_before;
     }
     if (ok) {
         int status = 0;
@@ -229,6 +267,8 @@ bool measure(const Run& run, std::vector<std::string>& environment, Measurement&
         m.user_ms = milliseconds(usage.ru_utime);
         m.system_ms = milliseconds(usage.ru_stime);
         m.peak_rss_kib = usage.ru_maxrss;
+        m.voluntary_switches = usage.ru_nvcsw;
+        m.involuntary_switches = usage.ru_nivcsw;
         m.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         if (run.through_trampoline) {
             // The trampoline's own figures hold the runner's memory: the
@@ -240,6 +280,8 @@ bool measure(const Run& run, std::vector<std::string>& environment, Measurement&
                 m.user_ms = milliseconds(child_usage.ru_utime);
                 m.system_ms = milliseconds(child_usage.ru_stime);
                 m.peak_rss_kib = child_usage.ru_maxrss;
+                m.voluntary_switches = child_usage.ru_nvcsw;
+                m.involuntary_switches = child_usage.ru_nivcsw;
             } else {
                 std::fprintf(stderr, "pair_runner: the trampoline handed no figures over\n");
                 ok = false;
@@ -379,6 +421,23 @@ void print_row(const char* name, const std::vector<Measurement>& runs) {
                 wall.median, wall.low, wall.high, cpu.median, cpu.low, cpu.high, user, system);
 }
 
+// The medians of the context switches; to a pipe, per write of a block
+// (`blocks`), also the reader's wake-ups and the reads that drained it.
+void print_switches(const char* name, const std::vector<Measurement>& runs, Output to, long long blocks) {
+    const auto of = [&runs](auto field) { return median(column(runs, field)); };
+    const double voluntary = of([](const Measurement& m) { return static_cast<double>(m.voluntary_switches); });
+    const double involuntary = of([](const Measurement& m) { return static_cast<double>(m.involuntary_switches); });
+    std::printf("  %-8s context switches: voluntary %.0f, involuntary %.0f", name, voluntary, involuntary);
+    if (to == Output::Pipe && blocks > 0) {
+        const double wakeups = of([](const Measurement& m) { return static_cast<double>(m.reader_wakeups); });
+        const double reads = of([](const Measurement& m) { return static_cast<double>(m.drain_reads); });
+        const double writes = static_cast<double>(blocks);
+        std::printf("; the reader: %.0f wake-ups (%.3f a write), %.0f reads (%.0f bytes each)", wakeups,
+                    wakeups / writes, reads, reads > 0 ? writes * 128 / reads : 0.0);
+    }
+    std::printf("\n");
+}
+
 int run_pairs(const Options& o) {
     std::vector<std::string> environment = child_environment(o.extra_environment);
     const Run program_to_file{{o.program}, o.input, o.work + "/program.out"};
@@ -427,6 +486,47 @@ int run_pairs(const Options& o) {
     if (!measure_ok(program, environment, last_program)) return EXIT_RUN_FAILED;
     if (!measure_ok(second, environment, last_second)) return EXIT_RUN_FAILED;
     if (const int failed = check_reports(); failed != 0) return failed;
+    const long long blocks = (report_bytes + 127) / 128;
+    // The floor's write calls: a block each, or to /dev/null a line each.
+    const long long floor_writes = o.to == Output::Null ? report_lines : blocks;
+    long long spend = o.floor_spend;
+    if (against_floor && o.floor_spend_auto) {
+        // The program's user time beyond the floor's, a write, from the
+        // medians of SPEND_PAIRS untimed pairs (a user time is a count of
+        // clock ticks, so one run alone is rough); then once more against
+        // the spending floor, whose clock reads add a little of their own,
+        // so that its user time comes out as the program's.
+        std::vector<double> program_user;
+        std::vector<double> floor_user;
+        const auto user_medians = [&](Run& floor_run) {
+            program_user.clear();
+            floor_user.clear();
+            for (unsigned i = 0; i < SPEND_PAIRS; ++i) {
+                Measurement a{};
+                Measurement b{};
+                if (!measure_ok(program, environment, a) || !measure_ok(floor_run, environment, b)) return false;
+                program_user.push_back(a.user_ms);
+                floor_user.push_back(b.user_ms);
+            }
+            return true;
+        };
+        const double to_ns_a_write = 1e6 / static_cast<double>(floor_writes);
+        if (!user_medians(second)) return EXIT_RUN_FAILED;
+        double per_write = (median(program_user) - median(floor_user)) * to_ns_a_write;
+        if (per_write > 0) {
+            Run spending = second;
+            spending.arguments.insert(spending.arguments.begin() + 1,
+                                      {"--spend", std::to_string(std::llround(per_write))});
+            if (!user_medians(spending)) return EXIT_RUN_FAILED;
+            per_write += (median(program_user) - median(floor_user)) * to_ns_a_write;
+        }
+        spend = per_write > 0 ? std::llround(per_write) : 0;
+    }
+    if (against_floor && spend > 0) {
+        second.arguments.insert(second.arguments.begin() + 1, {"--spend", std::to_string(spend)});
+        if (!measure_ok(second, environment, last_second)) return EXIT_RUN_FAILED;
+        if (const int failed = check_reports(); failed != 0) return failed;
+    }
 
     std::vector<Measurement> program_runs;
     std::vector<Measurement> second_runs;
@@ -450,8 +550,14 @@ int run_pairs(const Options& o) {
     const char* same = o.to == Output::File ? ", the same bytes from both" : ", the same byte count from both";
     std::printf("%s: batch %lld bytes, report %lld bytes %s%s, %u pairs\n", o.label.c_str(), batch_bytes, report_bytes,
                 output_name(o.to), against_floor || o.to == Output::Null ? "" : same, o.pairs);
+    if (against_floor && spend > 0) {
+        std::printf("  the floor spends %lld ns before each write%s\n", spend,
+                    o.floor_spend_auto ? " (the program's user time a write beyond the floor's)" : "");
+    }
     print_row("program", program_runs);
     print_row(second_name, second_runs);
+    print_switches("program", program_runs, o.to, blocks);
+    print_switches(second_name, second_runs, o.to, blocks);
     std::printf("  program/%s, median of the pairs: wall %.3f", second_name, median(wall_ratios));
     if (!cpu_ratios.empty())
         std::printf("  cpu %.3f", median(cpu_ratios));
@@ -534,6 +640,14 @@ bool parse_options(int argc, char** argv, Options& o) {
                 return false;
         } else if (a == "--pairs") {
             if (!parse_unsigned(v, o.pairs)) return false;
+        } else if (a == "--floor-spend") {
+            unsigned nanoseconds = 0;
+            if (std::strcmp(v, "auto") == 0)
+                o.floor_spend_auto = true;
+            else if (parse_unsigned(v, nanoseconds))
+                o.floor_spend = nanoseconds;
+            else
+                return false;
         } else if (a == "--runs") {
             if (!parse_unsigned(v, o.rss_runs)) return false;
         } else if (a == "--env") {
@@ -544,6 +658,7 @@ bool parse_options(int argc, char** argv, Options& o) {
         }
     }
     if (!o.rss_only.empty()) return true;
+    if ((o.floor_spend != 0 || o.floor_spend_auto) && o.floor.empty()) return false;  // only the floor spends
     if (o.label.empty()) o.label = o.input;
     return !o.program.empty() && (o.floor.empty() != o.versus.empty()) && !o.input.empty() && !o.work.empty();
 }
@@ -557,6 +672,7 @@ int main(int argc, char** argv) {
             "usage: pair_runner --program PATH (--floor PATH | --versus PATH) --input BATCH\n"
             "                   --work DIR [--to file|pipe|null] [--pairs N] [--runs N]\n"
             "                   [--trampoline PATH] [--label TEXT] [--env NAME=VALUE]...\n"
+            "                   [--floor-spend NANOSECONDS|auto]\n"
             "       pair_runner --rss-only PATH --trampoline PATH [--runs N] [--env NAME=VALUE]...\n",
             stderr);
         return EXIT_WRONG_ARGUMENT;

@@ -3,7 +3,10 @@
 # 10^6 commands with the report to a file, and on the 2 x 10^5-command one
 # also to a pipe and to /dev/null (a device, which the floor is given one
 # write a line, as the program hands its lines over): median wall and cpu
-# ratios, both peak resident sets and that of /bin/true; then the guard of
+# ratios, both peak resident sets and that of /bin/true, the context
+# switches (to a pipe, the reader's wake-ups); on that batch again to a file
+# and to a pipe against a floor that spends the program's user time before
+# each write (pair_runner --floor-spend auto); then the guard of
 # the 10^6-command report's bytes, and the micro-benchmarks. With --rounded,
 # on 2 x 10^5 commands, the program of a build with the rounded tangent
 # against this one's, on the realistic batch and on two batches of nothing
@@ -147,6 +150,18 @@ for commands in $sizes; do
             "$runner" --program "$program" --floor "$floor" --input "$dir/batch.txt" --work "$dir/$to" --to "$to" \
                 --pairs "$pairs" --label "$commands commands" "${rss_options[@]}" "${env_options[@]}" || exit 3
             rm -rf "${dir:?}/$to"
+        done
+        # The same to a file and to a pipe against a floor that spends the
+        # program's user time before each write: what remains above 1 is
+        # the program's own cost in the system; the rest of the ratios
+        # above is what any program that computes between its writes pays
+        # there (to a pipe, the reader's sleeps and the writes' wake-ups).
+        for to in file pipe; do
+            mkdir -p "$dir/spend"
+            "$runner" --program "$program" --floor "$floor" --input "$dir/batch.txt" --work "$dir/spend" --to "$to" \
+                --floor-spend auto --pairs "$pairs" --label "$commands commands, the floor computing between its writes" \
+                "${rss_options[@]}" "${env_options[@]}" || exit 3
+            rm -rf "$dir/spend"
         done
     fi
 
