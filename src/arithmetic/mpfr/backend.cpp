@@ -153,7 +153,6 @@ using mpfr_number::GREATEST_EXPONENT;
 using mpfr_number::LEAST_EXPONENT;
 using mpfr_number::Number;
 using mpfr_number::PRECISION;
-using mpfr_number::set_significand;
 using mpfr_number::significand_of;
 using mpfr_number::SMALLEST_NORMAL_EXPONENT;
 constexpr mpfr_rnd_t TO_NEAREST_EVEN = MPFR_RNDN;
@@ -207,26 +206,8 @@ private:
     bool changed_;
 };
 
-// A finite non-zero ExtReal into n, exactly: the significand shifted until
-// its leading one is the top bit (a denormal's leading zeros come off its
-// exponent, and a pseudo-denormal counts as field 1).
-mpfr_srcptr loaded(Number& n, Value x) {
-    const unsigned field = exponent_field(x);
-    mpfr_exp_t e = static_cast<mpfr_exp_t>(field) - EXPONENT_OFFSET;
-    std::uint64_t significand = x.significand;
-    if (field == 0) {
-        const int leading_zeros = std::countl_zero(x.significand);
-        e = 1 - EXPONENT_OFFSET - leading_zeros;
-        significand <<= leading_zeros;
-    }
-    set_significand(n, significand);
-    // The kind a constant in each call: the macro's tests of it fold away.
-    if (is_negative(x))
-        mpfr_custom_init_set(n.value, -MPFR_REGULAR_KIND, e, PRECISION, n.limbs);
-    else
-        mpfr_custom_init_set(n.value, MPFR_REGULAR_KIND, e, PRECISION, n.limbs);
-    return n.value;
-}
+// A finite non-zero ExtReal into n, exactly (mpfr_number::loaded).
+mpfr_srcptr loaded(Number& n, Value x) { return mpfr_number::loaded(n, bits_of(x)); }
 
 // The result of an operation on finite non-zero operands: a zero, an
 // infinity (MPFR's answer to an overflow under rounding to nearest, the
