@@ -294,6 +294,60 @@ const CornerRow CORNERS[] = {
      ext(0x3FFF, 0xFFFFFFFF00000000),
      {.value = ext(0x4000, 0x80000001FFFFFFFE)}},
 
+    // Where the sums of normal operands stop being formed whole: 63
+    // exponents apart the smaller still fits beside the larger (1 + 2^-63 +
+    // 2^-126, the last below half a unit); 64 apart it does not (1 - 2^-64 -
+    // 2^-127, just below 1 - 2^-64, which it rounds to).
+    {"add_exponents_63_apart", Add, ONE, ext(0x3FC0, 0x8000000000000001), {.value = ONE_NEXT}},
+    {"sub_exponents_64_apart", Sub, ONE, ext(0x3FBF, 0x8000000000000001), {.value = ONE_MINUS_HALF_UNIT}},
+    // 2 - 2^-63 + 2^-64 = 2 - 2^-64: a tie whose even neighbour is 2, the
+    // carry out of the significand into the next exponent.
+    {"add_tie_carries_into_next_exponent",
+     Add,
+     ext(0x3FFF, 0xFFFFFFFFFFFFFFFF),
+     HALF_UNIT_OF_ONE,
+     {.value = TWO}},
+    // 1 - (1 - 2^-64) = 2^-64, exactly: the cancelled sum normalized 64 bits up.
+    {"sub_cancels_all_but_the_last_bit", Sub, ONE, ONE_MINUS_HALF_UNIT, {.value = HALF_UNIT_OF_ONE}},
+    // The smallest normal less one unit of the denormal grid: a denormal,
+    // exact, left to MPFR.
+    {"sub_cancels_into_the_denormals",
+     Sub,
+     ext(0x0001, 0x8000000000000001),
+     ext(0x0001, 0x8000000000000002),
+     {.value = ext(0x8000, 0x0000000000000001)}},
+    // (2 - 2^-63)^2 = 4 - 2^-61 + 2^-126: the kept part ends in ...FE with
+    // a small dropped part, on the exponent of 2.
+    {"mul_largest_significands",
+     Mul,
+     ext(0x3FFF, 0xFFFFFFFFFFFFFFFF),
+     ext(0x3FFF, 0xFFFFFFFFFFFFFFFF),
+     {.value = ext(0x4000, 0xFFFFFFFFFFFFFFFE)}},
+    // The largest finite over a number just below 1: beyond it, an overflow
+    // left to MPFR.
+    {"div_largest_by_just_below_one",
+     Div,
+     LARGEST,
+     ONE_MINUS_HALF_UNIT,
+     {.value = INFINITY_BITS, .faults = SW_OVERFLOW}},
+    // 1 / (2 - 2^-63) = (1/2)(1 + 2^-64 + 2^-128 + ...): just above the tie
+    // between 1/2 and 1/2 + 2^-64, so up, on the exponent of 1/2.
+    {"div_smaller_significand_by_larger",
+     Div,
+     ONE,
+     ext(0x3FFF, 0xFFFFFFFFFFFFFFFF),
+     {.value = ext(0x3FFE, 0x8000000000000001)}},
+    // The square roots of 2 (an odd exponent: B504F333F9DE6484h, the rest
+    // 597Dh... below half) and of 4 (an even one, exact).
+    {"sqrt_two", Sqrt, TWO, UNUSED, {.value = ext(0x3FFF, 0xB504F333F9DE6484)}},
+    {"sqrt_four", Sqrt, ext(0x4001, 0x8000000000000000), UNUSED, {.value = TWO}},
+    // 2^63 - 1/2: a tie between the odd 2^63 - 1 and 2^63, which it rounds to.
+    {"round_tie_up_to_2_pow_63",
+     RoundToInteger,
+     ext(0x403D, 0xFFFFFFFFFFFFFFFF),
+     UNUSED,
+     {.value = ext(0x403E, 0x8000000000000000)}},
+
     // Ties on the denormal grid (multiples of 2^-16445): one rounding, to
     // the even multiple.
     {"mul_denormal_tie_goes_up_to_even",

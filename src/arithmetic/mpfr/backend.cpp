@@ -21,6 +21,7 @@
 #include <mpfr.h>
 
 #include "arithmetic/mpfr/gmp_memory_pool.hpp"
+#include "arithmetic/mpfr/normal_operations.hpp"
 #include "arithmetic/mpfr_number.hpp"
 #include "arithmetic/tangent.hpp"
 
@@ -383,13 +384,26 @@ std::uint16_t probe_control_word() {
 
 namespace {
 
-// The four basic operations: two normal operands go straight to MPFR; a
-// NaN or a refused encoding propagates as the x87 does, from the operands
-// as given (in a subtraction a NaN b keeps its sign); every other special
-// case follows the x87's table. `taken_b` is b as the operation uses it.
-template <Value (*computed)(Value, Value), Value (*special)(Value, Kind, Value, Kind)>
+// An outcome of the normal operations, its precision flag raised.
+Value taken(normal_operations::Outcome outcome) {
+    if (outcome.inexact) raise(SW_PRECISION);
+    return outcome.value;
+}
+
+// The four basic operations: two normal operands with a normal result are
+// computed on their significands (arithmetic/mpfr/normal_operations.hpp),
+// any other two normal ones in MPFR; a NaN or a refused encoding
+// propagates as the x87 does, from the operands as given (in a subtraction
+// a NaN b keeps its sign); every other special case follows the x87's
+// table. `taken_b` is b as the operation uses it.
+template <normal_operations::Outcome (*exact)(Value, Value), Value (*computed)(Value, Value),
+          Value (*special)(Value, Kind, Value, Kind)>
 Value basic_operation(Value a, Value b, Value taken_b) {
-    if (both_normal(a, b)) return computed(a, taken_b);
+    if (both_normal(a, b)) {
+        const normal_operations::Outcome outcome = exact(a, taken_b);
+        if (outcome.done) return taken(outcome);
+        return computed(a, taken_b);
+    }
     const Kind ka = kind_of(a);
     const Kind kb = kind_of(b);
     if (has_no_value(ka) || has_no_value(kb)) return propagated_nan(a, ka, b, kb);
@@ -398,13 +412,13 @@ Value basic_operation(Value a, Value b, Value taken_b) {
 
 }  // namespace
 
-Value add(Value a, Value b) { return basic_operation<computed_sum, sum>(a, b, b); }
+Value add(Value a, Value b) { return basic_operation<normal_operations::sum, computed_sum, sum>(a, b, b); }
 
-Value sub(Value a, Value b) { return basic_operation<computed_sum, sum>(a, b, negate(b)); }  // a + (-b)
+Value sub(Value a, Value b) { return basic_operation<normal_operations::sum, computed_sum, sum>(a, b, negate(b)); }  // a + (-b)
 
-Value mul(Value a, Value b) { return basic_operation<computed_product, product>(a, b, b); }
+Value mul(Value a, Value b) { return basic_operation<normal_operations::product, computed_product, product>(a, b, b); }
 
-Value div(Value a, Value b) { return basic_operation<computed_quotient, quotient>(a, b, b); }
+Value div(Value a, Value b) { return basic_operation<normal_operations::quotient, computed_quotient, quotient>(a, b, b); }
 
 // sqrt(-0) = -0; any other negative operand, -inf too, is invalid.
 Value sqrt(Value a) {
@@ -413,19 +427,19 @@ Value sqrt(Value a) {
     if (ka == Kind::Zero) return a;
     if (is_negative(a)) return invalid_operation();
     if (ka == Kind::Infinity) return a;
+    const normal_operations::Outcome outcome = normal_operations::square_root(a);
+    if (outcome.done) return taken(outcome);
     const ExtendedRange range;
     return rounded_result(mpfr_sqrt(result_number.value, loaded(first_operand, a), TO_NEAREST_EVEN));
 }
 
 // An integer result is exact and at least 1 in magnitude, or a zero with
-// the operand's sign (mpfr_rint keeps it): no subnormalization.
+// the operand's sign: decided on the bits, no subnormalization.
 Value round_to_integer(Value a) {
     const Kind ka = kind_of(a);
     if (has_no_value(ka)) return propagated_nan(a, ka);
     if (ka != Kind::Finite) return a;
-    const ExtendedRange range;
-    if (mpfr_rint(result_number.value, loaded(first_operand, a), TO_NEAREST_EVEN) != 0) raise(SW_PRECISION);
-    return stored_result();
+    return taken(normal_operations::integer_rounding(a));
 }
 
 Value negate(Value a) { return Value{a.significand, static_cast<std::uint16_t>(a.sign_exponent ^ EXT_SIGN_BIT)}; }
