@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "arithmetic/mpfr/kept_tangent_slot.hpp"
+#include "arithmetic/tangent.hpp"
 #include "arithmetic/x87/rounded_tangent_slot.hpp"
 #include "both_backends.hpp"
 
@@ -779,26 +781,28 @@ void PrintTo(const SlotPair& pair, std::ostream* os) { *os << pair.name; }
 
 // The sign and exponent nearest to a's, as a 16-bit number, whose operand
 // with a's significand shares a's slot.
-ExtBits other_exponent_in_slot(ExtBits a) {
-    const unsigned slot = arithmetic::x87::rounded_tangent_slot(a);
+using SlotOf = unsigned (*)(ExtBits);
+
+ExtBits other_exponent_in_slot(ExtBits a, SlotOf slot_of) {
+    const unsigned slot = slot_of(a);
     for (unsigned distance = 1; distance <= 0xFFFF; ++distance)
         for (const unsigned sign_exponent : {a.sign_exponent + distance, a.sign_exponent - distance}) {
             const ExtBits b = ext(static_cast<std::uint16_t>(sign_exponent), a.significand);
-            if (arithmetic::x87::rounded_tangent_slot(b) == slot) return b;
+            if (slot_of(b) == slot) return b;
         }
     return a;
 }
 
 // The nearest significand above a's, same exponent, that shares a's slot.
-ExtBits other_significand_in_slot(ExtBits a) {
-    const unsigned slot = arithmetic::x87::rounded_tangent_slot(a);
+ExtBits other_significand_in_slot(ExtBits a, SlotOf slot_of) {
+    const unsigned slot = slot_of(a);
     for (std::uint64_t step = 1;; ++step) {
         const ExtBits b = ext(a.sign_exponent, a.significand + step);
-        if (arithmetic::x87::rounded_tangent_slot(b) == slot) return b;
+        if (slot_of(b) == slot) return b;
     }
 }
 
-std::vector<SlotPair> slot_pairs() {
+std::vector<SlotPair> slot_pairs(SlotOf slot_of) {
     const OperandRow bases[] = {
         {"one", ext(0x3FFF, 0x8000000000000000)},
         {"pi_quarter", ext(0x3FFE, 0xC90FDAA22168C235)},
@@ -812,8 +816,8 @@ std::vector<SlotPair> slot_pairs() {
     for (const OperandRow& base : bases) {
         const ExtBits a = base.bits;
         const std::string name = base.name;
-        pairs.push_back({name + "_other_exponent", a, other_exponent_in_slot(a)});
-        pairs.push_back({name + "_other_significand", a, other_significand_in_slot(a)});
+        pairs.push_back({name + "_other_exponent", a, other_exponent_in_slot(a, slot_of)});
+        pairs.push_back({name + "_other_significand", a, other_significand_in_slot(a, slot_of)});
         pairs.push_back(
             {name + "_folded", a,
              ext(static_cast<std::uint16_t>(a.sign_exponent ^ FOLDED), a.significand ^ (std::uint64_t{FOLDED} << 48))});
@@ -839,7 +843,65 @@ TEST_P(RoundedTangentCache, OperandsSharingASlotEachGetTheirOwn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SlotPairs, RoundedTangentCache, ::testing::ValuesIn(slot_pairs()),
+INSTANTIATE_TEST_SUITE_P(SlotPairs, RoundedTangentCache,
+                         ::testing::ValuesIn(slot_pairs(arithmetic::x87::rounded_tangent_slot)),
+                         [](const ::testing::TestParamInfo<SlotPair>& info) { return info.param.name; });
+
+// The same of the mpfr backend's own table of tangents: each operand of a
+// pair sharing a slot, looked up in turn, gets the tangent and the flags
+// the correctly rounded tangent computes for it afresh.
+void expect_kept_is_computed(ExtBits a) {
+    arithmetic::mpfr::clear_flags();
+    const arithmetic::mpfr::Tangent kept = arithmetic::mpfr::partial_tangent(arithmetic::mpfr::value_from_bits(a));
+    const arithmetic::RoundedTangent computed = arithmetic::correctly_rounded_tangent(a);
+    EXPECT_EQ(differential::bits_text(Mpfr::bits_of(kept.y)), differential::bits_text(computed.y))
+        << differential::bits_text(a);
+    EXPECT_EQ(arithmetic::mpfr::status_word() & arithmetic::SW_EXCEPTIONS, computed.flags)
+        << differential::bits_text(a);
+    EXPECT_EQ(kept.status & arithmetic::SW_EXCEPTIONS, computed.flags) << differential::bits_text(a);
+}
+
+// The table keeps only what MPFR computes: the tangents of finite non-zero
+// operands below 2^63 whose encoding the x87 takes. Others have no slot.
+constexpr unsigned NO_SLOT = ~0u;
+
+bool is_kept(ExtBits a) {
+    const unsigned field = a.sign_exponent & arithmetic::EXT_EXPONENT_FIELD;
+    if (field >= arithmetic::FIRST_UNREDUCED_TANGENT_FIELD) return false;
+    if (field == 0) return a.significand != 0;
+    return (a.significand & arithmetic::EXT_INTEGER_BIT) != 0;
+}
+
+unsigned kept_slot(ExtBits a) { return is_kept(a) ? arithmetic::mpfr::kept_tangent_slot(a) : NO_SLOT; }
+
+std::vector<SlotPair> kept_slot_pairs() {
+    std::vector<SlotPair> pairs;
+    // A denormal's significand has no other kept exponent but its negative,
+    // which may fall in another slot: then the finder gives a itself back.
+    for (const SlotPair& pair : slot_pairs(kept_slot))
+        if (is_kept(pair.a) && is_kept(pair.b) &&
+            (pair.a.sign_exponent != pair.b.sign_exponent || pair.a.significand != pair.b.significand))
+            pairs.push_back(pair);
+    return pairs;
+}
+
+using MpfrTangentTable = BothBackends<SlotPair>;
+
+TEST_P(MpfrTangentTable, OperandsSharingASlotEachGetTheirOwn) {
+    const SlotPair& pair = GetParam();
+    ASSERT_FALSE(pair.a.sign_exponent == pair.b.sign_exponent && pair.a.significand == pair.b.significand);
+    ASSERT_EQ(arithmetic::mpfr::kept_tangent_slot(pair.a), arithmetic::mpfr::kept_tangent_slot(pair.b))
+        << differential::bits_text(pair.a) << " and " << differential::bits_text(pair.b);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        expect_kept_is_computed(pair.a);
+        expect_kept_is_computed(pair.a);  // a hit, the flags cleared in between
+        expect_kept_is_computed(pair.b);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SlotPairs, MpfrTangentTable,
+                         ::testing::ValuesIn(kept_slot_pairs()),
                          [](const ::testing::TestParamInfo<SlotPair>& info) { return info.param.name; });
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <mpfr.h>
 
 #include "arithmetic/mpfr/gmp_memory_pool.hpp"
+#include "arithmetic/mpfr/kept_tangent_slot.hpp"
 #include "arithmetic/mpfr/normal_operations.hpp"
 #include "arithmetic/mpfr_number.hpp"
 #include "arithmetic/tangent.hpp"
@@ -30,6 +31,13 @@
 #include <cstdint>
 
 namespace arithmetic::mpfr {
+
+// Fibonacci hashing: the top bits of the product mix every bit.
+unsigned kept_tangent_slot(ExtBits operand) {
+    constexpr unsigned INDEX_BITS = 8;  // 256 entries
+    const std::uint64_t key = operand.significand ^ (std::uint64_t{operand.sign_exponent} << 48);
+    return static_cast<unsigned>((key * 0x9E3779B97F4A7C15u) >> (64 - INDEX_BITS));
+}
 
 namespace {
 
@@ -351,6 +359,30 @@ std::int64_t rounded_integer(Value a) {
     return static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
 }
 
+// The tangents computed so far, by their operand's bits: a batch's polygon
+// commands hand the tangent few distinct reduced angles (a number of sides
+// gives at most two), and MPFR's tangent costs some hundred times a basic
+// operation. An entry holds the whole of what MPFR gave (Y and the flags),
+// so a hit gives exactly that. Direct-mapped, 256 entries, a static table
+// filled by the first use of each entry; one thread, as the rest of the
+// backend's state.
+struct KeptTangent {
+    ExtBits operand;
+    RoundedTangent tangent;
+    bool filled;
+};
+
+KeptTangent kept_tangents[256];  // as many as kept_tangent_slot tells apart
+
+// correctly_rounded_tangent(operand), from the table when it holds it.
+RoundedTangent kept_tangent(ExtBits operand) {
+    KeptTangent& entry = kept_tangents[kept_tangent_slot(operand)];
+    if (!entry.filled || entry.operand.significand != operand.significand ||
+        entry.operand.sign_exponent != operand.sign_exponent)
+        entry = KeptTangent{operand, correctly_rounded_tangent(operand), true};
+    return entry.tangent;
+}
+
 std::uint16_t quotient_condition_codes(unsigned quotient_bits) {
     return static_cast<std::uint16_t>(((quotient_bits & 4) != 0 ? SW_C0 : 0) | ((quotient_bits & 2) != 0 ? SW_C3 : 0) |
                                       ((quotient_bits & 1) != 0 ? SW_C1 : 0));
@@ -525,7 +557,7 @@ Tangent partial_tangent(Value a) {
         return Tangent{nan, nan, false, status_word()};
     }
     if (ka == Kind::Zero) return Tangent{a, ONE, false, status_word()};
-    const RoundedTangent tangent = correctly_rounded_tangent(bits_of(a));
+    const RoundedTangent tangent = kept_tangent(bits_of(a));
     raise(tangent.flags);
     return Tangent{value_from_bits(tangent.y), ONE, false, status_word()};
 }
