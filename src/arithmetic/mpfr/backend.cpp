@@ -535,6 +535,10 @@ Remainder partial_remainder(Value a, Value b) {
     if (has_no_value(ka) || has_no_value(kb)) return Remainder{propagated_nan(a, ka, b, kb), 0, false, status_word()};
     if (ka == Kind::Infinity || kb == Kind::Zero) return Remainder{invalid_operation(), 0, false, status_word()};
     if (ka == Kind::Zero || kb == Kind::Infinity) return Remainder{canonical(a), 0, false, status_word()};
+    const normal_operations::RemainderStep step = normal_operations::remainder_step(a, b);
+    if (step.done)
+        return Remainder{step.remainder, step.quotient_bits, false,
+                         static_cast<std::uint16_t>(status_word() | quotient_condition_codes(step.quotient_bits))};
     const ExtendedRange range;
     const mpfr_srcptr dividend = loaded(first_operand, a);
     const mpfr_srcptr divisor = loaded(second_operand, b);

@@ -11,7 +11,9 @@
 //   - a sum of operands more than 63 exponents apart,
 //   - a host without 128-bit integers or 64-bit GMP limbs,
 // give no result here, and the caller computes in MPFR as before. A
-// result says whether it was inexact; nothing here touches the flags.
+// result says whether it was inexact; nothing here touches the flags. The
+// partial remainder's step is exact; an incomplete one (the operands 64 or
+// more exponents apart) and a denormal remainder are left to MPFR too.
 //
 // Part of the mpfr backend alone (arithmetic/mpfr/backend.cpp).
 #pragma once
@@ -38,6 +40,15 @@ struct Outcome {
 };
 
 constexpr Outcome NOT_DONE{false, false, Value{0, 0}};
+
+// A partial remainder's step, exact: no rounding, no flag.
+struct RemainderStep {
+    bool done;
+    Value remainder;
+    unsigned quotient_bits;  // the quotient's three low bits
+};
+
+constexpr RemainderStep STEP_NOT_DONE{false, Value{0, 0}, 0};
 
 constexpr unsigned field_of(Value x) { return x.sign_exponent & EXT_EXPONENT_FIELD; }
 constexpr std::uint16_t sign_of(Value x) { return x.sign_exponent & EXT_SIGN_BIT; }
@@ -193,8 +204,34 @@ inline Outcome square_root(Value a) {
     return rounded(0, EXT_EXPONENT_BIAS + (exponent >> 1), root, dropped);
 }
 
+// One complete FPREM step of normal operands, the quotient truncated:
+// a = q x b + r exactly, r of a's sign. A dividend below the divisor's
+// exponent is its own remainder, quotient 0. Up to 63 exponents apart the
+// dividend's significand shifted up by the difference, over the divisor's,
+// gives a quotient below 2^64 and the remainder's significand, on the
+// divisor's exponent. Not done: operands 64 or more apart (the step does not
+// complete), and a remainder below the smallest normal (a denormal).
+constexpr RemainderStep remainder_step(Value a, Value b) {
+    if (!is_normal(a) || !is_normal(b)) return STEP_NOT_DONE;
+    if (field_of(a) < field_of(b)) return RemainderStep{true, a, 0};
+    const unsigned difference = field_of(a) - field_of(b);
+    if (difference > 63) return STEP_NOT_DONE;
+    const Wide dividend = static_cast<Wide>(a.significand) << difference;
+    const std::uint64_t q = static_cast<std::uint64_t>(dividend / b.significand);
+    const std::uint64_t r = low_of(dividend) - q * b.significand;  // below 2^64: exact modulo 2^64
+    const auto quotient_bits = static_cast<unsigned>(q & 7);
+    if (r == 0) return RemainderStep{true, Value{0, sign_of(a)}, quotient_bits};
+    const int zeros = std::countl_zero(r);
+    const long field = static_cast<long>(field_of(b)) - zeros;
+    if (field < 1) return STEP_NOT_DONE;
+    return RemainderStep{
+        true, Value{r << zeros, static_cast<std::uint16_t>(sign_of(a) | static_cast<std::uint16_t>(field))},
+        quotient_bits};
+}
+
 #else
 
+constexpr RemainderStep remainder_step(Value, Value) { return STEP_NOT_DONE; }
 constexpr Outcome sum(Value, Value) { return NOT_DONE; }
 constexpr Outcome product(Value, Value) { return NOT_DONE; }
 constexpr Outcome quotient(Value, Value) { return NOT_DONE; }
