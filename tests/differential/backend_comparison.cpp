@@ -865,9 +865,11 @@ INSTANTIATE_TEST_SUITE_P(SlotPairs, RoundedTangentCache,
                          ::testing::ValuesIn(slot_pairs(arithmetic::x87::rounded_tangent_slot)),
                          [](const ::testing::TestParamInfo<SlotPair>& info) { return info.param.name; });
 
-// The same of the mpfr backend's own table of tangents: each operand of a
-// pair sharing a slot, looked up in turn, gets the tangent and the flags
-// the correctly rounded tangent computes for it afresh.
+// The same of the mpfr backend's own table of tangents, whose slots hold
+// two entries each: three operands of one slot (a pair as above and the
+// nearest significand above b's sharing it), looked up in turn and in
+// every order, each with the tangent and the flags the correctly rounded
+// tangent computes for it afresh.
 void expect_kept_is_computed(ExtBits a) {
     arithmetic::mpfr::clear_flags();
     const arithmetic::mpfr::Tangent kept = arithmetic::mpfr::partial_tangent(arithmetic::mpfr::value_from_bits(a));
@@ -892,14 +894,14 @@ bool is_kept(ExtBits a) {
 
 unsigned kept_slot(ExtBits a) { return is_kept(a) ? arithmetic::mpfr::kept_tangent_slot(a) : NO_SLOT; }
 
+bool same_bits(ExtBits a, ExtBits b) { return a.sign_exponent == b.sign_exponent && a.significand == b.significand; }
+
 std::vector<SlotPair> kept_slot_pairs() {
     std::vector<SlotPair> pairs;
     // A denormal's significand has no other kept exponent but its negative,
     // which may fall in another slot: then the finder gives a itself back.
     for (const SlotPair& pair : slot_pairs(kept_slot))
-        if (is_kept(pair.a) && is_kept(pair.b) &&
-            (pair.a.sign_exponent != pair.b.sign_exponent || pair.a.significand != pair.b.significand))
-            pairs.push_back(pair);
+        if (is_kept(pair.a) && is_kept(pair.b) && !same_bits(pair.a, pair.b)) pairs.push_back(pair);
     return pairs;
 }
 
@@ -907,15 +909,17 @@ using MpfrTangentTable = BothBackends<SlotPair>;
 
 TEST_P(MpfrTangentTable, OperandsSharingASlotEachGetTheirOwn) {
     const SlotPair& pair = GetParam();
-    ASSERT_FALSE(pair.a.sign_exponent == pair.b.sign_exponent && pair.a.significand == pair.b.significand);
-    ASSERT_EQ(arithmetic::mpfr::kept_tangent_slot(pair.a), arithmetic::mpfr::kept_tangent_slot(pair.b))
-        << differential::bits_text(pair.a) << " and " << differential::bits_text(pair.b);
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
-        expect_kept_is_computed(pair.a);
-        expect_kept_is_computed(pair.a);  // a hit, the flags cleared in between
-        expect_kept_is_computed(pair.b);
-    }
+    const ExtBits c = other_significand_in_slot(pair.b, kept_slot);
+    ASSERT_TRUE(is_kept(c) && !same_bits(c, pair.a) && !same_bits(c, pair.b)) << differential::bits_text(c);
+    ASSERT_EQ(kept_slot(pair.a), kept_slot(pair.b)) << differential::bits_text(pair.a) << " and "
+                                                    << differential::bits_text(pair.b);
+    const ExtBits orders[][6] = {
+        {pair.a, pair.a, pair.b, pair.a, pair.b, pair.b},  // a hit in front and behind, the flags cleared between
+        {c, pair.a, pair.b, c, pair.a, pair.b},             // each pushed out by the other two
+        {pair.b, c, c, pair.a, c, pair.b},
+    };
+    for (const auto& order : orders)
+        for (const ExtBits operand : order) expect_kept_is_computed(operand);
 }
 
 INSTANTIATE_TEST_SUITE_P(SlotPairs, MpfrTangentTable,

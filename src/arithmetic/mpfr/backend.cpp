@@ -29,12 +29,13 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 namespace arithmetic::mpfr {
 
 // Fibonacci hashing: the top bits of the product mix every bit.
 unsigned kept_tangent_slot(ExtBits operand) {
-    constexpr unsigned INDEX_BITS = 8;  // 256 entries
+    constexpr unsigned INDEX_BITS = 8;  // 256 slots
     const std::uint64_t key = operand.significand ^ (std::uint64_t{operand.sign_exponent} << 48);
     return static_cast<unsigned>((key * 0x9E3779B97F4A7C15u) >> (64 - INDEX_BITS));
 }
@@ -363,24 +364,32 @@ std::int64_t rounded_integer(Value a) {
 // commands hand the tangent few distinct reduced angles (a number of sides
 // gives at most two), and MPFR's tangent costs some hundred times a basic
 // operation. An entry holds the whole of what MPFR gave (Y and the flags),
-// so a hit gives exactly that. Direct-mapped, 256 entries, a static table
-// filled by the first use of each entry; one thread, as the rest of the
-// backend's state.
+// so a hit gives exactly that. 256 slots of two entries, the one used last
+// in front: two operands of one slot do not push each other out (the
+// realistic batch's 3FFE:A0D97BB4E78701C4h and 3FFD:B2B8C2573A243ADAh share
+// one, and took 467 of MPFR's tangents in 2x10^4 commands with one entry a
+// slot). A static table, filled by the first use of each entry; one
+// thread, as the rest of the backend's state.
 struct KeptTangent {
     ExtBits operand;
     RoundedTangent tangent;
     bool filled;
 };
 
-KeptTangent kept_tangents[256];  // as many as kept_tangent_slot tells apart
+KeptTangent kept_tangents[256][2];  // as many slots as kept_tangent_slot tells apart
+
+bool holds(const KeptTangent& entry, ExtBits operand) {
+    return entry.filled && entry.operand.significand == operand.significand &&
+           entry.operand.sign_exponent == operand.sign_exponent;
+}
 
 // correctly_rounded_tangent(operand), from the table when it holds it.
 RoundedTangent kept_tangent(ExtBits operand) {
-    KeptTangent& entry = kept_tangents[kept_tangent_slot(operand)];
-    if (!entry.filled || entry.operand.significand != operand.significand ||
-        entry.operand.sign_exponent != operand.sign_exponent)
-        entry = KeptTangent{operand, correctly_rounded_tangent(operand), true};
-    return entry.tangent;
+    KeptTangent* const slot = kept_tangents[kept_tangent_slot(operand)];
+    if (holds(slot[0], operand)) return slot[0].tangent;
+    if (!holds(slot[1], operand)) slot[1] = KeptTangent{operand, correctly_rounded_tangent(operand), true};
+    std::swap(slot[0], slot[1]);
+    return slot[0].tangent;
 }
 
 std::uint16_t quotient_condition_codes(unsigned quotient_bits) {

@@ -1,6 +1,6 @@
 // The slot of the mpfr backend's table of tangents (mpfr/backend.cpp) that
-// keeps an operand's tangent, one of 256: for the tests that make two
-// operands share one. Not part of the backend's interface.
+// keeps an operand's tangent, one of 256 (of two entries each): for the
+// tests that make operands share one. Not part of the backend's interface.
 #pragma once
 
 #include "arithmetic/types.hpp"
