@@ -437,18 +437,25 @@ Value taken(normal_operations::Outcome outcome) {
 // propagates as the x87 does, from the operands as given (in a subtraction
 // a NaN b keeps its sign); every other special case follows the x87's
 // table. `taken_b` is b as the operation uses it.
-template <normal_operations::Outcome (*exact)(Value, Value), Value (*computed)(Value, Value),
-          Value (*special)(Value, Kind, Value, Kind)>
-Value basic_operation(Value a, Value b, Value taken_b) {
-    if (both_normal(a, b)) {
-        const normal_operations::Outcome outcome = exact(a, taken_b);
-        if (outcome.done) return taken(outcome);
-        return computed(a, taken_b);
-    }
+// Only the common case is inlined into each operation (and, across the
+// program, into its callers); the rest is one call away.
+template <Value (*computed)(Value, Value), Value (*special)(Value, Kind, Value, Kind)>
+[[gnu::noinline]] Value other_basic_operation(Value a, Value b, Value taken_b) {
+    if (both_normal(a, b)) return computed(a, taken_b);
     const Kind ka = kind_of(a);
     const Kind kb = kind_of(b);
     if (has_no_value(ka) || has_no_value(kb)) return propagated_nan(a, ka, b, kb);
     return special(a, ka, taken_b, kb);
+}
+
+template <normal_operations::Outcome (*exact)(Value, Value), Value (*computed)(Value, Value),
+          Value (*special)(Value, Kind, Value, Kind)>
+[[gnu::always_inline]] inline Value basic_operation(Value a, Value b, Value taken_b) {
+    if (both_normal(a, b)) {
+        const normal_operations::Outcome outcome = exact(a, taken_b);
+        if (outcome.done) return taken(outcome);
+    }
+    return other_basic_operation<computed, special>(a, b, taken_b);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 // on the 64-bit significands in 128-bit integers (the quotient and the root
 // leave a remainder that tells the rest), and rounded once, to nearest
 // even, onto 64 bits: the x87's rounding, and MPFR's under the backend's
-// exponent range, so the bits and the precision flag are the same. Only
-// the cases where nothing else can happen are taken:
+// exponent range, so the bits and the precision flag are the same. The
+// sum, product and quotient take normal operands only (their caller tests
+// them); the root and the remainder test their own. Only the cases where
+// nothing else can happen are taken:
 //   - an exact result below the smallest normal (a denormal, an underflow)
 //     or a rounded one beyond the largest finite (an overflow),
 //   - a sum of operands more than 63 exponents apart,
@@ -136,7 +138,6 @@ constexpr int leading_zeros(Wide x) {
 // the sum, below 2^128, is exact. An exact zero (a - a) is +0, as under
 // rounding to nearest.
 constexpr Outcome sum(Value a, Value b) {
-    if (!is_normal(a) || !is_normal(b)) return NOT_DONE;
     if (field_of(a) < field_of(b) || (field_of(a) == field_of(b) && a.significand < b.significand)) std::swap(a, b);
     const unsigned difference = field_of(a) - field_of(b);
     if (difference > 63) return NOT_DONE;
@@ -153,7 +154,6 @@ constexpr Outcome sum(Value a, Value b) {
 
 // a × b: the product of the significands lies in [2^126, 2^128).
 constexpr Outcome product(Value a, Value b) {
-    if (!is_normal(a) || !is_normal(b)) return NOT_DONE;
     Wide exact = static_cast<Wide>(a.significand) * b.significand;
     long field = static_cast<long>(field_of(a)) + static_cast<long>(field_of(b)) - EXT_EXPONENT_BIAS;
     if ((high_of(exact) & EXT_INTEGER_BIT) != 0)
@@ -168,7 +168,6 @@ constexpr Outcome product(Value a, Value b) {
 // puts the quotient in [2^63, 2^64); the remainder, below the divisor,
 // tells the dropped part.
 constexpr Outcome quotient(Value a, Value b) {
-    if (!is_normal(a) || !is_normal(b)) return NOT_DONE;
     long field = static_cast<long>(field_of(a)) - static_cast<long>(field_of(b)) + EXT_EXPONENT_BIAS;
     Wide dividend = static_cast<Wide>(a.significand) << 63;
     if (a.significand < b.significand) {
