@@ -304,11 +304,7 @@ const CornerRow CORNERS[] = {
     {"sub_exponents_64_apart", Sub, ONE, ext(0x3FBF, 0x8000000000000001), {.value = ONE_MINUS_HALF_UNIT}},
     // 2 - 2^-63 + 2^-64 = 2 - 2^-64: a tie whose even neighbour is 2, the
     // carry out of the significand into the next exponent.
-    {"add_tie_carries_into_next_exponent",
-     Add,
-     ext(0x3FFF, 0xFFFFFFFFFFFFFFFF),
-     HALF_UNIT_OF_ONE,
-     {.value = TWO}},
+    {"add_tie_carries_into_next_exponent", Add, ext(0x3FFF, 0xFFFFFFFFFFFFFFFF), HALF_UNIT_OF_ONE, {.value = TWO}},
     // 1 - (1 - 2^-64) = 2^-64, exactly: the cancelled sum normalized 64 bits up.
     {"sub_cancels_all_but_the_last_bit", Sub, ONE, ONE_MINUS_HALF_UNIT, {.value = HALF_UNIT_OF_ONE}},
     // The smallest normal less one unit of the denormal grid: a denormal,
@@ -911,19 +907,18 @@ TEST_P(MpfrTangentTable, OperandsSharingASlotEachGetTheirOwn) {
     const SlotPair& pair = GetParam();
     const ExtBits c = other_significand_in_slot(pair.b, kept_slot);
     ASSERT_TRUE(is_kept(c) && !same_bits(c, pair.a) && !same_bits(c, pair.b)) << differential::bits_text(c);
-    ASSERT_EQ(kept_slot(pair.a), kept_slot(pair.b)) << differential::bits_text(pair.a) << " and "
-                                                    << differential::bits_text(pair.b);
+    ASSERT_EQ(kept_slot(pair.a), kept_slot(pair.b))
+        << differential::bits_text(pair.a) << " and " << differential::bits_text(pair.b);
     const ExtBits orders[][6] = {
         {pair.a, pair.a, pair.b, pair.a, pair.b, pair.b},  // a hit in front and behind, the flags cleared between
-        {c, pair.a, pair.b, c, pair.a, pair.b},             // each pushed out by the other two
+        {c, pair.a, pair.b, c, pair.a, pair.b},            // each pushed out by the other two
         {pair.b, c, c, pair.a, c, pair.b},
     };
     for (const auto& order : orders)
         for (const ExtBits operand : order) expect_kept_is_computed(operand);
 }
 
-INSTANTIATE_TEST_SUITE_P(SlotPairs, MpfrTangentTable,
-                         ::testing::ValuesIn(kept_slot_pairs()),
+INSTANTIATE_TEST_SUITE_P(SlotPairs, MpfrTangentTable, ::testing::ValuesIn(kept_slot_pairs()),
                          [](const ::testing::TestParamInfo<SlotPair>& info) { return info.param.name; });
 
 }  // namespace

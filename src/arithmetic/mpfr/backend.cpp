@@ -3,18 +3,22 @@
 // operation unpacks its operands into MPFR numbers of 64 bits, computes
 // once, rounded to nearest even within the extended format's exponent
 // range, rounds a tiny result once onto the denormal grid, and packs the
-// result back. Zeros, infinities, NaNs, the encodings the x87 refuses, and
-// the operations that only move bits (sign changes, integer conversions,
-// comparisons) are decided on the bits, as the x87 decides them with every
-// exception masked.
+// result back. Its common case, normal operands with a normal result (and
+// a complete partial remainder of normal operands), is computed on the
+// significands in integers instead (arithmetic/mpfr/normal_operations.hpp),
+// which round as MPFR does. Zeros, infinities, NaNs, the encodings the x87
+// refuses, and the operations that only move bits (sign changes, integer
+// conversions, rounding to an integer, comparisons) are decided on the
+// bits, as the x87 decides them with every exception masked. The tangents
+// MPFR computed are kept, by their operand.
 //
 // No allocation and nothing at exit: the MPFR numbers are three static
 // variables whose limbs (one of 64 bits, or two of 32) live beside them
 // (MPFR's custom interface), set up once with the exponent range, never
 // cleared; the few small GMP integers MPFR's tangent works with come from a
-// static pool of blocks.
+// static pool of blocks; the kept tangents fill a static table.
 // Like the one x87 of a thread, the state here (control word, flags,
-// exponent range, the pool) serves one thread.
+// exponent range, the pool, the table) serves one thread.
 #include "arithmetic/mpfr/backend.hpp"
 
 #include <gmp.h>
@@ -431,14 +435,11 @@ Value taken(normal_operations::Outcome outcome) {
     return outcome.value;
 }
 
-// The four basic operations: two normal operands with a normal result are
-// computed on their significands (arithmetic/mpfr/normal_operations.hpp),
-// any other two normal ones in MPFR; a NaN or a refused encoding
-// propagates as the x87 does, from the operands as given (in a subtraction
-// a NaN b keeps its sign); every other special case follows the x87's
-// table. `taken_b` is b as the operation uses it.
-// Only the common case is inlined into each operation (and, across the
-// program, into its callers); the rest is one call away.
+// Every case of a basic operation but the common one: two normal operands
+// go to MPFR; a NaN or a refused encoding propagates as the x87 does, from
+// the operands as given (in a subtraction a NaN b keeps its sign); every
+// other special case follows the x87's table. `taken_b` is b as the
+// operation uses it.
 template <Value (*computed)(Value, Value), Value (*special)(Value, Kind, Value, Kind)>
 [[gnu::noinline]] Value other_basic_operation(Value a, Value b, Value taken_b) {
     if (both_normal(a, b)) return computed(a, taken_b);
@@ -448,6 +449,9 @@ template <Value (*computed)(Value, Value), Value (*special)(Value, Kind, Value, 
     return special(a, ka, taken_b, kb);
 }
 
+// The four basic operations: two normal operands with a normal result are
+// computed on their significands, inlined into each operation; the rest is
+// one call away.
 template <normal_operations::Outcome (*exact)(Value, Value), Value (*computed)(Value, Value),
           Value (*special)(Value, Kind, Value, Kind)>
 [[gnu::always_inline]] inline Value basic_operation(Value a, Value b, Value taken_b) {
@@ -462,11 +466,15 @@ template <normal_operations::Outcome (*exact)(Value, Value), Value (*computed)(V
 
 Value add(Value a, Value b) { return basic_operation<normal_operations::sum, computed_sum, sum>(a, b, b); }
 
-Value sub(Value a, Value b) { return basic_operation<normal_operations::sum, computed_sum, sum>(a, b, negate(b)); }  // a + (-b)
+Value sub(Value a, Value b) {  // a + (-b)
+    return basic_operation<normal_operations::sum, computed_sum, sum>(a, b, negate(b));
+}
 
 Value mul(Value a, Value b) { return basic_operation<normal_operations::product, computed_product, product>(a, b, b); }
 
-Value div(Value a, Value b) { return basic_operation<normal_operations::quotient, computed_quotient, quotient>(a, b, b); }
+Value div(Value a, Value b) {
+    return basic_operation<normal_operations::quotient, computed_quotient, quotient>(a, b, b);
+}
 
 // sqrt(-0) = -0; any other negative operand, -inf too, is invalid.
 Value sqrt(Value a) {

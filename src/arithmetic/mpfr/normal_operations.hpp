@@ -116,8 +116,9 @@ constexpr Outcome integer_rounding(Value a) {
     if (magnitude == 0) return Outcome{true, inexact, Value{0, sign_of(a)}};
     // At most 2^63 (2^63 - 1/2 rounded up): field 403Eh at most.
     const int zeros = std::countl_zero(magnitude);
-    return Outcome{true, inexact,
-                   Value{magnitude << zeros, static_cast<std::uint16_t>(sign_of(a) | (EXT_EXPONENT_BIAS + 63 - zeros))}};
+    return Outcome{
+        true, inexact,
+        Value{magnitude << zeros, static_cast<std::uint16_t>(sign_of(a) | (EXT_EXPONENT_BIAS + 63 - zeros))}};
 }
 
 #if defined(STERVOLR_NORMAL_OPERATIONS)
@@ -223,9 +224,9 @@ constexpr RemainderStep remainder_step(Value a, Value b) {
     const int zeros = std::countl_zero(r);
     const long field = static_cast<long>(field_of(b)) - zeros;
     if (field < 1) return STEP_NOT_DONE;
-    return RemainderStep{
-        true, Value{r << zeros, static_cast<std::uint16_t>(sign_of(a) | static_cast<std::uint16_t>(field))},
-        quotient_bits};
+    return RemainderStep{true,
+                         Value{r << zeros, static_cast<std::uint16_t>(sign_of(a) | static_cast<std::uint16_t>(field))},
+                         quotient_bits};
 }
 
 #else
