@@ -14,6 +14,7 @@
 #include <gmp.h>
 #include <mpfr.h>
 
+#include <bit>
 #include <cstdint>
 
 #include "arithmetic/types.hpp"
@@ -49,6 +50,27 @@ inline void set_significand(Number& n, std::uint64_t significand) {
 inline std::uint64_t significand_of(const Number& n) {
     if constexpr (SIGNIFICAND_LIMBS == 1) return n.limbs[0];
     return (static_cast<std::uint64_t>(n.limbs[SIGNIFICAND_LIMBS - 1]) << 32) | n.limbs[0];
+}
+
+// A finite non-zero ExtReal into n, exactly: the significand shifted until
+// its leading one is the top bit (a denormal's leading zeros come off its
+// exponent, and a pseudo-denormal counts as field 1).
+inline mpfr_srcptr loaded(Number& n, ExtBits x) {
+    const unsigned field = x.sign_exponent & EXT_EXPONENT_FIELD;
+    mpfr_exp_t e = static_cast<mpfr_exp_t>(field) - EXPONENT_OFFSET;
+    std::uint64_t significand = x.significand;
+    if (field == 0) {
+        const int leading_zeros = std::countl_zero(x.significand);
+        e = 1 - EXPONENT_OFFSET - leading_zeros;
+        significand <<= leading_zeros;
+    }
+    set_significand(n, significand);
+    // The kind a constant in each call: the macro's tests of it fold away.
+    if ((x.sign_exponent & EXT_SIGN_BIT) != 0)
+        mpfr_custom_init_set(n.value, -MPFR_REGULAR_KIND, e, PRECISION, n.limbs);
+    else
+        mpfr_custom_init_set(n.value, MPFR_REGULAR_KIND, e, PRECISION, n.limbs);
+    return n.value;
 }
 
 }  // namespace arithmetic::mpfr_number

@@ -9,8 +9,6 @@
 #include <gmp.h>
 #include <mpfr.h>
 
-#include <bit>
-
 #include "arithmetic/mpfr/gmp_memory_pool.hpp"
 #include "arithmetic/mpfr_number.hpp"
 
@@ -21,9 +19,9 @@ namespace {
 using mpfr_number::EXPONENT_OFFSET;
 using mpfr_number::GREATEST_EXPONENT;
 using mpfr_number::LEAST_EXPONENT;
+using mpfr_number::loaded;
 using mpfr_number::Number;
 using mpfr_number::PRECISION;
-using mpfr_number::set_significand;
 using mpfr_number::significand_of;
 using mpfr_number::SMALLEST_NORMAL_EXPONENT;
 
@@ -38,25 +36,6 @@ bool numbers_prepared = false;
     mpfr::install_gmp_memory_pool();
     mpfr_custom_init_set(result_number.value, MPFR_ZERO_KIND, 0, PRECISION, result_number.limbs);
     numbers_prepared = true;
-}
-
-// A finite non-zero operand, exactly: a denormal's leading zeros come off
-// its exponent, and a pseudo-denormal counts as field 1.
-mpfr_srcptr loaded(ExtBits x) {
-    const unsigned field = x.sign_exponent & EXT_EXPONENT_FIELD;
-    mpfr_exp_t e = static_cast<mpfr_exp_t>(field) - EXPONENT_OFFSET;
-    std::uint64_t significand = x.significand;
-    if (field == 0) {
-        const int leading_zeros = std::countl_zero(x.significand);
-        e = 1 - EXPONENT_OFFSET - leading_zeros;
-        significand <<= leading_zeros;
-    }
-    set_significand(operand_number, significand);
-    if ((x.sign_exponent & EXT_SIGN_BIT) != 0)
-        mpfr_custom_init_set(operand_number.value, -MPFR_REGULAR_KIND, e, PRECISION, operand_number.limbs);
-    else
-        mpfr_custom_init_set(operand_number.value, MPFR_REGULAR_KIND, e, PRECISION, operand_number.limbs);
-    return operand_number.value;
 }
 
 // The tangent of a non-zero operand below 2^63 is neither zero nor an
@@ -85,7 +64,7 @@ RoundedTangent correctly_rounded_tangent(ExtBits operand) {
         mpfr_set_emax(GREATEST_EXPONENT);
     }
 
-    int ternary = mpfr_tan(result_number.value, loaded(operand), MPFR_RNDN);
+    int ternary = mpfr_tan(result_number.value, loaded(operand_number, operand), MPFR_RNDN);
     const bool tiny = mpfr_get_exp(result_number.value) < SMALLEST_NORMAL_EXPONENT;
     if (tiny) ternary = mpfr_subnormalize(result_number.value, ternary, MPFR_RNDN);
     std::uint16_t flags = 0;

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "arithmetic/mpfr/kept_tangent_slot.hpp"
+#include "arithmetic/tangent.hpp"
 #include "arithmetic/x87/rounded_tangent_slot.hpp"
 #include "both_backends.hpp"
 
@@ -294,6 +296,56 @@ const CornerRow CORNERS[] = {
      ext(0x3FFF, 0xFFFFFFFF00000000),
      {.value = ext(0x4000, 0x80000001FFFFFFFE)}},
 
+    // Where the sums of normal operands stop being formed whole: 63
+    // exponents apart the smaller still fits beside the larger (1 + 2^-63 +
+    // 2^-126, the last below half a unit); 64 apart it does not (1 - 2^-64 -
+    // 2^-127, just below 1 - 2^-64, which it rounds to).
+    {"add_exponents_63_apart", Add, ONE, ext(0x3FC0, 0x8000000000000001), {.value = ONE_NEXT}},
+    {"sub_exponents_64_apart", Sub, ONE, ext(0x3FBF, 0x8000000000000001), {.value = ONE_MINUS_HALF_UNIT}},
+    // 2 - 2^-63 + 2^-64 = 2 - 2^-64: a tie whose even neighbour is 2, the
+    // carry out of the significand into the next exponent.
+    {"add_tie_carries_into_next_exponent", Add, ext(0x3FFF, 0xFFFFFFFFFFFFFFFF), HALF_UNIT_OF_ONE, {.value = TWO}},
+    // 1 - (1 - 2^-64) = 2^-64, exactly: the cancelled sum normalized 64 bits up.
+    {"sub_cancels_all_but_the_last_bit", Sub, ONE, ONE_MINUS_HALF_UNIT, {.value = HALF_UNIT_OF_ONE}},
+    // The smallest normal less one unit of the denormal grid: a denormal,
+    // exact, left to MPFR.
+    {"sub_cancels_into_the_denormals",
+     Sub,
+     ext(0x0001, 0x8000000000000001),
+     ext(0x0001, 0x8000000000000002),
+     {.value = ext(0x8000, 0x0000000000000001)}},
+    // (2 - 2^-63)^2 = 4 - 2^-61 + 2^-126: the kept part ends in ...FE with
+    // a small dropped part, on the exponent of 2.
+    {"mul_largest_significands",
+     Mul,
+     ext(0x3FFF, 0xFFFFFFFFFFFFFFFF),
+     ext(0x3FFF, 0xFFFFFFFFFFFFFFFF),
+     {.value = ext(0x4000, 0xFFFFFFFFFFFFFFFE)}},
+    // The largest finite over a number just below 1: beyond it, an overflow
+    // left to MPFR.
+    {"div_largest_by_just_below_one",
+     Div,
+     LARGEST,
+     ONE_MINUS_HALF_UNIT,
+     {.value = INFINITY_BITS, .faults = SW_OVERFLOW}},
+    // 1 / (2 - 2^-63) = (1/2)(1 + 2^-64 + 2^-128 + ...): just above the tie
+    // between 1/2 and 1/2 + 2^-64, so up, on the exponent of 1/2.
+    {"div_smaller_significand_by_larger",
+     Div,
+     ONE,
+     ext(0x3FFF, 0xFFFFFFFFFFFFFFFF),
+     {.value = ext(0x3FFE, 0x8000000000000001)}},
+    // The square roots of 2 (an odd exponent: B504F333F9DE6484h, the rest
+    // 597Dh... below half) and of 4 (an even one, exact).
+    {"sqrt_two", Sqrt, TWO, UNUSED, {.value = ext(0x3FFF, 0xB504F333F9DE6484)}},
+    {"sqrt_four", Sqrt, ext(0x4001, 0x8000000000000000), UNUSED, {.value = TWO}},
+    // 2^63 - 1/2: a tie between the odd 2^63 - 1 and 2^63, which it rounds to.
+    {"round_tie_up_to_2_pow_63",
+     RoundToInteger,
+     ext(0x403D, 0xFFFFFFFFFFFFFFFF),
+     UNUSED,
+     {.value = ext(0x403E, 0x8000000000000000)}},
+
     // Ties on the denormal grid (multiples of 2^-16445): one rounding, to
     // the even multiple.
     {"mul_denormal_tie_goes_up_to_even",
@@ -521,6 +573,24 @@ const CornerRow CORNERS[] = {
      ext(0x0041, 0x8000000000000001),
      PSEUDO_DENORMAL,
      {.incomplete = true}},
+    // A dividend below the divisor is its own remainder; 2^64 - 1 over 3 is
+    // 5555555555555555h exactly (low bits 101b); a remainder of one unit of
+    // the smallest normal is the smallest denormal.
+    {"remainder_smaller_dividend_is_itself",
+     PartialRemainder,
+     ONE_MINUS_HALF_UNIT,
+     ONE,
+     {.value = ONE_MINUS_HALF_UNIT, .integer = 0}},
+    {"remainder_quotient_of_64_bits",
+     PartialRemainder,
+     ext(0x403E, 0xFFFFFFFFFFFFFFFF),
+     ext(0x4000, 0xC000000000000000),
+     {.value = ZERO, .integer = 5}},
+    {"remainder_into_the_denormals",
+     PartialRemainder,
+     ext(0x0001, 0x8000000000000001),
+     SMALLEST_NORMAL,
+     {.value = SMALLEST_DENORMAL, .integer = 1}},
     {"remainder_seven_by_two", PartialRemainder, ext(0x4001, 0xE000000000000000), TWO, {.value = ONE, .integer = 3}},
     {"remainder_sign_of_dividend",
      PartialRemainder,
@@ -725,26 +795,28 @@ void PrintTo(const SlotPair& pair, std::ostream* os) { *os << pair.name; }
 
 // The sign and exponent nearest to a's, as a 16-bit number, whose operand
 // with a's significand shares a's slot.
-ExtBits other_exponent_in_slot(ExtBits a) {
-    const unsigned slot = arithmetic::x87::rounded_tangent_slot(a);
+using SlotOf = unsigned (*)(ExtBits);
+
+ExtBits other_exponent_in_slot(ExtBits a, SlotOf slot_of) {
+    const unsigned slot = slot_of(a);
     for (unsigned distance = 1; distance <= 0xFFFF; ++distance)
         for (const unsigned sign_exponent : {a.sign_exponent + distance, a.sign_exponent - distance}) {
             const ExtBits b = ext(static_cast<std::uint16_t>(sign_exponent), a.significand);
-            if (arithmetic::x87::rounded_tangent_slot(b) == slot) return b;
+            if (slot_of(b) == slot) return b;
         }
     return a;
 }
 
 // The nearest significand above a's, same exponent, that shares a's slot.
-ExtBits other_significand_in_slot(ExtBits a) {
-    const unsigned slot = arithmetic::x87::rounded_tangent_slot(a);
+ExtBits other_significand_in_slot(ExtBits a, SlotOf slot_of) {
+    const unsigned slot = slot_of(a);
     for (std::uint64_t step = 1;; ++step) {
         const ExtBits b = ext(a.sign_exponent, a.significand + step);
-        if (arithmetic::x87::rounded_tangent_slot(b) == slot) return b;
+        if (slot_of(b) == slot) return b;
     }
 }
 
-std::vector<SlotPair> slot_pairs() {
+std::vector<SlotPair> slot_pairs(SlotOf slot_of) {
     const OperandRow bases[] = {
         {"one", ext(0x3FFF, 0x8000000000000000)},
         {"pi_quarter", ext(0x3FFE, 0xC90FDAA22168C235)},
@@ -758,8 +830,8 @@ std::vector<SlotPair> slot_pairs() {
     for (const OperandRow& base : bases) {
         const ExtBits a = base.bits;
         const std::string name = base.name;
-        pairs.push_back({name + "_other_exponent", a, other_exponent_in_slot(a)});
-        pairs.push_back({name + "_other_significand", a, other_significand_in_slot(a)});
+        pairs.push_back({name + "_other_exponent", a, other_exponent_in_slot(a, slot_of)});
+        pairs.push_back({name + "_other_significand", a, other_significand_in_slot(a, slot_of)});
         pairs.push_back(
             {name + "_folded", a,
              ext(static_cast<std::uint16_t>(a.sign_exponent ^ FOLDED), a.significand ^ (std::uint64_t{FOLDED} << 48))});
@@ -785,7 +857,68 @@ TEST_P(RoundedTangentCache, OperandsSharingASlotEachGetTheirOwn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SlotPairs, RoundedTangentCache, ::testing::ValuesIn(slot_pairs()),
+INSTANTIATE_TEST_SUITE_P(SlotPairs, RoundedTangentCache,
+                         ::testing::ValuesIn(slot_pairs(arithmetic::x87::rounded_tangent_slot)),
+                         [](const ::testing::TestParamInfo<SlotPair>& info) { return info.param.name; });
+
+// The same of the mpfr backend's own table of tangents, whose slots hold
+// two entries each: three operands of one slot (a pair as above and the
+// nearest significand above b's sharing it), looked up in turn and in
+// every order, each with the tangent and the flags the correctly rounded
+// tangent computes for it afresh.
+void expect_kept_is_computed(ExtBits a) {
+    arithmetic::mpfr::clear_flags();
+    const arithmetic::mpfr::Tangent kept = arithmetic::mpfr::partial_tangent(arithmetic::mpfr::value_from_bits(a));
+    const arithmetic::RoundedTangent computed = arithmetic::correctly_rounded_tangent(a);
+    EXPECT_EQ(differential::bits_text(Mpfr::bits_of(kept.y)), differential::bits_text(computed.y))
+        << differential::bits_text(a);
+    EXPECT_EQ(arithmetic::mpfr::status_word() & arithmetic::SW_EXCEPTIONS, computed.flags)
+        << differential::bits_text(a);
+    EXPECT_EQ(kept.status & arithmetic::SW_EXCEPTIONS, computed.flags) << differential::bits_text(a);
+}
+
+// The table keeps only what MPFR computes: the tangents of finite non-zero
+// operands below 2^63 whose encoding the x87 takes. Others have no slot.
+constexpr unsigned NO_SLOT = ~0u;
+
+bool is_kept(ExtBits a) {
+    const unsigned field = a.sign_exponent & arithmetic::EXT_EXPONENT_FIELD;
+    if (field >= arithmetic::FIRST_UNREDUCED_TANGENT_FIELD) return false;
+    if (field == 0) return a.significand != 0;
+    return (a.significand & arithmetic::EXT_INTEGER_BIT) != 0;
+}
+
+unsigned kept_slot(ExtBits a) { return is_kept(a) ? arithmetic::mpfr::kept_tangent_slot(a) : NO_SLOT; }
+
+bool same_bits(ExtBits a, ExtBits b) { return a.sign_exponent == b.sign_exponent && a.significand == b.significand; }
+
+std::vector<SlotPair> kept_slot_pairs() {
+    std::vector<SlotPair> pairs;
+    // A denormal's significand has no other kept exponent but its negative,
+    // which may fall in another slot: then the finder gives a itself back.
+    for (const SlotPair& pair : slot_pairs(kept_slot))
+        if (is_kept(pair.a) && is_kept(pair.b) && !same_bits(pair.a, pair.b)) pairs.push_back(pair);
+    return pairs;
+}
+
+using MpfrTangentTable = BothBackends<SlotPair>;
+
+TEST_P(MpfrTangentTable, OperandsSharingASlotEachGetTheirOwn) {
+    const SlotPair& pair = GetParam();
+    const ExtBits c = other_significand_in_slot(pair.b, kept_slot);
+    ASSERT_TRUE(is_kept(c) && !same_bits(c, pair.a) && !same_bits(c, pair.b)) << differential::bits_text(c);
+    ASSERT_EQ(kept_slot(pair.a), kept_slot(pair.b))
+        << differential::bits_text(pair.a) << " and " << differential::bits_text(pair.b);
+    const ExtBits orders[][6] = {
+        {pair.a, pair.a, pair.b, pair.a, pair.b, pair.b},  // a hit in front and behind, the flags cleared between
+        {c, pair.a, pair.b, c, pair.a, pair.b},            // each pushed out by the other two
+        {pair.b, c, c, pair.a, c, pair.b},
+    };
+    for (const auto& order : orders)
+        for (const ExtBits operand : order) expect_kept_is_computed(operand);
+}
+
+INSTANTIATE_TEST_SUITE_P(SlotPairs, MpfrTangentTable, ::testing::ValuesIn(kept_slot_pairs()),
                          [](const ::testing::TestParamInfo<SlotPair>& info) { return info.param.name; });
 
 }  // namespace

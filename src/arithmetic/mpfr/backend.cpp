@@ -3,32 +3,46 @@
 // operation unpacks its operands into MPFR numbers of 64 bits, computes
 // once, rounded to nearest even within the extended format's exponent
 // range, rounds a tiny result once onto the denormal grid, and packs the
-// result back. Zeros, infinities, NaNs, the encodings the x87 refuses, and
-// the operations that only move bits (sign changes, integer conversions,
-// comparisons) are decided on the bits, as the x87 decides them with every
-// exception masked.
+// result back. Its common case, normal operands with a normal result (and
+// a complete partial remainder of normal operands), is computed on the
+// significands in integers instead (arithmetic/mpfr/normal_operations.hpp),
+// which round as MPFR does. Zeros, infinities, NaNs, the encodings the x87
+// refuses, and the operations that only move bits (sign changes, integer
+// conversions, rounding to an integer, comparisons) are decided on the
+// bits, as the x87 decides them with every exception masked. The tangents
+// MPFR computed are kept, by their operand.
 //
 // No allocation and nothing at exit: the MPFR numbers are three static
 // variables whose limbs (one of 64 bits, or two of 32) live beside them
 // (MPFR's custom interface), set up once with the exponent range, never
 // cleared; the few small GMP integers MPFR's tangent works with come from a
-// static pool of blocks.
+// static pool of blocks; the kept tangents fill a static table.
 // Like the one x87 of a thread, the state here (control word, flags,
-// exponent range, the pool) serves one thread.
+// exponent range, the pool, the table) serves one thread.
 #include "arithmetic/mpfr/backend.hpp"
 
 #include <gmp.h>
 #include <mpfr.h>
 
 #include "arithmetic/mpfr/gmp_memory_pool.hpp"
+#include "arithmetic/mpfr/kept_tangent_slot.hpp"
+#include "arithmetic/mpfr/normal_operations.hpp"
 #include "arithmetic/mpfr_number.hpp"
 #include "arithmetic/tangent.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 namespace arithmetic::mpfr {
+
+// Fibonacci hashing: the top bits of the product mix every bit.
+unsigned kept_tangent_slot(ExtBits operand) {
+    constexpr unsigned INDEX_BITS = 8;  // 256 slots
+    const std::uint64_t key = operand.significand ^ (std::uint64_t{operand.sign_exponent} << 48);
+    return static_cast<unsigned>((key * 0x9E3779B97F4A7C15u) >> (64 - INDEX_BITS));
+}
 
 namespace {
 
@@ -153,7 +167,6 @@ using mpfr_number::GREATEST_EXPONENT;
 using mpfr_number::LEAST_EXPONENT;
 using mpfr_number::Number;
 using mpfr_number::PRECISION;
-using mpfr_number::set_significand;
 using mpfr_number::significand_of;
 using mpfr_number::SMALLEST_NORMAL_EXPONENT;
 constexpr mpfr_rnd_t TO_NEAREST_EVEN = MPFR_RNDN;
@@ -207,26 +220,8 @@ private:
     bool changed_;
 };
 
-// A finite non-zero ExtReal into n, exactly: the significand shifted until
-// its leading one is the top bit (a denormal's leading zeros come off its
-// exponent, and a pseudo-denormal counts as field 1).
-mpfr_srcptr loaded(Number& n, Value x) {
-    const unsigned field = exponent_field(x);
-    mpfr_exp_t e = static_cast<mpfr_exp_t>(field) - EXPONENT_OFFSET;
-    std::uint64_t significand = x.significand;
-    if (field == 0) {
-        const int leading_zeros = std::countl_zero(x.significand);
-        e = 1 - EXPONENT_OFFSET - leading_zeros;
-        significand <<= leading_zeros;
-    }
-    set_significand(n, significand);
-    // The kind a constant in each call: the macro's tests of it fold away.
-    if (is_negative(x))
-        mpfr_custom_init_set(n.value, -MPFR_REGULAR_KIND, e, PRECISION, n.limbs);
-    else
-        mpfr_custom_init_set(n.value, MPFR_REGULAR_KIND, e, PRECISION, n.limbs);
-    return n.value;
-}
+// A finite non-zero ExtReal into n, exactly (mpfr_number::loaded).
+mpfr_srcptr loaded(Number& n, Value x) { return mpfr_number::loaded(n, bits_of(x)); }
 
 // The result of an operation on finite non-zero operands: a zero, an
 // infinity (MPFR's answer to an overflow under rounding to nearest, the
@@ -369,6 +364,38 @@ std::int64_t rounded_integer(Value a) {
     return static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
 }
 
+// The tangents computed so far, by their operand's bits: a batch's polygon
+// commands hand the tangent few distinct reduced angles (a number of sides
+// gives at most two), and MPFR's tangent costs some hundred times a basic
+// operation. An entry holds the whole of what MPFR gave (Y and the flags),
+// so a hit gives exactly that. 256 slots of two entries, the one used last
+// in front: two operands of one slot do not push each other out (the
+// realistic batch's 3FFE:A0D97BB4E78701C4h and 3FFD:B2B8C2573A243ADAh share
+// one, and took 467 of MPFR's tangents in 2x10^4 commands with one entry a
+// slot). A static table, filled by the first use of each entry; one
+// thread, as the rest of the backend's state.
+struct KeptTangent {
+    ExtBits operand;
+    RoundedTangent tangent;
+    bool filled;
+};
+
+KeptTangent kept_tangents[256][2];  // as many slots as kept_tangent_slot tells apart
+
+bool holds(const KeptTangent& entry, ExtBits operand) {
+    return entry.filled && entry.operand.significand == operand.significand &&
+           entry.operand.sign_exponent == operand.sign_exponent;
+}
+
+// correctly_rounded_tangent(operand), from the table when it holds it.
+RoundedTangent kept_tangent(ExtBits operand) {
+    KeptTangent* const slot = kept_tangents[kept_tangent_slot(operand)];
+    if (holds(slot[0], operand)) return slot[0].tangent;
+    if (!holds(slot[1], operand)) slot[1] = KeptTangent{operand, correctly_rounded_tangent(operand), true};
+    std::swap(slot[0], slot[1]);
+    return slot[0].tangent;
+}
+
 std::uint16_t quotient_condition_codes(unsigned quotient_bits) {
     return static_cast<std::uint16_t>(((quotient_bits & 4) != 0 ? SW_C0 : 0) | ((quotient_bits & 2) != 0 ? SW_C3 : 0) |
                                       ((quotient_bits & 1) != 0 ? SW_C1 : 0));
@@ -402,12 +429,19 @@ std::uint16_t probe_control_word() {
 
 namespace {
 
-// The four basic operations: two normal operands go straight to MPFR; a
-// NaN or a refused encoding propagates as the x87 does, from the operands
-// as given (in a subtraction a NaN b keeps its sign); every other special
-// case follows the x87's table. `taken_b` is b as the operation uses it.
+// An outcome of the normal operations, its precision flag raised.
+Value taken(normal_operations::Outcome outcome) {
+    if (outcome.inexact) raise(SW_PRECISION);
+    return outcome.value;
+}
+
+// Every case of a basic operation but the common one: two normal operands
+// go to MPFR; a NaN or a refused encoding propagates as the x87 does, from
+// the operands as given (in a subtraction a NaN b keeps its sign); every
+// other special case follows the x87's table. `taken_b` is b as the
+// operation uses it.
 template <Value (*computed)(Value, Value), Value (*special)(Value, Kind, Value, Kind)>
-Value basic_operation(Value a, Value b, Value taken_b) {
+[[gnu::noinline]] Value other_basic_operation(Value a, Value b, Value taken_b) {
     if (both_normal(a, b)) return computed(a, taken_b);
     const Kind ka = kind_of(a);
     const Kind kb = kind_of(b);
@@ -415,15 +449,32 @@ Value basic_operation(Value a, Value b, Value taken_b) {
     return special(a, ka, taken_b, kb);
 }
 
+// The four basic operations: two normal operands with a normal result are
+// computed on their significands, inlined into each operation; the rest is
+// one call away.
+template <normal_operations::Outcome (*exact)(Value, Value), Value (*computed)(Value, Value),
+          Value (*special)(Value, Kind, Value, Kind)>
+[[gnu::always_inline]] inline Value basic_operation(Value a, Value b, Value taken_b) {
+    if (both_normal(a, b)) {
+        const normal_operations::Outcome outcome = exact(a, taken_b);
+        if (outcome.done) return taken(outcome);
+    }
+    return other_basic_operation<computed, special>(a, b, taken_b);
+}
+
 }  // namespace
 
-Value add(Value a, Value b) { return basic_operation<computed_sum, sum>(a, b, b); }
+Value add(Value a, Value b) { return basic_operation<normal_operations::sum, computed_sum, sum>(a, b, b); }
 
-Value sub(Value a, Value b) { return basic_operation<computed_sum, sum>(a, b, negate(b)); }  // a + (-b)
+Value sub(Value a, Value b) {  // a + (-b)
+    return basic_operation<normal_operations::sum, computed_sum, sum>(a, b, negate(b));
+}
 
-Value mul(Value a, Value b) { return basic_operation<computed_product, product>(a, b, b); }
+Value mul(Value a, Value b) { return basic_operation<normal_operations::product, computed_product, product>(a, b, b); }
 
-Value div(Value a, Value b) { return basic_operation<computed_quotient, quotient>(a, b, b); }
+Value div(Value a, Value b) {
+    return basic_operation<normal_operations::quotient, computed_quotient, quotient>(a, b, b);
+}
 
 // sqrt(-0) = -0; any other negative operand, -inf too, is invalid.
 Value sqrt(Value a) {
@@ -432,19 +483,19 @@ Value sqrt(Value a) {
     if (ka == Kind::Zero) return a;
     if (is_negative(a)) return invalid_operation();
     if (ka == Kind::Infinity) return a;
+    const normal_operations::Outcome outcome = normal_operations::square_root(a);
+    if (outcome.done) return taken(outcome);
     const ExtendedRange range;
     return rounded_result(mpfr_sqrt(result_number.value, loaded(first_operand, a), TO_NEAREST_EVEN));
 }
 
 // An integer result is exact and at least 1 in magnitude, or a zero with
-// the operand's sign (mpfr_rint keeps it): no subnormalization.
+// the operand's sign: decided on the bits, no subnormalization.
 Value round_to_integer(Value a) {
     const Kind ka = kind_of(a);
     if (has_no_value(ka)) return propagated_nan(a, ka);
     if (ka != Kind::Finite) return a;
-    const ExtendedRange range;
-    if (mpfr_rint(result_number.value, loaded(first_operand, a), TO_NEAREST_EVEN) != 0) raise(SW_PRECISION);
-    return stored_result();
+    return taken(normal_operations::integer_rounding(a));
 }
 
 Value negate(Value a) { return Value{a.significand, static_cast<std::uint16_t>(a.sign_exponent ^ EXT_SIGN_BIT)}; }
@@ -508,6 +559,10 @@ Remainder partial_remainder(Value a, Value b) {
     if (has_no_value(ka) || has_no_value(kb)) return Remainder{propagated_nan(a, ka, b, kb), 0, false, status_word()};
     if (ka == Kind::Infinity || kb == Kind::Zero) return Remainder{invalid_operation(), 0, false, status_word()};
     if (ka == Kind::Zero || kb == Kind::Infinity) return Remainder{canonical(a), 0, false, status_word()};
+    const normal_operations::RemainderStep step = normal_operations::remainder_step(a, b);
+    if (step.done)
+        return Remainder{step.remainder, step.quotient_bits, false,
+                         static_cast<std::uint16_t>(status_word() | quotient_condition_codes(step.quotient_bits))};
     const ExtendedRange range;
     const mpfr_srcptr dividend = loaded(first_operand, a);
     const mpfr_srcptr divisor = loaded(second_operand, b);
@@ -530,7 +585,7 @@ Tangent partial_tangent(Value a) {
         return Tangent{nan, nan, false, status_word()};
     }
     if (ka == Kind::Zero) return Tangent{a, ONE, false, status_word()};
-    const RoundedTangent tangent = correctly_rounded_tangent(bits_of(a));
+    const RoundedTangent tangent = kept_tangent(bits_of(a));
     raise(tangent.flags);
     return Tangent{value_from_bits(tangent.y), ONE, false, status_word()};
 }

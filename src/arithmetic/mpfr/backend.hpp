@@ -1,8 +1,9 @@
 // The mpfr backend, for hosts without an x87: an ExtReal is its bare 80-bit
-// pattern, and every operation unpacks it into an MPFR number of 64 bits,
-// computes there with the x87's exponent range, gradual underflow and
-// rounding to nearest even, and packs the result back with the x87's
-// answers for zeros, infinities and NaNs. The x87's status word is kept
+// pattern, and every operation computes as MPFR does at 64 bits with the
+// x87's exponent range, gradual underflow and rounding to nearest even (in
+// MPFR, or for the common case on the significands in integers, which give
+// the same bits), and packs the result back with the x87's answers for
+// zeros, infinities and NaNs. The x87's status word is kept
 // here too: each operation adds the flags the x87 would raise for invalid
 // operation, zero divide, overflow, underflow and an inexact result (the
 // calculator never tests the last two; no denormal-operand flag).
