@@ -58,6 +58,19 @@ void write_pi_line(std::string_view label, Real value) {
     end_report_line(ErrorSite::PiLine);
 }
 
+// The quotient computed and its bits taken in the command's stage, where
+// the site of the division is named too (see the round solids).
+void write_pi_line_of_bits(std::string_view label, arithmetic::ExtBits quotient) {
+    if (textnum::write_number_line(report_stream, label, quotient, static_cast<std::uint8_t>(PI_SIGN))) {
+        check_pending_error(ErrorSite::PiLine);
+        return;
+    }
+    textnum::write_text(report_stream, label, 0);
+    textnum::write_number(report_stream, quotient, NUMBER_WIDTH, NUMBER_DECIMALS);
+    textnum::write_char(report_stream, static_cast<std::uint8_t>(PI_SIGN), 0);
+    end_report_line(ErrorSite::PiLine);
+}
+
 void write_rule_line() {
     if (textnum::write_short_line(report_stream, REPORT_RULE)) {
         check_pending_error(ErrorSite::RuleLine);

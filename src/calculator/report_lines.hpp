@@ -77,6 +77,9 @@ inline void write_value_line(std::string_view label, Real value) {
 }
 // The label, then value / PI_EXT in 8 columns with 4 decimals, then pi.
 void write_pi_line(std::string_view label, Real value);
+// The same line from the quotient's bits: value / PI_EXT computed where the
+// value is, as the last statement of its command's stage.
+void write_pi_line_of_bits(std::string_view label, arithmetic::ExtBits quotient);
 void write_rule_line();
 void write_text_line(std::string_view text);
 

@@ -25,18 +25,37 @@ constexpr auto cone_lateral_area_by_height = [](auto r, auto h) { return (PI_EXT
 constexpr auto cone_volume_of_base = [](auto h, auto base) { return (h * base) / THREE_EXT; };
 constexpr auto pi_r_cubed = [](auto r) { return ((r * r) * r) * PI_EXT; };
 
+// A pi line's quotient, value / PI_EXT, as one more statement of its
+// command's stage, so that it is divided where the value is still in a
+// register and its bits are taken there, with no status read of its own.
+// It cannot fault. Every value a report divides by pi is the result of an
+// operation of its command's formula, so it is never a signaling NaN (no
+// operation gives one), and PI_EXT is finite, above 1, neither zero nor a
+// NaN. A quiet NaN or an infinity divided by it is a quiet NaN or the same
+// infinity, exactly, with no flag raised. A finite value divided by it is
+// no invalid operation and no zero divide; its exact quotient is smaller in
+// magnitude than the value, so rounded in any direction it is at most the
+// largest finite ExtReal, and it does not overflow. A denormal operand, an
+// underflowing quotient and an inexact one raise only the masked flags,
+// which no test looks at. So the statement adds no error, site or exit
+// code, and leaves the stage's test as it was; its site is named before it
+// all the same, as before every statement, so that a replay would tell it.
+constexpr auto in_terms_of_pi = [](auto value) {
+    fault_site(ErrorSite::PiLineQuotient);
+    return value / PI_EXT;
+};
+
 // The layouts take every value as its bits, taken once where the value is
 // computed: an ExtReal handed to a function goes through memory as an
 // 80-bit store and reload, and looked at again for each line it is written
-// on; two integers go in registers. A pi line divides the value itself, so
-// its bits are read back into an ExtReal for it.
+// on; two integers go in registers. The pi lines take their quotients'
+// bits, computed in the stage too.
 using arithmetic::ExtBits;
-
-Real of_bits(ExtBits bits) { return ExtReal::from_bits(bits.sign_exponent, bits.significand); }
 
 // The layout shared by the cylinder's and the cones' surface areas.
 [[gnu::always_inline]] inline void write_round_surface_report(std::string_view title, ExtBits r, ExtBits height,
-                                                              ExtBits base, ExtBits lateral, ExtBits surface) {
+                                                              const std::array<ExtBits, 6>& results) {
+    const auto& [base, lateral, surface, base_by_pi, lateral_by_pi, surface_by_pi] = results;
     write_title_line(title);
     write_value_line_of_bits(RADIUS, r);
     write_value_line_of_bits(HEIGHT, height);
@@ -46,17 +65,18 @@ Real of_bits(ExtBits bits) { return ExtReal::from_bits(bits.sign_exponent, bits.
     write_value_line_of_bits(SURFACE_AREA, surface);
     write_rule_line();
     write_text_line(IN_TERMS_OF_PI);
-    write_pi_line(BASE_AREA, of_bits(base));
-    write_pi_line(LATERAL_AREA, of_bits(lateral));
+    write_pi_line_of_bits(BASE_AREA, base_by_pi);
+    write_pi_line_of_bits(LATERAL_AREA, lateral_by_pi);
     write_rule_line();
-    write_pi_line(SURFACE_AREA, of_bits(surface));
+    write_pi_line_of_bits(SURFACE_AREA, surface_by_pi);
     write_rule_line();
 }
 
 // The layout shared by the cylinder's and the cone's volumes. In the pi
 // part the height is repeated as it is, not divided by pi.
-[[gnu::always_inline]] inline void write_round_volume_report(std::string_view title, ExtBits r, ExtBits h, ExtBits base,
-                                                             ExtBits volume) {
+[[gnu::always_inline]] inline void write_round_volume_report(std::string_view title, ExtBits r, ExtBits h,
+                                                             const std::array<ExtBits, 4>& results) {
+    const auto& [base, volume, base_by_pi, volume_by_pi] = results;
     write_title_line(title);
     write_value_line_of_bits(RADIUS, r);
     write_value_line_of_bits(HEIGHT, h);
@@ -66,16 +86,18 @@ Real of_bits(ExtBits bits) { return ExtReal::from_bits(bits.sign_exponent, bits.
     write_value_line_of_bits(VOLUME, volume);
     write_rule_line();
     write_text_line(IN_TERMS_OF_PI);
-    write_pi_line(BASE_AREA, of_bits(base));
+    write_pi_line_of_bits(BASE_AREA, base_by_pi);
     write_value_line_of_bits(HEIGHT, h);
     write_rule_line();
-    write_pi_line(VOLUME, of_bits(volume));
+    write_pi_line_of_bits(VOLUME, volume_by_pi);
     write_rule_line();
 }
 
 // The layout shared by the sphere's two reports.
 [[gnu::always_inline]] inline void write_sphere_report(std::string_view title, ExtBits r, std::string_view first_label,
-                                                       ExtBits first, std::string_view result_label, ExtBits result) {
+                                                       std::string_view result_label,
+                                                       const std::array<ExtBits, 4>& results) {
+    const auto& [first, result, first_by_pi, result_by_pi] = results;
     write_title_line(title);
     write_value_line_of_bits(RADIUS, r);
     write_value_line_of_bits(first_label, first);
@@ -83,21 +105,28 @@ Real of_bits(ExtBits bits) { return ExtReal::from_bits(bits.sign_exponent, bits.
     write_value_line_of_bits(result_label, result);
     write_rule_line();
     write_text_line(IN_TERMS_OF_PI);
-    write_pi_line(first_label, of_bits(first));
+    write_pi_line_of_bits(first_label, first_by_pi);
     write_rule_line();
-    write_pi_line(result_label, of_bits(result));
+    write_pi_line_of_bits(result_label, result_by_pi);
     write_rule_line();
 }
 
 // Each command's statements, as one stage (staged_statements): its fault
-// site named before each statement, every result given back as its bits.
+// site named before each statement, every result given back as its bits,
+// then the quotients of its pi lines, in the order the lines are written.
+// Each statement is a declaration of its own, so its site is named right
+// before it: the operands of one call are evaluated in no fixed order.
 constexpr auto cylinder_surface_statements = [](auto r, auto h) {
     fault_site(ErrorSite::CylinderAreaBase);
     const auto base = circle_area(r);
     fault_site(ErrorSite::CylinderAreaLateral);
     const auto lateral = cylinder_lateral_area(r, h);
     fault_site(ErrorSite::CylinderAreaSurface);
-    return bits_of_each(base, lateral, two_bases_and_lateral(base, lateral));
+    const auto surface = two_bases_and_lateral(base, lateral);
+    const auto base_by_pi = in_terms_of_pi(base);
+    const auto lateral_by_pi = in_terms_of_pi(lateral);
+    const auto surface_by_pi = in_terms_of_pi(surface);
+    return bits_of_each(base, lateral, surface, base_by_pi, lateral_by_pi, surface_by_pi);
 };
 constexpr auto cone_slant_surface_statements = [](auto r, auto s) {
     fault_site(ErrorSite::ConeSlantBase);
@@ -105,7 +134,11 @@ constexpr auto cone_slant_surface_statements = [](auto r, auto s) {
     fault_site(ErrorSite::ConeSlantLateral);
     const auto lateral = cone_lateral_area(r, s);
     fault_site(ErrorSite::ConeSlantSurface);
-    return bits_of_each(base, lateral, base + lateral);
+    const auto surface = base + lateral;
+    const auto base_by_pi = in_terms_of_pi(base);
+    const auto lateral_by_pi = in_terms_of_pi(lateral);
+    const auto surface_by_pi = in_terms_of_pi(surface);
+    return bits_of_each(base, lateral, surface, base_by_pi, lateral_by_pi, surface_by_pi);
 };
 constexpr auto cone_height_surface_statements = [](auto r, auto h) {
     fault_site(ErrorSite::ConeHeightBase);
@@ -113,31 +146,47 @@ constexpr auto cone_height_surface_statements = [](auto r, auto h) {
     fault_site(ErrorSite::ConeHeightLateral);
     const auto lateral = cone_lateral_area_by_height(r, h);
     fault_site(ErrorSite::ConeHeightSurface);
-    return bits_of_each(base, lateral, base + lateral);
+    const auto surface = base + lateral;
+    const auto base_by_pi = in_terms_of_pi(base);
+    const auto lateral_by_pi = in_terms_of_pi(lateral);
+    const auto surface_by_pi = in_terms_of_pi(surface);
+    return bits_of_each(base, lateral, surface, base_by_pi, lateral_by_pi, surface_by_pi);
 };
 constexpr auto sphere_surface_statements = [](auto r) {
     fault_site(ErrorSite::SphereAreaGreatCircle);
     const auto great_circle = circle_area(r);
     fault_site(ErrorSite::SphereAreaSurface);
-    return bits_of_each(great_circle, great_circle * FOUR_EXT);
+    const auto surface = great_circle * FOUR_EXT;
+    const auto great_circle_by_pi = in_terms_of_pi(great_circle);
+    const auto surface_by_pi = in_terms_of_pi(surface);
+    return bits_of_each(great_circle, surface, great_circle_by_pi, surface_by_pi);
 };
 constexpr auto cylinder_volume_statements = [](auto r, auto h) {
     fault_site(ErrorSite::CylinderVolumeBase);
     const auto base = circle_area(r);
     fault_site(ErrorSite::CylinderVolumeVolume);
-    return bits_of_each(base, h * base);
+    const auto volume = h * base;
+    const auto base_by_pi = in_terms_of_pi(base);
+    const auto volume_by_pi = in_terms_of_pi(volume);
+    return bits_of_each(base, volume, base_by_pi, volume_by_pi);
 };
 constexpr auto cone_volume_statements = [](auto r, auto h) {
     fault_site(ErrorSite::ConeVolumeBase);
     const auto base = circle_area(r);
     fault_site(ErrorSite::ConeVolumeVolume);
-    return bits_of_each(base, cone_volume_of_base(h, base));
+    const auto volume = cone_volume_of_base(h, base);
+    const auto base_by_pi = in_terms_of_pi(base);
+    const auto volume_by_pi = in_terms_of_pi(volume);
+    return bits_of_each(base, volume, base_by_pi, volume_by_pi);
 };
 constexpr auto sphere_volume_statements = [](auto r) {
     fault_site(ErrorSite::SphereVolumeCube);
     const auto cube = pi_r_cubed(r);
     fault_site(ErrorSite::SphereVolumeVolume);
-    return bits_of_each(cube, FOUR_THIRDS_EXT * cube);
+    const auto volume = FOUR_THIRDS_EXT * cube;
+    const auto cube_by_pi = in_terms_of_pi(cube);
+    const auto volume_by_pi = in_terms_of_pi(volume);
+    return bits_of_each(cube, volume, cube_by_pi, volume_by_pi);
 };
 
 }  // namespace
@@ -146,61 +195,61 @@ constexpr auto sphere_volume_statements = [](auto r) {
 void cylinder_surface_area() {
     const Real r = read_measurement();
     const Real h = read_measurement();
-    const auto [base, lateral, surface] = staged_statements(cylinder_surface_statements, r, h);
+    const auto results = staged_statements(cylinder_surface_statements, r, h);
 
-    write_round_surface_report("Cylinder (SA):", r.value.bits(), h.value.bits(), base, lateral, surface);
+    write_round_surface_report("Cylinder (SA):", r.value.bits(), h.value.bits(), results);
 }
 
 // Code 4. The slant height is echoed under the label of the height.
 void cone_surface_area_by_slant() {
     const Real r = read_measurement();
     const Real s = read_measurement();
-    const auto [base, lateral, surface] = staged_statements(cone_slant_surface_statements, r, s);
+    const auto results = staged_statements(cone_slant_surface_statements, r, s);
 
-    write_round_surface_report("Cone (SA by slant height)", r.value.bits(), s.value.bits(), base, lateral, surface);
+    write_round_surface_report("Cone (SA by slant height)", r.value.bits(), s.value.bits(), results);
 }
 
 // Code 5. The slant height is computed and not written.
 void cone_surface_area_by_height() {
     const Real r = read_measurement();
     const Real h = read_measurement();
-    const auto [base, lateral, surface] = staged_statements(cone_height_surface_statements, r, h);
+    const auto results = staged_statements(cone_height_surface_statements, r, h);
 
-    write_round_surface_report("Cone (SA by cone height)", r.value.bits(), h.value.bits(), base, lateral, surface);
+    write_round_surface_report("Cone (SA by cone height)", r.value.bits(), h.value.bits(), results);
 }
 
 // Code 6. The great circle's area is written as the base area.
 void sphere_surface_area() {
     const Real r = read_measurement();
-    const auto [great_circle, surface] = staged_statements(sphere_surface_statements, r);
+    const auto results = staged_statements(sphere_surface_statements, r);
 
-    write_sphere_report("Sphere (SA):", r.value.bits(), BASE_AREA, great_circle, SURFACE_AREA, surface);
+    write_sphere_report("Sphere (SA):", r.value.bits(), BASE_AREA, SURFACE_AREA, results);
 }
 
 // Code 9.
 void cylinder_volume() {
     const Real r = read_measurement();
     const Real h = read_measurement();
-    const auto [base, volume] = staged_statements(cylinder_volume_statements, r, h);
+    const auto results = staged_statements(cylinder_volume_statements, r, h);
 
-    write_round_volume_report("Cylinder (Vol):", r.value.bits(), h.value.bits(), base, volume);
+    write_round_volume_report("Cylinder (Vol):", r.value.bits(), h.value.bits(), results);
 }
 
 // Code 10.
 void cone_volume() {
     const Real r = read_measurement();
     const Real h = read_measurement();
-    const auto [base, volume] = staged_statements(cone_volume_statements, r, h);
+    const auto results = staged_statements(cone_volume_statements, r, h);
 
-    write_round_volume_report("Cone (Vol):", r.value.bits(), h.value.bits(), base, volume);
+    write_round_volume_report("Cone (Vol):", r.value.bits(), h.value.bits(), results);
 }
 
 // Code 11.
 void sphere_volume() {
     const Real r = read_measurement();
-    const auto [cube, volume] = staged_statements(sphere_volume_statements, r);
+    const auto results = staged_statements(sphere_volume_statements, r);
 
-    write_sphere_report("Sphere (Vol):", r.value.bits(), PI_R_CUBED, cube, VOLUME, volume);
+    write_sphere_report("Sphere (Vol):", r.value.bits(), PI_R_CUBED, VOLUME, results);
 }
 
 }  // namespace calculator

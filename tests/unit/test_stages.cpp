@@ -232,4 +232,61 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Statements, ::testing::ValuesIn(STATEMENTS_ROWS)
                              return std::string(info.param.name);
                          });
 
+// ---------------------------------------------------------------------------
+// A pi line's quotient, the last statement of a round solid's stage: the
+// value (here a product, as every value a report divides by pi is the
+// result of an operation) divided by pi raises no fault for any value an
+// operation can give, from the largest finite magnitude down to the
+// smallest denormal, infinities and quiet NaNs included; the stage and the
+// every-operation path agree on its bits and its silent flags.
+
+constexpr ExtReal PI = ExtReal::from_bits(0x4000, 0xC90FDAA22168C235);
+constexpr ExtReal LARGEST = ExtReal::from_bits(0x7FFE, 0xFFFFFFFFFFFFFFFF);
+constexpr ExtReal MINUS_LARGEST = ExtReal::from_bits(0xFFFE, 0xFFFFFFFFFFFFFFFF);
+constexpr ExtReal LARGEST_DENORMAL = ExtReal::from_bits(0x0000, 0x7FFFFFFFFFFFFFFF);
+constexpr ExtReal MINUS_DENORMAL = ExtReal::from_bits(0x8000, 0x0000000000000001);
+constexpr ExtReal MINUS_INFINITY = ExtReal::from_bits(0xFFFF, 0x8000000000000000);
+
+constexpr auto value_and_its_pi_quotient = [](auto x, auto y, auto pi) {
+    site_named = 1;
+    const auto value = x * y;
+    site_named = 2;
+    const auto quotient = value / pi;
+    return arithmetic::bits_of_each(value, quotient, quotient);
+};
+
+const StatementsRow PI_QUOTIENT_ROWS[] = {
+    {"LargestFinite", LARGEST, ONE, PI, 0, 0},
+    {"LargestFiniteNegative", MINUS_LARGEST, ONE, PI, 0, 0},
+    {"SmallestNormal", SMALLEST_NORMAL, ONE, PI, 0, 0},
+    {"LargestDenormal", LARGEST_DENORMAL, ONE, PI, 0, 0},
+    {"SmallestDenormal", DENORMAL, ONE, PI, 0, 0},
+    {"SmallestDenormalNegative", MINUS_DENORMAL, ONE, PI, 0, 0},
+    {"Zero", ZERO, ONE, PI, 0, 0},
+    {"Infinity", INFINITY_EXT, ONE, PI, 0, 0},
+    {"MinusInfinity", MINUS_INFINITY, ONE, PI, 0, 0},
+    {"QuietNan", QUIET_NAN, ONE, PI, 0, 0},
+};
+
+class PiQuotient : public ::testing::TestWithParam<StatementsRow> {};
+
+TEST_P(PiQuotient, RaisesNoFaultAsEveryOperationChecked) {
+    const StatementsRow& row = GetParam();
+    const StatementsOutcome reference =
+        evaluated_statements([&] { return value_and_its_pi_quotient(Real(row.x), Real(row.y), Real(row.z)); });
+    EXPECT_FALSE(reference.faulted) << "fault " << reference.fault << " at statement " << reference.site;
+    EXPECT_EQ(reference.flags & arithmetic::CALCULATOR_FAULTS, 0);
+
+    const StatementsOutcome staged = evaluated_statements(
+        [&] { return arithmetic::staged_statements(value_and_its_pi_quotient, row.x, row.y, row.z); });
+    EXPECT_FALSE(staged.faulted);
+    EXPECT_EQ(staged.flags, reference.flags);
+    EXPECT_EQ(staged.results, reference.results);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, PiQuotient, ::testing::ValuesIn(PI_QUOTIENT_ROWS),
+                         [](const ::testing::TestParamInfo<StatementsRow>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace
