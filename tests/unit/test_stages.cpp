@@ -5,7 +5,8 @@
 // same bits and the same silent flags (denormal operand, underflow,
 // precision). Then several statements as one stage, a sine among them:
 // the fault at the site of the statement that raised it first, as with
-// every operation checked.
+// every operation checked. Last, a pi line's quotient as a stage's last
+// statement: no fault for any value an operation can give.
 #include <gtest/gtest.h>
 
 #include <array>
