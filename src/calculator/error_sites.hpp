@@ -39,7 +39,7 @@ enum class ErrorSite : std::uint16_t {
     // Checks of the report-line pieces.
     TitleLine = 0x0236,
     ValueLine = 0x026B,
-    PiLineQuotient = 0x02A1,  // the division by pi (cannot fault; checked all the same)
+    PiLineQuotient = 0x02A1,  // the division by pi, in its command's stage (cannot fault; named all the same)
     PiLine = 0x02CE,
     RuleLine = 0x02F3,
     TextLine = 0x0318,
