@@ -45,19 +45,6 @@ void write_value_line_of_bits(std::string_view label, arithmetic::ExtBits value)
     end_report_line(ErrorSite::ValueLine);
 }
 
-void write_pi_line(std::string_view label, Real value) {
-    fault_site(ErrorSite::PiLineQuotient);
-    const Real multiple = value / PI_EXT;
-    if (textnum::write_number_line(report_stream, label, multiple.value.bits(), static_cast<std::uint8_t>(PI_SIGN))) {
-        check_pending_error(ErrorSite::PiLine);
-        return;
-    }
-    textnum::write_text(report_stream, label, 0);
-    textnum::write_number(report_stream, multiple.value, NUMBER_WIDTH, NUMBER_DECIMALS);
-    textnum::write_char(report_stream, static_cast<std::uint8_t>(PI_SIGN), 0);
-    end_report_line(ErrorSite::PiLine);
-}
-
 // The quotient computed and its bits taken in the command's stage, where
 // the site of the division is named too (see the round solids).
 void write_pi_line_of_bits(std::string_view label, arithmetic::ExtBits quotient) {

@@ -75,10 +75,9 @@ void write_value_line_of_bits(std::string_view label, arithmetic::ExtBits value)
 inline void write_value_line(std::string_view label, Real value) {
     write_value_line_of_bits(label, value.value.bits());
 }
-// The label, then value / PI_EXT in 8 columns with 4 decimals, then pi.
-void write_pi_line(std::string_view label, Real value);
-// The same line from the quotient's bits: value / PI_EXT computed where the
-// value is, as the last statement of its command's stage.
+// The label, then value / PI_EXT in 8 columns with 4 decimals, then pi,
+// from the quotient's bits: the quotient is computed where the value is, as
+// the last statement of its command's stage.
 void write_pi_line_of_bits(std::string_view label, arithmetic::ExtBits quotient);
 void write_rule_line();
 void write_text_line(std::string_view text);

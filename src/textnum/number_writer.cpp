@@ -89,7 +89,9 @@ constexpr std::uint64_t SIXTEEN_DIGIT_LIMIT = 10000000000000000;  // 10^16
 // one multiplication. The multipliers divide exactly in their ranges:
 // floor(x x 10486 / 2^20) is x / 100 for x below 10^4, floor(x x 103 / 2^10)
 // is x / 10 for x below 100, and no lane's product reaches the next lane.
-std::uint64_t eight_digits(std::uint32_t value) {
+// Always inlined: the link-time optimiser of the mpfr build otherwise left
+// it a call, twice a number.
+[[gnu::always_inline]] inline std::uint64_t eight_digits(std::uint32_t value) {
     const std::uint64_t halves = (value / 10000) | (std::uint64_t{value % 10000} << 32);
     const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007F;
     const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
