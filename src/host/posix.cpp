@@ -360,7 +360,7 @@ namespace {
 // out), so the report's blocks go out one frame below the stream's
 // hand-over, not two.
 [[gnu::always_inline]] inline Transfer write_bytes_of(Handle handle, const HandleState& state,
-                                                     const std::uint8_t* bytes, std::size_t size) {
+                                                      const std::uint8_t* bytes, std::size_t size) {
     if (handle != room_handle) {
         room_handle = handle;
         room_known = 0;

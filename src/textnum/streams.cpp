@@ -185,7 +185,7 @@ namespace {
 // again, or not let through, the block ends there (the answer says
 // interrupted); else the answer counts the whole block's bytes. Out of the
 // hand-over's own frame, which holds the common write.
-[[gnu::noinline]] host::Transfer hand_over_rest(TextStream& stream, std::size_t done, std::size_t count) {
+[[gnu::cold, gnu::noinline]] host::Transfer hand_over_rest(TextStream& stream, std::size_t done, std::size_t count) {
     if (!end_for_interrupt()) return host::Transfer{done, 0, true};
     host::Transfer written = host::write(stream.handle, stream.buffer + done, count - done);
     written.count += done;
