@@ -354,8 +354,13 @@ namespace {
 // terminal or a socket, whose room can be smaller than PIPE_BUF after a
 // look that finds some (a socket with a small send buffer): those are
 // looked at before every write.
-Transfer write_bytes(Handle handle, const std::uint8_t* bytes, std::size_t size) {
-    const HandleState& state = state_of(handle);
+//
+// Kept in its caller's frame: every return up from the system call is
+// mispredicted after the kernel (it fills the return predictions on the way
+// out), so the report's blocks go out one frame below the stream's
+// hand-over, not two.
+[[gnu::always_inline]] inline Transfer write_bytes_of(Handle handle, const HandleState& state,
+                                                      const std::uint8_t* bytes, std::size_t size) {
     if (handle != room_handle) {
         room_handle = handle;
         room_known = 0;
@@ -395,6 +400,10 @@ Transfer write_bytes(Handle handle, const std::uint8_t* bytes, std::size_t size)
         return refused_transfer(done, errno, Direction::Writing);
     }
     return Transfer{done, 0, false};
+}
+
+Transfer write_bytes(Handle handle, const std::uint8_t* bytes, std::size_t size) {
+    return write_bytes_of(handle, state_of(handle), bytes, size);
 }
 
 // The console's stand-in is only a screen: what it cannot take at once (a
@@ -456,19 +465,25 @@ Transfer write_as_utf8(Handle handle, const std::uint8_t* bytes, std::size_t siz
 
 // A terminal that reads UTF-8 is shown the characters of the bytes; every
 // other handle, and any terminal in another locale, gets the bytes as they
-// are.
-Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
+// are. Inlined into its callers' frames too, which the whole-program link
+// sees (the warning says only that a function not declared inline might not
+// be): the plain file's and the pipe's blocks reach the system call one
+// frame below the stream's hand-over, one mispredicted return fewer a block.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
+[[gnu::always_inline]] Transfer write(Handle handle, const std::uint8_t* bytes, std::size_t size) {
     const HandleState& state = state_of(handle);
     if (state.screen_only) return write_to_screen(handle, state, bytes, size);
     if (state.terminal && terminal_reads_utf8()) return write_as_utf8(handle, bytes, size);
-    return write_bytes(handle, bytes, size);
+    return write_bytes_of(handle, state, bytes, size);
 }
+#pragma GCC diagnostic pop
 
 // The locale's own text: its bytes are what the terminal reads.
 Transfer write_native_text(Handle handle, const std::uint8_t* bytes, std::size_t size) {
     const HandleState& state = state_of(handle);
     if (state.screen_only) return write_to_screen(handle, state, bytes, size);
-    return write_bytes(handle, bytes, size);
+    return write_bytes_of(handle, state, bytes, size);
 }
 
 Opened create(const char* name, std::size_t length) {

@@ -177,6 +177,23 @@ void put_byte(TextStream& stream, std::uint8_t byte) {
     if (stream.position == TEXT_BUFFER_SIZE) hand_over(stream);
 }
 
+namespace {
+
+// A block that an interrupt cut short after `done` of its `count` bytes.
+// Termination, which the interrupt starts, may hand the rest of the block
+// over after all: its own last hand-over is never cut short. Interrupted
+// again, or not let through, the block ends there (the answer says
+// interrupted); else the answer counts the whole block's bytes. Out of the
+// hand-over's own frame, which holds the common write.
+[[gnu::cold, gnu::noinline]] host::Transfer hand_over_rest(TextStream& stream, std::size_t done, std::size_t count) {
+    if (!end_for_interrupt()) return host::Transfer{done, 0, true};
+    host::Transfer written = host::write(stream.handle, stream.buffer + done, count - done);
+    written.count += done;
+    return written;
+}
+
+}  // namespace
+
 void hand_over(TextStream& stream) {
     // The bytes leave the buffer whatever the outcome of the write.
     const std::size_t count = stream.position;
@@ -184,13 +201,8 @@ void hand_over(TextStream& stream) {
     if (count == 0) return;
     host::Transfer written = host::write(stream.handle, stream.buffer, count);
     if (written.interrupted) {
-        // Termination, which the interrupt starts, may hand the rest of the
-        // block over after all: its own last hand-over is never cut short.
-        if (!end_for_interrupt()) return;
-        const std::size_t done = written.count;
-        written = host::write(stream.handle, stream.buffer + done, count - done);
+        written = hand_over_rest(stream, written.count, count);
         if (written.interrupted) return;
-        written.count += done;
     }
     if (written.error != 0) {
         record_refusal(stream, StreamCall::Write, written.error, written.system_error);
