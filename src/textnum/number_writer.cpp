@@ -444,7 +444,14 @@ bool shown_integer(ExtBits bits, std::uint16_t field, std::uint64_t& shown) {
 
 }  // namespace
 
-bool write_number_line(TextStream& stream, std::string_view label, ExtBits bits, std::uint8_t sign) {
+// Inlined into the report's line writers, which the whole-program link
+// sees (the warning says only that a function not declared inline might
+// not be): a block that a line fills reaches the system call one frame
+// nearer, one mispredicted return fewer after it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
+[[gnu::always_inline]] bool write_number_line(TextStream& stream, std::string_view label, ExtBits bits,
+                                              std::uint8_t sign) {
     // The words below are stored in memory order of a little-endian host.
     if constexpr (std::endian::native != std::endian::little) return false;
     const std::size_t label_length = label.size();
@@ -516,6 +523,7 @@ bool write_number_line(TextStream& stream, std::string_view label, ExtBits bits,
     }
     return true;
 }
+#pragma GCC diagnostic pop
 
 void format_number(ExtBits bits, std::int16_t decimals, NumberText& text) {
     std::int32_t d = decimals;

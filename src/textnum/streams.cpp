@@ -247,7 +247,10 @@ void end_line_across_the_block(TextStream& stream, const LinePieces& pieces) {
     if (stream.is_device && pending_error() == 0) hand_over(stream);
 }
 
-bool write_short_line(TextStream& stream, std::string_view text) {
+// Inlined into the report's line writers, as write_number_line is.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
+[[gnu::always_inline]] bool write_short_line(TextStream& stream, std::string_view text) {
     const std::size_t n = text.size();
     if (pending_error() != 0 || stream.mode != StreamMode::Writing || n < MIN_SHORT_TEXT || n > MAX_SHORT_TEXT)
         return false;
@@ -260,6 +263,7 @@ bool write_short_line(TextStream& stream, std::string_view text) {
     end_line_in_place(stream, LinePieces{2, {start + n, start + n + 2}});
     return true;
 }
+#pragma GCC diagnostic pop
 
 void fill_buffer(TextStream& stream) {
     if (stream.fill_count < stream.delivered) {
