@@ -194,7 +194,12 @@ namespace {
 
 }  // namespace
 
-void hand_over(TextStream& stream) {
+namespace {
+
+// The hand-over itself, in the frame of whoever hands the block over: the
+// line writers' blocks reach the system call with no frame of their own
+// between, one mispredicted return fewer after it.
+[[gnu::always_inline]] inline void hand_over_in_place(TextStream& stream) {
     // The bytes leave the buffer whatever the outcome of the write.
     const std::size_t count = stream.position;
     stream.position = 0;
@@ -210,6 +215,10 @@ void hand_over(TextStream& stream) {
         record_refusal(stream, StreamCall::Write, host::DISK_FULL, 0);  // a device that takes fewer bytes is no error
     }
 }
+
+}  // namespace
+
+void hand_over(TextStream& stream) { hand_over_in_place(stream); }
 
 void write_text(TextStream& stream, std::string_view text, std::int16_t width) {
     if (!ready_for_writing(stream)) return;
@@ -232,9 +241,11 @@ void end_line(TextStream& stream) {
 
 static_assert(MAX_LINE_IN_PLACE <= LINE_IN_PLACE_ROOM);
 
-void end_line_across_the_block(TextStream& stream, const LinePieces& pieces) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
+[[gnu::always_inline]] void end_line_across_the_block(TextStream& stream, const LinePieces& pieces) {
     stream.position = static_cast<std::uint32_t>(TEXT_BUFFER_SIZE);
-    hand_over(stream);
+    hand_over_in_place(stream);
     std::size_t end = pieces.ends[pieces.count - 1];
     if (pending_error() != 0) {
         std::size_t piece = 0;
@@ -246,6 +257,7 @@ void end_line_across_the_block(TextStream& stream, const LinePieces& pieces) {
     stream.position = static_cast<std::uint32_t>(end - TEXT_BUFFER_SIZE);
     if (stream.is_device && pending_error() == 0) hand_over(stream);
 }
+#pragma GCC diagnostic pop
 
 // Inlined into the report's line writers, as write_number_line is.
 #pragma GCC diagnostic push
