@@ -256,6 +256,27 @@ constexpr std::size_t COPY_SOURCE_SIZE = std::size_t{2} * (DIGIT_COUNT + 1);
 // the point and a copy of 19.
 static_assert(MAX_NUMBER_TEXT >= 1 + (DIGIT_COUNT + 1) + 1 + (DIGIT_COUNT + 1));
 
+// The general path's 18-digit integer of a normal magnitude, worked out on
+// the bits, and the decimal exponent d of its first digit; false where
+// more than 18 digits would be shown with `decimals` decimals (d only
+// grows). Where the estimate of d is one too low, the general path divides
+// that integer by ten (rounded to 64 bits, at least four of them fraction
+// bits) and rounds to an integer once more, which is the quotient rounded
+// to nearest with ties to even.
+[[gnu::always_inline]] inline bool eighteen_digit_integer(ExtBits bits, std::uint16_t field, std::int32_t decimals,
+                                                          std::int64_t& stored, std::int32_t& d) {
+    d = ((field - EXT_EXPONENT_BIAS) * LOG10_2_SCALED) >> 16;
+    if (decimals + d + 1 > DIGIT_COUNT) return false;
+    stored = stored_integer_of_scaled_magnitude(bits, static_cast<std::uint32_t>(DIGIT_COUNT - 1 - d));
+    if (stored >= static_cast<std::int64_t>(EIGHTEEN_DIGIT_LIMIT)) {
+        const std::int64_t quotient = stored / 10;
+        const std::int64_t remainder = stored % 10;
+        stored = quotient + (remainder > 5 || (remainder == 5 && (quotient & 1) != 0) ? 1 : 0);
+        ++d;
+    }
+    return true;
+}
+
 // The fixed form when every digit shown lies among the 18 and the first of
 // them is not 0; every other case is left to the general path (false),
 // whose bytes this gives. The general path's 18-digit integer comes from
@@ -266,19 +287,9 @@ static_assert(MAX_NUMBER_TEXT >= 1 + (DIGIT_COUNT + 1) + 1 + (DIGIT_COUNT + 1));
 // the realistic 2x10^5-command batch, with and without this path): it saves
 // 4% of the cpu time (10% of the user time).
 bool put_fixed_from_integer(ExtBits bits, std::uint16_t field, bool negative, std::int32_t decimals, NumberText& text) {
-    std::int32_t d = ((field - EXT_EXPONENT_BIAS) * LOG10_2_SCALED) >> 16;
-    if (decimals + d + 1 > DIGIT_COUNT) return false;  // more than 18 digits shown; d only grows
-    std::int64_t stored = stored_integer_of_scaled_magnitude(bits, static_cast<std::uint32_t>(DIGIT_COUNT - 1 - d));
-    if (stored >= static_cast<std::int64_t>(EIGHTEEN_DIGIT_LIMIT)) {
-        // The estimate one too low: the general path divides that integer by
-        // ten (rounded to 64 bits, at least four of them fraction bits) and
-        // rounds to an integer once more, which is the quotient rounded to
-        // nearest with ties to even.
-        const std::int64_t quotient = stored / 10;
-        const std::int64_t remainder = stored % 10;
-        stored = quotient + (remainder > 5 || (remainder == 5 && (quotient & 1) != 0) ? 1 : 0);
-        ++d;
-    }
+    std::int64_t stored = 0;
+    std::int32_t d = 0;
+    if (!eighteen_digit_integer(bits, field, decimals, stored, d)) return false;
     const std::int32_t kept = decimals + d + 1;  // digits up to the last decimal
     if (kept < 0 || kept > DIGIT_COUNT || stored < static_cast<std::int64_t>(SEVENTEEN_DIGIT_LIMIT) ||
         stored >= static_cast<std::int64_t>(EIGHTEEN_DIGIT_LIMIT))
@@ -415,15 +426,9 @@ bool shown_integer(ExtBits bits, std::uint16_t field, std::uint64_t& shown) {
         shown = 0;
         return true;
     }
-    std::int32_t d = ((field - EXT_EXPONENT_BIAS) * LOG10_2_SCALED) >> 16;
-    if (decimals + d + 1 > DIGIT_COUNT) return false;
-    std::int64_t stored = stored_integer_of_scaled_magnitude(bits, static_cast<std::uint32_t>(DIGIT_COUNT - 1 - d));
-    if (stored >= static_cast<std::int64_t>(EIGHTEEN_DIGIT_LIMIT)) {
-        const std::int64_t quotient = stored / 10;
-        const std::int64_t remainder = stored % 10;
-        stored = quotient + (remainder > 5 || (remainder == 5 && (quotient & 1) != 0) ? 1 : 0);
-        ++d;
-    }
+    std::int64_t stored = 0;
+    std::int32_t d = 0;
+    if (!eighteen_digit_integer(bits, field, decimals, stored, d)) return false;
     // From a first digit at 10^8 on, more than 8 digits stand before the
     // point: a line's number is then written in pieces.
     constexpr std::int32_t LAST_FIRST_DIGIT = 7;
