@@ -72,9 +72,6 @@ void write_title_line(std::string_view text);
 // The label, then the value in 8 columns with 4 decimals. The value goes
 // over as its bits, taken where it is computed (number_writer.hpp).
 void write_value_line_of_bits(std::string_view label, arithmetic::ExtBits value);
-inline void write_value_line(std::string_view label, Real value) {
-    write_value_line_of_bits(label, value.value.bits());
-}
 // The label, then value / PI_EXT in 8 columns with 4 decimals, then pi,
 // from the quotient's bits: the quotient is computed where the value is, as
 // the last statement of its command's stage.

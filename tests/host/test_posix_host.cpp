@@ -390,9 +390,8 @@ TEST_F(PosixHost, InterruptJustBeforeAWaitForRoomEndsIt) {
     EXPECT_EXIT(write_into_a_full_pipe(), ::testing::ExitedWithCode(0), "");
 }
 
-// The whole ending: an interrupt while termination writes the message
-// leaves the message whole and the exit code the error's.
-[[noreturn]] void end_with_an_interrupt_during_the_message(int output) {
+// The report "report" and CR LF, then the ending the function gives.
+void start_a_report_on(int output) {
     alarm(CHILD_LIMIT_SECONDS);
     signal(SIGINT, SIG_DFL);
     dup2(output, host::STANDARD_OUTPUT);
@@ -400,6 +399,12 @@ TEST_F(PosixHost, InterruptJustBeforeAWaitForRoomEndsIt) {
     textnum::open_standard_streams();
     textnum::write_text(textnum::report_stream, "report", 0);
     textnum::end_line(textnum::report_stream);
+}
+
+// The whole ending: an interrupt while termination writes the message
+// leaves the message whole and the exit code the error's.
+[[noreturn]] void end_with_an_interrupt_during_the_message(int output) {
+    start_a_report_on(output);
     shim::script() = {.watched = host::STANDARD_OUTPUT, .interrupt_at_single_byte = 5};
     textnum::raise_run_time_error(106, textnum::ErrorLocation{0x0000, 0x0139});
 }
@@ -565,17 +570,6 @@ TEST_F(PosixHost, SocketIsLookedAtBeforeEveryWrite) {
 // The last moments of a run: the message's first byte, whose look at a
 // socket's room the interrupt can come during, and the removal of the
 // handlers, after every write.
-
-// The report "report" and CR LF, then the ending the function gives.
-void start_a_report_on(int output) {
-    alarm(CHILD_LIMIT_SECONDS);
-    signal(SIGINT, SIG_DFL);
-    dup2(output, host::STANDARD_OUTPUT);
-    textnum::start_termination();
-    textnum::open_standard_streams();
-    textnum::write_text(textnum::report_stream, "report", 0);
-    textnum::end_line(textnum::report_stream);
-}
 
 [[noreturn]] void end_with_an_interrupt_at_the_look_before_the_message(int output) {
     start_a_report_on(output);

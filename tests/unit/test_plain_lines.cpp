@@ -140,26 +140,26 @@ const std::vector<std::string> CODE_LINES = {
     "000016\r\n", " 9\r\n",  "9 \r\n", "+9\r\n",  "-1\r\n",    "9\r",       "9\n",       "9\r\r\n",
     "\r\n",       "9.0\r\n", "9\x1A",  "9\r\x1A", "9x\r\n",    "$10\r\n",   "",          "9"};
 
-TEST(PlainLines, AMeasurementLineReadsAsReadNumberAndTheSkipReadIt) {
+// Every line in every setting read both ways by `read` (plain or general):
+// the same outcome.
+void expect_read_as_the_general_readers_read(const std::vector<std::string>& lines,
+                                             std::string (*read)(const std::string&, const Setting&, bool)) {
     for (const Setting& setting : settings()) {
-        for (const std::string& line : MEASUREMENT_LINES) {
+        for (const std::string& line : lines) {
             SCOPED_TRACE("line '" + line + "' after " + std::to_string(setting.filler) + " bytes, read ahead " +
                          std::to_string(setting.read_ahead) + ", reads of " + std::to_string(setting.chunk));
-            const std::string general = measurements_read(line, setting, false);
-            EXPECT_EQ(measurements_read(line, setting, true), general);
+            const std::string general = read(line, setting, false);
+            EXPECT_EQ(read(line, setting, true), general);
         }
     }
 }
 
+TEST(PlainLines, AMeasurementLineReadsAsReadNumberAndTheSkipReadIt) {
+    expect_read_as_the_general_readers_read(MEASUREMENT_LINES, measurements_read);
+}
+
 TEST(PlainLines, ACommandLineReadsAsTheLineReadersReadIt) {
-    for (const Setting& setting : settings()) {
-        for (const std::string& line : CODE_LINES) {
-            SCOPED_TRACE("line '" + line + "' after " + std::to_string(setting.filler) + " bytes, read ahead " +
-                         std::to_string(setting.read_ahead) + ", reads of " + std::to_string(setting.chunk));
-            const std::string general = code_lines_read(line, setting, false);
-            EXPECT_EQ(code_lines_read(line, setting, true), general);
-        }
-    }
+    expect_read_as_the_general_readers_read(CODE_LINES, code_lines_read);
 }
 
 // A fault flag already up when a plain measurement is read: cleared, as
