@@ -148,10 +148,11 @@ void end_line(benchmark::State& state) {
 }
 BENCHMARK(end_line);
 
-// A whole value line: label, number, line end and the check.
+// A whole value line: label, number, line end and the check, from the
+// value's bits, as the commands hand them over.
 void value_line(benchmark::State& state) {
-    const ExtReal area = typical_values()[1].value;
-    stream_loop(state, [area] { calculator::write_value_line(calculator::BASE_AREA, area); });
+    const arithmetic::ExtBits area = typical_values()[1].value.bits();
+    stream_loop(state, [area] { calculator::write_value_line_of_bits(calculator::BASE_AREA, area); });
 }
 BENCHMARK(value_line);
 
