@@ -7,7 +7,8 @@
 # switches (to a pipe, the reader's wake-ups); on that batch again to a file
 # and to a pipe against a floor that spends the program's user time before
 # each write (pair_runner --floor-spend auto); then the guard of
-# the 10^6-command report's bytes, and the micro-benchmarks. With --rounded,
+# the 10^6-command report's bytes, and the micro-benchmarks, with what each
+# frame left open across a write costs the returns after it. With --rounded,
 # on 2 x 10^5 commands, the program of a build with the rounded tangent
 # against this one's, on the realistic batch and on two batches of nothing
 # but polygon commands (generate_batch --mix polygons: sides 3 to 12; and
@@ -85,6 +86,7 @@ for candidate in "$build/tests/generate_batch" "$build/generate_batch"; do
     [[ -x $generator ]] || generator=$candidate
 done
 micro_benchmarks=$build/bench/micro_benchmarks
+returns_after_write=$build/bench/returns_after_write
 trampoline=$build/bench/exec_trampoline
 rss_options=()
 [[ -x $trampoline ]] && rss_options=(--trampoline "$trampoline")
@@ -222,6 +224,11 @@ if [[ $micro == 1 ]]; then
         "$micro_benchmarks" --benchmark_min_time=0.2
     else
         echo "micro-benchmarks: not built (Google Benchmark not found)"
+    fi
+    if [[ -x $returns_after_write ]]; then
+        echo
+        echo "the returns after a 128-byte write to a file, by the frames left open across it (no_write: the floor)"
+        "$returns_after_write"
     fi
 fi
 
