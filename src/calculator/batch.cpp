@@ -2,6 +2,7 @@
 // and the end of the batch.
 #include "calculator/batch.hpp"
 
+#include <cstddef>
 #include <string_view>
 
 #include "arithmetic/ext_real.hpp"
@@ -68,7 +69,8 @@ void show_banner() {
 
 // The next command line as a code; a line that is no integer ends the
 // batch like code 12, and so does the end of the input (an empty text).
-textnum::CommandCode read_command_code() {
+// Inlined into the loop, which holds the commands too.
+[[gnu::always_inline]] inline textnum::CommandCode read_command_code() {
     textnum::LineText line;
     textnum::IntegerConversion converted;
     // A plain line leaves no error pending: the check would find none.
@@ -82,11 +84,41 @@ textnum::CommandCode read_command_code() {
     return converted.error_position == 0 ? converted.value : END_OF_BATCH;
 }
 
+// The table's routine for code index + 1, called by its name so that it is
+// inlined into the loop (the routines are always inlined): a block that a
+// command's line hands over has the loop's frame right below the line
+// writer's, no command's between, and one return fewer after the write is
+// mispredicted (the kernel's write path overwrites the return predictions;
+// bench/returns_after_write measures what each costs).
+template <std::size_t index>
+[[gnu::always_inline]] inline void run_routine() {
+    constexpr CommandRoutine routine = COMMAND_TABLE[index];
+    if constexpr (routine != nullptr) routine();
+}
+
 void run_command(textnum::CommandCode code) {
     textnum::run_events().command_begun(code);
-    COMMAND_TABLE[code - 1]();
+    switch (code) {
+        case 1: run_routine<0>(); break;
+        case 2: run_routine<1>(); break;
+        case 3: run_routine<2>(); break;
+        case 4: run_routine<3>(); break;
+        case 5: run_routine<4>(); break;
+        case 6: run_routine<5>(); break;
+        case 7: run_routine<6>(); break;
+        case 8: run_routine<7>(); break;
+        case 9: run_routine<8>(); break;
+        case 10: run_routine<9>(); break;
+        case 11: run_routine<10>(); break;
+        case 13: run_routine<12>(); break;
+        case 14: run_routine<13>(); break;
+        case 15: run_routine<14>(); break;
+        case 16: run_routine<15>(); break;
+        default: break;
+    }
     textnum::run_events().command_ended();
 }
+static_assert(LAST_COMMAND == 16 && END_OF_BATCH == 12, "run_command names each routine of the table");
 
 // A FILE that cannot be opened ends the run before anything is written to
 // standard output: its error on standard error, its number as the exit code.

@@ -57,9 +57,15 @@ constexpr auto rectangular_volume_statements = [](auto l, auto w, auto h) {
 
 }  // namespace
 
+// The commands are inlined into the command loop, whose frame never returns:
+// a block that one of their lines hands over leaves one frame fewer open
+// across the write (the warning says only that a function not declared
+// inline might not be).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
 // Code 1. The base is a right triangle: b and t are the sides at the right
 // angle, c the third side.
-void triangular_prism_surface_area() {
+[[gnu::always_inline]] void triangular_prism_surface_area() {
     const Real b = read_measurement();
     const Real t = read_measurement();
     const Real prism_height = read_measurement();
@@ -80,7 +86,7 @@ void triangular_prism_surface_area() {
 }
 
 // Code 2.
-void rectangular_prism_surface_area() {
+[[gnu::always_inline]] void rectangular_prism_surface_area() {
     const Real h = read_measurement();
     const Real w = read_measurement();
     const Real l = read_measurement();
@@ -99,7 +105,7 @@ void rectangular_prism_surface_area() {
 }
 
 // Code 7.
-void triangular_prism_volume() {
+[[gnu::always_inline]] void triangular_prism_volume() {
     const Real b = read_measurement();
     const Real t = read_measurement();
     const Real prism_height = read_measurement();
@@ -118,7 +124,7 @@ void triangular_prism_volume() {
 }
 
 // Code 8. Read in the reverse order of code 2: length, width, height.
-void rectangular_prism_volume() {
+[[gnu::always_inline]] void rectangular_prism_volume() {
     const Real l = read_measurement();
     const Real w = read_measurement();
     const Real h = read_measurement();
@@ -135,5 +141,7 @@ void rectangular_prism_volume() {
     write_value_line_of_bits(VOLUME, volume);
     write_rule_line();
 }
+
+#pragma GCC diagnostic pop
 
 }  // namespace calculator

@@ -91,8 +91,14 @@ void write_polygon_echo(ExtBits radius, ExtBits sides, ExtBits height, ExtBits b
 
 }  // namespace
 
+// The commands are inlined into the command loop, whose frame never returns:
+// a block that one of their lines hands over leaves one frame fewer open
+// across the write (the warning says only that a function not declared
+// inline might not be).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
 // Code 13. f is the height of each triangular face.
-void pyramid_surface_area() {
+[[gnu::always_inline]] void pyramid_surface_area() {
     const Real radius = read_measurement();
     const Real sides = read_measurement();
     const Real f = read_measurement();
@@ -108,7 +114,7 @@ void pyramid_surface_area() {
 }
 
 // Code 14. f is the height of the prism, that of each rectangular face.
-void prism_surface_area() {
+[[gnu::always_inline]] void prism_surface_area() {
     const Real radius = read_measurement();
     const Real sides = read_measurement();
     const Real f = read_measurement();
@@ -125,7 +131,7 @@ void prism_surface_area() {
 }
 
 // Code 15. Its labels are 12 columns wide, the others' 15.
-void pyramid_volume() {
+[[gnu::always_inline]] void pyramid_volume() {
     const Real radius = read_measurement();
     const Real sides = read_measurement();
     const Real h = read_measurement();
@@ -145,7 +151,7 @@ void pyramid_volume() {
 }
 
 // Code 16. The prism's height is echoed under the label of the face height.
-void prism_volume() {
+[[gnu::always_inline]] void prism_volume() {
     const Real radius = read_measurement();
     const Real sides = read_measurement();
     const Real h = read_measurement();
@@ -159,5 +165,7 @@ void prism_volume() {
     write_value_line_of_bits(PRISM_VOLUME, volume);
     write_rule_line();
 }
+
+#pragma GCC diagnostic pop
 
 }  // namespace calculator

@@ -191,8 +191,14 @@ constexpr auto sphere_volume_statements = [](auto r) {
 
 }  // namespace
 
+// The commands are inlined into the command loop, whose frame never returns:
+// a block that one of their lines hands over leaves one frame fewer open
+// across the write (the warning says only that a function not declared
+// inline might not be).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
 // Code 3.
-void cylinder_surface_area() {
+[[gnu::always_inline]] void cylinder_surface_area() {
     const Real r = read_measurement();
     const Real h = read_measurement();
     const auto results = staged_statements(cylinder_surface_statements, r, h);
@@ -201,7 +207,7 @@ void cylinder_surface_area() {
 }
 
 // Code 4. The slant height is echoed under the label of the height.
-void cone_surface_area_by_slant() {
+[[gnu::always_inline]] void cone_surface_area_by_slant() {
     const Real r = read_measurement();
     const Real s = read_measurement();
     const auto results = staged_statements(cone_slant_surface_statements, r, s);
@@ -210,7 +216,7 @@ void cone_surface_area_by_slant() {
 }
 
 // Code 5. The slant height is computed and not written.
-void cone_surface_area_by_height() {
+[[gnu::always_inline]] void cone_surface_area_by_height() {
     const Real r = read_measurement();
     const Real h = read_measurement();
     const auto results = staged_statements(cone_height_surface_statements, r, h);
@@ -219,7 +225,7 @@ void cone_surface_area_by_height() {
 }
 
 // Code 6. The great circle's area is written as the base area.
-void sphere_surface_area() {
+[[gnu::always_inline]] void sphere_surface_area() {
     const Real r = read_measurement();
     const auto results = staged_statements(sphere_surface_statements, r);
 
@@ -227,7 +233,7 @@ void sphere_surface_area() {
 }
 
 // Code 9.
-void cylinder_volume() {
+[[gnu::always_inline]] void cylinder_volume() {
     const Real r = read_measurement();
     const Real h = read_measurement();
     const auto results = staged_statements(cylinder_volume_statements, r, h);
@@ -236,7 +242,7 @@ void cylinder_volume() {
 }
 
 // Code 10.
-void cone_volume() {
+[[gnu::always_inline]] void cone_volume() {
     const Real r = read_measurement();
     const Real h = read_measurement();
     const auto results = staged_statements(cone_volume_statements, r, h);
@@ -245,11 +251,13 @@ void cone_volume() {
 }
 
 // Code 11.
-void sphere_volume() {
+[[gnu::always_inline]] void sphere_volume() {
     const Real r = read_measurement();
     const auto results = staged_statements(sphere_volume_statements, r);
 
     write_sphere_report("Sphere (Vol):", r.value.bits(), PI_R_CUBED, VOLUME, results);
 }
+
+#pragma GCC diagnostic pop
 
 }  // namespace calculator
