@@ -109,13 +109,15 @@ std::string code_lines_read(const std::string& line, const Setting& setting, boo
     return codes;
 }
 
-// Around the end of the first 128-byte block, with reads of 128 bytes and
-// of a few; around the end of a block read ahead.
+// Around the end of the first 128-byte block, with reads of 128 bytes, of
+// a few, and of a whole block read ahead (which holds the next 128 bytes
+// already); around the end of a block read ahead.
 std::vector<Setting> settings() {
     std::vector<Setting> all;
     for (std::size_t filler = 100; filler <= 130; ++filler) {
         all.push_back({filler, false, 128});
         all.push_back({filler, true, 3});
+        all.push_back({filler, true, 1 << 20});
     }
     for (std::size_t filler = 8150; filler <= 8200; ++filler) all.push_back({filler, true, 1 << 20});
     all.push_back({0, false, 128});
@@ -133,7 +135,28 @@ const std::vector<std::string> MEASUREMENT_LINES = {
     std::string(70, '1') + "\r\n", "5\xE3\r\n",
     // No line end at all: the data ends with the line (the 7 after it
     // joins the token).
-    "2.5", ""};
+    "2.5", "",
+    // Bytes next to the digits and the point, and the digits with their
+    // high bit set.
+    "1/2\r\n", "1:2\r\n", "2-\r\n", "9\xB9\r\n", "\xB0\r\n", "5\x80\r\n", "2.5\xAE5\r\n", "2\x8D\x8A\r\n",
+    // The line end right behind the sixteen bytes a token is looked at in,
+    // and a CR LF after the first line end.
+    "12345678901234\r\n", "123456789012345\r\n", "1234567890123.5\r\n", "2.5\r\r\n\r\n"};
+
+// Every length of a plain token's digits, 1 to 19, with no point, and
+// with the point at every place among them.
+std::vector<std::string> plain_lines_of_every_shape() {
+    const std::string digits = "9081726354453627180";
+    std::vector<std::string> lines;
+    for (std::size_t length = 1; length <= digits.size(); ++length) {
+        const std::string token = digits.substr(0, length);
+        lines.push_back(token + "\r\n");
+        for (std::size_t point = 0; point <= length; ++point) {
+            lines.push_back(token.substr(0, point) + "." + token.substr(point) + "\r\n");
+        }
+    }
+    return lines;
+}
 
 const std::vector<std::string> CODE_LINES = {
     "9\r\n",      "16\r\n",  "12\r\n", "0\r\n",   "00016\r\n", "99999\r\n", "65537\r\n", "123456\r\n",
@@ -156,6 +179,10 @@ void expect_read_as_the_general_readers_read(const std::vector<std::string>& lin
 
 TEST(PlainLines, AMeasurementLineReadsAsReadNumberAndTheSkipReadIt) {
     expect_read_as_the_general_readers_read(MEASUREMENT_LINES, measurements_read);
+}
+
+TEST(PlainLines, APlainTokenOfEveryLengthAndPointReadsAsReadNumberReadsIt) {
+    expect_read_as_the_general_readers_read(plain_lines_of_every_shape(), measurements_read);
 }
 
 TEST(PlainLines, ACommandLineReadsAsTheLineReadersReadIt) {
