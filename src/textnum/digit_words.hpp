@@ -20,8 +20,8 @@ inline constexpr bool DIGIT_WORDS = std::endian::native == std::endian::little;
 constexpr std::uint64_t non_digit_bytes(std::uint64_t bytes) {
     constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;
     const std::uint64_t low_seven = bytes & ~HIGH_BITS;
-    const std::uint64_t above_nine = low_seven + 0x4646464646464646;   // high bit from 3Ah up
-    const std::uint64_t below_zero = 0xAFAFAFAFAFAFAFAF - low_seven;   // high bit below 30h
+    const std::uint64_t above_nine = low_seven + 0x4646464646464646;  // high bit from 3Ah up
+    const std::uint64_t below_zero = 0xAFAFAFAFAFAFAFAF - low_seven;  // high bit below 30h
     return (above_nine | below_zero | bytes) & HIGH_BITS;
 }
 

@@ -356,7 +356,8 @@ ExtReal plain_token_value(const PlainToken& token) {
     const ConversionMode mode(FlagsOnEntry::LeftToTheConversion);
     if (__builtin_expect((arithmetic_status() & CALCULATOR_FAULTS) != 0, 0))
         return converted_with_its_own_flags(read_token, token.length).value;
-    return ext_div(ext_from_int64(static_cast<std::int64_t>(token.integer)), EXACT_POWERS_OF_TEN[token.fraction_digits]);
+    return ext_div(ext_from_int64(static_cast<std::int64_t>(token.integer)),
+                   EXACT_POWERS_OF_TEN[token.fraction_digits]);
 }
 
 // Any other line: the token read and its line passed over by the general
@@ -372,8 +373,9 @@ ExtReal plain_token_value(const PlainToken& token) {
 
 ExtReal read_number_line() {
     // The line as nearly every measurement has it, all of it in the bytes
-    // at hand (those the block read ahead holds past the 128 in use too): a token of decimal digits with at most one point (no sign,
-    // no exponent), at most 18 digits, then CR LF. Its digits become the
+    // at hand (with those that a block read ahead holds past the 128 in
+    // use): a token of decimal digits with at most one point (no sign, no
+    // exponent), at most 18 digits, then CR LF. Its digits become the
     // integer on the way over them; the line is consumed first and the
     // value made last, so that it stays in its register until the caller
     // takes it.

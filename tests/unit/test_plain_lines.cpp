@@ -138,7 +138,7 @@ const std::vector<std::string> MEASUREMENT_LINES = {
     "2.5", "",
     // Bytes next to the digits and the point, and the digits with their
     // high bit set.
-    "1/2\r\n", "1:2\r\n", "2-\r\n", "9\xB9\r\n", "\xB0\r\n", "5\x80\r\n", "2.5\xAE5\r\n", "2\x8D\x8A\r\n",
+    "1/2\r\n", "1:2\r\n", "2-\r\n", "9\xB9\r\n", "\xB0\r\n", "5\x80\r\n", "2.5\xAE\x35\r\n", "2\x8D\x8A\r\n",
     // The line end right behind the sixteen bytes a token is looked at in,
     // and a CR LF after the first line end.
     "12345678901234\r\n", "123456789012345\r\n", "1234567890123.5\r\n", "2.5\r\r\n\r\n"};
