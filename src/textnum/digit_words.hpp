@@ -25,6 +25,14 @@ constexpr std::uint64_t non_digit_bytes(std::uint64_t bytes) {
     return (above_nine | below_zero | bytes) & HIGH_BITS;
 }
 
+// The high bit of each byte of `bytes` that is the point, the other bits
+// clear; each byte on its own.
+constexpr std::uint64_t point_bytes(std::uint64_t bytes) {
+    constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;
+    const std::uint64_t other = bytes ^ 0x2E2E2E2E2E2E2E2E;  // the point's bytes zero
+    return ~((((other & ~HIGH_BITS) + ~HIGH_BITS) | other)) & HIGH_BITS;
+}
+
 // Eight digit bytes as their integer, the first the most significant; a
 // zero byte counts as the digit 0, so that fewer digits shifted up to the
 // top bytes read as themselves. Three multiplications, each joining

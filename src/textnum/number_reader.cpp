@@ -10,14 +10,6 @@
 #include "textnum/run_time_errors.hpp"
 #include "textnum/streams.hpp"
 
-// The plain measurement's token classified sixteen bytes at a time where
-// the host has SSE2 and a 128-bit integer (x86-64); any other host reads
-// it byte by byte, to the same token, value and line.
-#if defined(__SSE2__) && defined(__SIZEOF_INT128__)
-#include <emmintrin.h>
-#define STERVOLR_PLAIN_TOKEN_BY_VECTOR 1
-#endif
-
 namespace textnum {
 
 using arithmetic::arithmetic_status;
@@ -302,45 +294,35 @@ bool plain_token_by_bytes(std::uint32_t start, std::uint32_t count, PlainToken& 
     return true;
 }
 
-#if defined(STERVOLR_PLAIN_TOKEN_BY_VECTOR)
-// The plain token and its CR LF among the sixteen bytes from `start`
-// (within the block), classified by one load and four compares, with no
-// branch on any byte: the token's end is the first byte that is neither a
-// digit nor the first point, and its line must end right there, inside the
-// sixteen and the bytes at hand. A longer token, a lone ".", or a line that
-// ends elsewhere is left to plain_token_by_bytes.
-[[gnu::always_inline]] inline bool plain_token_by_vector(std::uint32_t start, std::uint32_t count, PlainToken& token) {
+// The plain token and its CR LF from one word of the eight bytes from
+// `start` (within the block, with room for two more), with no branch on
+// any byte: the token's end is the first byte that is neither a digit nor
+// the first point, no further than the eighth, and its line must end right
+// there, inside the bytes at hand. A longer token, a lone ".", or a line
+// that ends elsewhere is left to plain_token_by_bytes.
+[[gnu::always_inline]] inline bool plain_token_by_word(std::uint32_t start, std::uint32_t count, PlainToken& token) {
     const std::uint8_t* const bytes = input_block + start;
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    const __m128i over_zero = _mm_sub_epi8(block, _mm_set1_epi8('0'));
-    const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(over_zero, _mm_set1_epi8(9)), over_zero);
-    const auto digits = static_cast<std::uint32_t>(_mm_movemask_epi8(is_digit));
-    const auto points = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('.'))));
-    const auto crs = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(CR))));
-    const auto lfs = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(LF))));
-    const std::uint32_t others = ~digits;  // the bits from 16 up are set: an end is always found
-    const std::uint32_t point = others & (0u - others) & points;
-    const auto end = static_cast<std::uint32_t>(__builtin_ctz(others ^ point));
-    const std::uint32_t line_ends = crs & (lfs >> 1);  // a CR with an LF right behind it
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    const std::uint64_t others = non_digit_bytes(word);
+    const std::uint64_t point = others & (0 - others) & point_bytes(word);  // the first other byte, a point
+    const std::uint64_t after_token = others ^ point;
+    const std::uint32_t end = after_token != 0 ? static_cast<std::uint32_t>(__builtin_ctzll(after_token)) / 8 : 8;
+    std::uint16_t line_end;
+    std::memcpy(&line_end, bytes + end, sizeof line_end);
     const std::uint32_t digit_count = end - (point != 0 ? 1 : 0);
-    if (!((((line_ends >> end) & 1) != 0) & (start + end + 1 < count) & (digit_count != 0))) return false;
+    if (!((line_end == (LF << 8 | CR)) & (start + end + 1 < count) & (digit_count != 0))) return false;
 
     // The digits closed up over the point, then moved to the top of the
-    // sixteen bytes, so that the bytes below them are zero: the leading
-    // eight digits in the low word, the trailing eight in the high one.
-    __extension__ typedef unsigned __int128 Sixteen;
-    Sixteen text;
-    std::memcpy(&text, bytes, sizeof text);
-    const std::uint32_t point_at = point != 0 ? static_cast<std::uint32_t>(__builtin_ctz(point)) : end;  // below 15
-    const Sixteen before_point = text & ((Sixteen{1} << (8 * point_at)) - 1);
-    const Sixteen after_point = (text >> (8 * (point_at + 1))) << (8 * point_at);
-    const Sixteen aligned = (before_point | after_point) << (8 * (16 - digit_count));
-    const std::uint64_t leading = integer_of_eight_digits(static_cast<std::uint64_t>(aligned));
-    const std::uint64_t trailing = integer_of_eight_digits(static_cast<std::uint64_t>(aligned >> 64));
-    token = PlainToken{leading * 100000000 + trailing, end, end - point_at - (point != 0 ? 1 : 0)};
+    // word, so that the bytes below them are zero.
+    const std::uint32_t point_at = static_cast<std::uint32_t>(__builtin_ctzll(point | (std::uint64_t{1} << 63))) / 8;
+    const std::uint32_t shift = 8 * point_at;  // below 64 where there is a point
+    const std::uint64_t digits =
+        point != 0 ? (word & ((std::uint64_t{1} << shift) - 1)) | ((word >> shift >> 8) << shift) : word;
+    token = PlainToken{integer_of_eight_digits(digits << (8 * (8 - digit_count))), end,
+                       point != 0 ? end - point_at - 1 : 0};
     return true;
 }
-#endif
 
 // A plain token's value, the conversion's control word in force: the exact
 // load and the one scaling converted_token makes of it (a division by 10^0
@@ -384,13 +366,9 @@ ExtReal read_number_line() {
         const std::uint32_t start = in.position;
         const std::uint32_t count = bytes_at_hand();
         PlainToken token;
-        bool plain;
-#if defined(STERVOLR_PLAIN_TOKEN_BY_VECTOR)
-        plain = (start + PLAIN_COPY <= INPUT_BLOCK_SIZE && plain_token_by_vector(start, count, token)) ||
-                plain_token_by_bytes(start, count, token);
-#else
-        plain = plain_token_by_bytes(start, count, token);
-#endif
+        const bool plain =
+            (DIGIT_WORDS && start + PLAIN_COPY <= INPUT_BLOCK_SIZE && plain_token_by_word(start, count, token)) ||
+            plain_token_by_bytes(start, count, token);
         if (plain) {
             const std::uint32_t length = token.length;
             if (length <= PLAIN_COPY && start + PLAIN_COPY <= INPUT_BLOCK_SIZE) {
