@@ -14,6 +14,7 @@
 #include "arithmetic/control.hpp"
 #include "arithmetic/ext_real.hpp"
 #include "fake_host.hpp"
+#include "textnum/digit_words.hpp"
 #include "textnum/line_reader.hpp"
 #include "textnum/number_reader.hpp"
 #include "textnum/run_events.hpp"
@@ -208,6 +209,41 @@ TEST(PlainLines, AFaultFlagUpBeforeAMeasurementIsClearedAsTheConversionClearsIt)
         EXPECT_EQ(bits_text(value), bits_text(0x4006, 0x85FA161E4F765FD9));
         EXPECT_EQ(arithmetic::arithmetic_status() & arithmetic::CALCULATOR_FAULTS, 0);
         EXPECT_EQ(textnum::input_stream.position, 12u);
+    }
+}
+
+// Every byte value at every place of a word, beside neighbours that would
+// carry or borrow into it (digits, the point, 00h, FFh): told as a digit
+// or the point by its own value alone.
+TEST(DigitWords, EveryByteIsToldOnItsOwn) {
+    for (const std::uint8_t neighbour : {'0', '9', '.', '\0', '\xFF', '/', ':'}) {
+        for (unsigned place = 0; place < 8; ++place) {
+            for (unsigned byte = 0; byte < 256; ++byte) {
+                std::uint64_t word = 0;
+                for (unsigned k = 0; k < 8; ++k) word |= std::uint64_t{k == place ? byte : neighbour} << (8 * k);
+                std::uint64_t digits = 0;
+                std::uint64_t points = 0;
+                for (unsigned k = 0; k < 8; ++k) {
+                    const unsigned value = k == place ? byte : neighbour;
+                    if (value < '0' || value > '9') digits |= std::uint64_t{0x80} << (8 * k);
+                    if (value == '.') points |= std::uint64_t{0x80} << (8 * k);
+                }
+                ASSERT_EQ(textnum::non_digit_bytes(word), digits) << "byte " << byte << " at " << place;
+                ASSERT_EQ(textnum::point_bytes(word), points) << "byte " << byte << " at " << place;
+            }
+        }
+    }
+}
+
+// Digits shifted up to the top of the word, zero bytes below them: the
+// integer they are.
+TEST(DigitWords, DigitsReadAsTheirInteger) {
+    for (const std::string digits : {"0", "7", "10", "99", "12345", "09876543", "99999999", "10000000"}) {
+        std::uint64_t word = 0;
+        for (std::size_t k = 0; k < digits.size(); ++k) {
+            word |= std::uint64_t{static_cast<std::uint8_t>(digits[k])} << (8 * (8 - digits.size() + k));
+        }
+        EXPECT_EQ(textnum::integer_of_eight_digits(word), std::stoull(digits)) << digits;
     }
 }
 
