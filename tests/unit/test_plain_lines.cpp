@@ -160,9 +160,12 @@ std::vector<std::string> plain_lines_of_every_shape() {
 }
 
 const std::vector<std::string> CODE_LINES = {
-    "9\r\n",      "16\r\n",  "12\r\n", "0\r\n",   "00016\r\n", "99999\r\n", "65537\r\n", "123456\r\n",
-    "000016\r\n", " 9\r\n",  "9 \r\n", "+9\r\n",  "-1\r\n",    "9\r",       "9\n",       "9\r\r\n",
-    "\r\n",       "9.0\r\n", "9\x1A",  "9\r\x1A", "9x\r\n",    "$10\r\n",   "",          "9"};
+    "9\r\n", "16\r\n", "12\r\n", "0\r\n", "00016\r\n", "99999\r\n", "65537\r\n", "123456\r\n", "000016\r\n", " 9\r\n",
+    "9 \r\n", "+9\r\n", "-1\r\n", "9\r", "9\n", "9\r\r\n", "\r\n", "9.0\r\n", "9\x1A", "9\r\x1A", "9x\r\n", "$10\r\n",
+    "", "9",
+    // Bytes next to the digits, a digit with its high bit set, and the
+    // longest line in the word of eight it is looked at in.
+    "1/\r\n", "1:\r\n", "\xB1\r\n", "1\xB9\r\n", "1\x8D\x8A\r\n", "16\r\r\n", "12345\r\n"};
 
 // Every line in every setting read both ways by `read` (plain or general):
 // the same outcome.
