@@ -462,9 +462,11 @@ void write_no_command() {
     write_mistake(line);
 }
 
-void diagnose_command_line(const LineText& text, IntegerConversion converted) {
-    const LineNumber line_number = line_of_last_text();
-    last_command_line = line_number;
+// Any command line but one of a command's code after the first line:
+// what is to be said of it, if anything. Out of line, with the frame its
+// diagnostic needs, which the common line does without.
+[[gnu::cold, gnu::noinline]] void diagnose_unusual_command_line(const LineText& text, IntegerConversion converted,
+                                                                LineNumber line_number) {
     if (first_line == FirstLine::NotRead) {
         first_line = FirstLine::Other;
         if (converted.error_position != 0 && text.length == 0 && input_line() == line_number) {
@@ -541,6 +543,20 @@ void diagnose_command_line(const LineText& text, IntegerConversion converted) {
     if (wrapped) line.add(" (read from ").quoted(text.bytes, text.length).add(")");
     line.add(" is outside 1 to 16: passed over; the next line is read as a command line");
     write_mistake(line);
+}
+
+// A text of four bytes or fewer holds no integer beyond 9999, which the
+// reduction to 16 bits leaves as it is: a code of 1 to 16 read from one
+// (12 among them) is said nothing of.
+void diagnose_command_line(const LineText& text, IntegerConversion converted) {
+    const LineNumber line_number = line_of_last_text();
+    last_command_line = line_number;
+    if (__builtin_expect(first_line != FirstLine::NotRead && converted.error_position == 0 && text.length <= 4 &&
+                             converted.value >= calculator::FIRST_COMMAND &&
+                             converted.value <= calculator::LAST_COMMAND,
+                         1))
+        return;
+    diagnose_unusual_command_line(text, converted, line_number);
 }
 
 void begin_command(CommandCode code) {

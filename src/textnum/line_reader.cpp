@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "textnum/digit_words.hpp"
 #include "textnum/run_events.hpp"
 #include "textnum/streams.hpp"
 
@@ -119,8 +120,14 @@ void note_line_end(bool cr_alone) {
 
 }  // namespace
 
+std::uint32_t bytes_at_hand() { return input_stream.delivered; }
+
 void take_cr_lf_at_hand() {
-    input_stream.position += 2;
+    TextStream& in = input_stream;
+    in.position += 2;
+    // The line reached past the 128 bytes in use (into the block read
+    // ahead): the byte reader's refill when it looked at the first of them.
+    if (__builtin_expect(in.position > in.fill_count, 0)) fill_buffer(in);
     ++lines_ended;
     note_line_end(false);
 }
@@ -183,20 +190,52 @@ bool scan_integer(const std::uint8_t* bytes, std::size_t length, std::size_t* po
     return true;
 }
 
-bool read_plain_code_line(LineText& text, IntegerConversion& converted) {
-    TextStream& in = input_stream;
-    if (pending_error() != 0 || in.mode != StreamMode::Reading) return false;
-    const std::uint32_t start = in.position;
-    const std::uint32_t count = in.fill_count;
-    std::uint32_t value = 0;
+namespace {
+
+// A plain command line's digits and its length, or false: by bytes, from
+// `start` to `count`.
+bool plain_code_by_bytes(std::uint32_t start, std::uint32_t count, std::uint32_t& value, std::uint32_t& length) {
     std::uint32_t end = start;
+    value = 0;
     for (; end < count && end - start < PLAIN_CODE_DIGITS; ++end) {
         const auto digit = static_cast<std::uint32_t>(input_block[end] - '0');
         if (digit >= 10) break;
         value = value * 10 + digit;
     }
     if (end == start || end + 1 >= count || input_block[end] != CR || input_block[end + 1] != LF) return false;
-    const std::uint32_t length = end - start;
+    length = end - start;
+    return true;
+}
+
+// The same from one word of the eight bytes from `start` (within the
+// block), which hold the longest plain line whole: its digits end at the
+// first other byte, which must be the CR of a CR LF inside the bytes at
+// hand, and are read by three multiplications, with no branch on a byte.
+bool plain_code_by_word(std::uint32_t start, std::uint32_t count, std::uint32_t& value, std::uint32_t& length) {
+    std::uint64_t word;
+    std::memcpy(&word, input_block + start, sizeof word);
+    const std::uint64_t others = non_digit_bytes(word);
+    // 64 where all eight are digits: no plain line.
+    const auto end = static_cast<std::uint32_t>(others != 0 ? __builtin_ctzll(others) - 7 : 64);  // in bits
+    const bool line_end = end < 56 && ((word >> end) & 0xFFFF) == (std::uint64_t{LF} << 8 | CR);
+    if (!(line_end & (end != 0) & (end <= 8 * PLAIN_CODE_DIGITS) & (start + end / 8 + 1 < count))) return false;
+    value = static_cast<std::uint32_t>(integer_of_eight_digits(word << (64 - end)));
+    length = end / 8;
+    return true;
+}
+
+}  // namespace
+
+bool read_plain_code_line(LineText& text, IntegerConversion& converted) {
+    TextStream& in = input_stream;
+    if (pending_error() != 0 || in.mode != StreamMode::Reading) return false;
+    const std::uint32_t start = in.position;
+    const std::uint32_t count = bytes_at_hand();
+    std::uint32_t value;
+    std::uint32_t length;
+    const bool by_word = DIGIT_WORDS && start + PLAIN_CODE_COPY <= INPUT_BLOCK_SIZE;
+    if (!(by_word ? plain_code_by_word(start, count, value, length) : plain_code_by_bytes(start, count, value, length)))
+        return false;
     if (start + PLAIN_CODE_COPY <= INPUT_BLOCK_SIZE) {
         std::memcpy(text.bytes, input_block + start, PLAIN_CODE_COPY);
     } else {
@@ -204,7 +243,7 @@ bool read_plain_code_line(LineText& text, IntegerConversion& converted) {
     }
     text.length = static_cast<std::uint8_t>(length);
     last_text_line = input_line();
-    in.position = end;
+    in.position = start + length;
     take_cr_lf_at_hand();
     // As text_to_integer has it: the low 16 bits.
     converted = IntegerConversion{static_cast<CommandCode>(static_cast<std::uint16_t>(value)), 0};

@@ -29,9 +29,16 @@ void consume_byte();
 
 void read_line_text(LineText& text, std::uint8_t limit);
 void skip_rest_of_line();
-// skip_rest_of_line where the next two bytes at hand, before fill_count,
-// are CR LF (the caller has looked at them): both consumed, the line end
-// counted, nothing passed over.
+// The end of the bytes a line read whole may take, from the stream's
+// position on: the end of what the last read delivered. Past fill_count
+// where a block was read ahead: the 128 bytes after those in use are there
+// already, and take_cr_lf_at_hand makes them in use as the refill of a
+// byte reader that reached into them would have.
+std::uint32_t bytes_at_hand();
+// skip_rest_of_line where the next two bytes at hand, before
+// bytes_at_hand(), are CR LF (the caller has looked at them, and has
+// consumed the line before them, which is shorter than 128 bytes): both
+// consumed, the line end counted, nothing passed over.
 void take_cr_lf_at_hand();
 
 // The input's lines as the program reads them, counted from 1: every CR

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "arithmetic/control.hpp"
+#include "textnum/digit_words.hpp"
 #include "textnum/line_reader.hpp"
 #include "textnum/powers_of_ten.hpp"
 #include "textnum/run_events.hpp"
@@ -16,6 +17,7 @@ using arithmetic::CALCULATOR_FAULTS;
 using arithmetic::clear_arithmetic_flags;
 using arithmetic::ConversionMode;
 using arithmetic::ext_add;
+using arithmetic::ext_div;
 using arithmetic::ext_from_int64;
 using arithmetic::ext_mul;
 using arithmetic::ext_negate;
@@ -258,19 +260,86 @@ constexpr std::uint32_t PLAIN_DIGITS = 18;
 constexpr std::uint32_t PLAIN_COPY = 16;
 static_assert(PLAIN_COPY <= MAX_NUMBER_TOKEN);
 
+// A plain token found at the stream's position: its length, its digits as
+// one integer and how many of them follow the point.
+struct PlainToken {
+    std::uint64_t integer;
+    std::uint32_t length;
+    std::uint32_t fraction_digits;
+};
+
+// The plain token and its CR LF, byte by byte: any token of at most 18
+// digits whose line lies in the bytes at hand, from `start` to `count`.
+bool plain_token_by_bytes(std::uint32_t start, std::uint32_t count, PlainToken& token) {
+    std::uint64_t integer = 0;
+    std::uint32_t digits = 0;
+    std::uint32_t after_point = 0;  // the index after the point, 0 for none
+    std::uint32_t end = start;
+    for (; end < count; ++end) {
+        const std::uint8_t byte = input_block[end];
+        const auto digit = static_cast<std::uint32_t>(byte - '0');
+        if (digit < 10) {
+            integer = integer * 10 + digit;
+            ++digits;
+        } else if (byte == '.' && after_point == 0) {
+            after_point = end + 1;
+        } else {
+            break;
+        }
+    }
+    if (end == start || digits > PLAIN_DIGITS || end + 1 >= count || input_block[end] != CR ||
+        input_block[end + 1] != LF)
+        return false;
+    token = PlainToken{integer, end - start, after_point == 0 ? 0 : end - after_point};
+    return true;
+}
+
+// The plain token and its CR LF from one word of the eight bytes from
+// `start` (within the block, with room for two more), with no branch on
+// any byte: the token's end is the first byte that is neither a digit nor
+// the first point, no further than the eighth, and its line must end right
+// there, inside the bytes at hand. A longer token, a lone ".", or a line
+// that ends elsewhere is left to plain_token_by_bytes.
+[[gnu::always_inline]] inline bool plain_token_by_word(std::uint32_t start, std::uint32_t count, PlainToken& token) {
+    const std::uint8_t* const bytes = input_block + start;
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    const std::uint64_t others = non_digit_bytes(word);
+    const std::uint64_t point = others & (0 - others) & point_bytes(word);  // the first other byte, a point
+    const std::uint64_t after_token = others ^ point;
+    const std::uint32_t end = after_token != 0 ? static_cast<std::uint32_t>(__builtin_ctzll(after_token)) / 8 : 8;
+    std::uint16_t line_end;
+    std::memcpy(&line_end, bytes + end, sizeof line_end);
+    const std::uint32_t digit_count = end - (point != 0 ? 1 : 0);
+    if (!((line_end == (LF << 8 | CR)) & (start + end + 1 < count) & (digit_count != 0))) return false;
+
+    // The digits closed up over the point, then moved to the top of the
+    // word, so that the bytes below them are zero.
+    const std::uint32_t point_at = static_cast<std::uint32_t>(__builtin_ctzll(point | (std::uint64_t{1} << 63))) / 8;
+    const std::uint32_t shift = 8 * point_at;  // below 64 where there is a point
+    const std::uint64_t digits =
+        point != 0 ? (word & ((std::uint64_t{1} << shift) - 1)) | ((word >> shift >> 8) << shift) : word;
+    token = PlainToken{integer_of_eight_digits(digits << (8 * (8 - digit_count))), end,
+                       point != 0 ? end - point_at - 1 : 0};
+    return true;
+}
+
 // A plain token's value, the conversion's control word in force: the exact
-// load and the one scaling converted_token makes of it, and decimal_to_ext's
-// one status read. A fault flag up after them is the caller's (an exact load
-// and one division by an exact power of ten raise none), and then, as
-// decimal_to_ext does, the token is converted again with the flags cleared
-// first, which cannot fail.
-ExtReal plain_token_value(std::uint64_t integer, std::uint32_t fraction_digits, std::size_t length) {
+// load and the one scaling converted_token makes of it (a division by 10^0
+// for an integer: the value itself, with no branch on whether there is a
+// point), and decimal_to_ext's one status read. That read is made first:
+// an exact load and one division by an exact power of ten raise no fault
+// flag, so a flag is up after them only where it was up before, and the
+// read then waits for nothing of this token's. With a flag up (the
+// caller's), the token is converted as decimal_to_ext does, with the flags
+// cleared first, which cannot fail.
+ExtReal plain_token_value(const PlainToken& token) {
+    static_assert(PLAIN_DIGITS <= LAST_EXACT_POWER_OF_TEN);
     const ConversionMode mode(FlagsOnEntry::LeftToTheConversion);
-    const ExtReal value = scale_by_power_of_ten(ext_from_int64(static_cast<std::int64_t>(integer)),
-                                                static_cast<std::int16_t>(-static_cast<std::int32_t>(fraction_digits)));
     if (__builtin_expect((arithmetic_status() & CALCULATOR_FAULTS) != 0, 0))
-        return converted_with_its_own_flags(read_token, length).value;
-    return value;
+        return converted_with_its_own_flags(read_token, token.length).value;
+    return ext_div(ext_from_int64(static_cast<std::int64_t>(token.integer)),
+                   EXACT_POWERS_OF_TEN[token.fraction_digits]);
 }
 
 // Any other line: the token read and its line passed over by the general
@@ -286,34 +355,22 @@ ExtReal plain_token_value(std::uint64_t integer, std::uint32_t fraction_digits, 
 
 ExtReal read_number_line() {
     // The line as nearly every measurement has it, all of it in the bytes
-    // at hand: a token of decimal digits with at most one point (no sign,
-    // no exponent), at most 18 digits, then CR LF. Its digits become the
+    // at hand (with those that a block read ahead holds past the 128 in
+    // use): a token of decimal digits with at most one point (no sign, no
+    // exponent), at most 18 digits, then CR LF. Its digits become the
     // integer on the way over them; the line is consumed first and the
     // value made last, so that it stays in its register until the caller
     // takes it.
     TextStream& in = input_stream;
     if (pending_error() == 0 && in.mode == StreamMode::Reading) {
         const std::uint32_t start = in.position;
-        const std::uint32_t count = in.fill_count;
-        std::uint64_t integer = 0;
-        std::uint32_t digits = 0;
-        std::uint32_t after_point = 0;  // the index after the point, 0 for none
-        std::uint32_t end = start;
-        for (; end < count; ++end) {
-            const std::uint8_t byte = input_block[end];
-            const auto digit = static_cast<std::uint32_t>(byte - '0');
-            if (digit < 10) {
-                integer = integer * 10 + digit;
-                ++digits;
-            } else if (byte == '.' && after_point == 0) {
-                after_point = end + 1;
-            } else {
-                break;
-            }
-        }
-        if (end != start && digits <= PLAIN_DIGITS && end + 1 < count && input_block[end] == CR &&
-            input_block[end + 1] == LF) {
-            const std::uint32_t length = end - start;
+        const std::uint32_t count = bytes_at_hand();
+        PlainToken token;
+        const bool plain =
+            (DIGIT_WORDS && start + PLAIN_COPY <= INPUT_BLOCK_SIZE && plain_token_by_word(start, count, token)) ||
+            plain_token_by_bytes(start, count, token);
+        if (plain) {
+            const std::uint32_t length = token.length;
             if (length <= PLAIN_COPY && start + PLAIN_COPY <= INPUT_BLOCK_SIZE) {
                 std::memcpy(read_token, input_block + start, PLAIN_COPY);
             } else {
@@ -321,9 +378,9 @@ ExtReal read_number_line() {
             }
             token_length = length;
             token_whole_length = length;
-            in.position = end;
+            in.position = start + length;
             take_cr_lf_at_hand();
-            return plain_token_value(integer, after_point == 0 ? 0 : end - after_point, length);
+            return plain_token_value(token);
         }
     }
     return number_line_by_the_readers();

@@ -14,6 +14,7 @@
 #include "arithmetic/control.hpp"
 #include "arithmetic/ext_real.hpp"
 #include "fake_host.hpp"
+#include "textnum/digit_words.hpp"
 #include "textnum/line_reader.hpp"
 #include "textnum/number_reader.hpp"
 #include "textnum/run_events.hpp"
@@ -109,13 +110,15 @@ std::string code_lines_read(const std::string& line, const Setting& setting, boo
     return codes;
 }
 
-// Around the end of the first 128-byte block, with reads of 128 bytes and
-// of a few; around the end of a block read ahead.
+// Around the end of the first 128-byte block, with reads of 128 bytes, of
+// a few, and of a whole block read ahead (which holds the next 128 bytes
+// already); around the end of a block read ahead.
 std::vector<Setting> settings() {
     std::vector<Setting> all;
     for (std::size_t filler = 100; filler <= 130; ++filler) {
         all.push_back({filler, false, 128});
         all.push_back({filler, true, 3});
+        all.push_back({filler, true, 1 << 20});
     }
     for (std::size_t filler = 8150; filler <= 8200; ++filler) all.push_back({filler, true, 1 << 20});
     all.push_back({0, false, 128});
@@ -133,12 +136,36 @@ const std::vector<std::string> MEASUREMENT_LINES = {
     std::string(70, '1') + "\r\n", "5\xE3\r\n",
     // No line end at all: the data ends with the line (the 7 after it
     // joins the token).
-    "2.5", ""};
+    "2.5", "",
+    // Bytes next to the digits and the point, and the digits with their
+    // high bit set.
+    "1/2\r\n", "1:2\r\n", "2-\r\n", "9\xB9\r\n", "\xB0\r\n", "5\x80\r\n", "2.5\xAE\x35\r\n", "2\x8D\x8A\r\n",
+    // The line end right behind the sixteen bytes a token is looked at in,
+    // and a CR LF after the first line end.
+    "12345678901234\r\n", "123456789012345\r\n", "1234567890123.5\r\n", "2.5\r\r\n\r\n"};
+
+// Every length of a plain token's digits, 1 to 19, with no point, and
+// with the point at every place among them.
+std::vector<std::string> plain_lines_of_every_shape() {
+    const std::string digits = "9081726354453627180";
+    std::vector<std::string> lines;
+    for (std::size_t length = 1; length <= digits.size(); ++length) {
+        const std::string token = digits.substr(0, length);
+        lines.push_back(token + "\r\n");
+        for (std::size_t point = 0; point <= length; ++point) {
+            lines.push_back(token.substr(0, point) + "." + token.substr(point) + "\r\n");
+        }
+    }
+    return lines;
+}
 
 const std::vector<std::string> CODE_LINES = {
-    "9\r\n",      "16\r\n",  "12\r\n", "0\r\n",   "00016\r\n", "99999\r\n", "65537\r\n", "123456\r\n",
-    "000016\r\n", " 9\r\n",  "9 \r\n", "+9\r\n",  "-1\r\n",    "9\r",       "9\n",       "9\r\r\n",
-    "\r\n",       "9.0\r\n", "9\x1A",  "9\r\x1A", "9x\r\n",    "$10\r\n",   "",          "9"};
+    "9\r\n", "16\r\n", "12\r\n", "0\r\n", "00016\r\n", "99999\r\n", "65537\r\n", "123456\r\n", "000016\r\n", " 9\r\n",
+    "9 \r\n", "+9\r\n", "-1\r\n", "9\r", "9\n", "9\r\r\n", "\r\n", "9.0\r\n", "9\x1A", "9\r\x1A", "9x\r\n", "$10\r\n",
+    "", "9",
+    // Bytes next to the digits, a digit with its high bit set, and the
+    // longest line in the word of eight it is looked at in.
+    "1/\r\n", "1:\r\n", "\xB1\r\n", "1\xB9\r\n", "1\x8D\x8A\r\n", "16\r\r\n", "12345\r\n"};
 
 // Every line in every setting read both ways by `read` (plain or general):
 // the same outcome.
@@ -156,6 +183,10 @@ void expect_read_as_the_general_readers_read(const std::vector<std::string>& lin
 
 TEST(PlainLines, AMeasurementLineReadsAsReadNumberAndTheSkipReadIt) {
     expect_read_as_the_general_readers_read(MEASUREMENT_LINES, measurements_read);
+}
+
+TEST(PlainLines, APlainTokenOfEveryLengthAndPointReadsAsReadNumberReadsIt) {
+    expect_read_as_the_general_readers_read(plain_lines_of_every_shape(), measurements_read);
 }
 
 TEST(PlainLines, ACommandLineReadsAsTheLineReadersReadIt) {
@@ -181,6 +212,41 @@ TEST(PlainLines, AFaultFlagUpBeforeAMeasurementIsClearedAsTheConversionClearsIt)
         EXPECT_EQ(bits_text(value), bits_text(0x4006, 0x85FA161E4F765FD9));
         EXPECT_EQ(arithmetic::arithmetic_status() & arithmetic::CALCULATOR_FAULTS, 0);
         EXPECT_EQ(textnum::input_stream.position, 12u);
+    }
+}
+
+// Every byte value at every place of a word, beside neighbours that would
+// carry or borrow into it (digits, the point, 00h, FFh): told as a digit
+// or the point by its own value alone.
+TEST(DigitWords, EveryByteIsToldOnItsOwn) {
+    for (const std::uint8_t neighbour : {'0', '9', '.', '\0', '\xFF', '/', ':'}) {
+        for (unsigned place = 0; place < 8; ++place) {
+            for (unsigned byte = 0; byte < 256; ++byte) {
+                std::uint64_t word = 0;
+                for (unsigned k = 0; k < 8; ++k) word |= std::uint64_t{k == place ? byte : neighbour} << (8 * k);
+                std::uint64_t digits = 0;
+                std::uint64_t points = 0;
+                for (unsigned k = 0; k < 8; ++k) {
+                    const unsigned value = k == place ? byte : neighbour;
+                    if (value < '0' || value > '9') digits |= std::uint64_t{0x80} << (8 * k);
+                    if (value == '.') points |= std::uint64_t{0x80} << (8 * k);
+                }
+                ASSERT_EQ(textnum::non_digit_bytes(word), digits) << "byte " << byte << " at " << place;
+                ASSERT_EQ(textnum::point_bytes(word), points) << "byte " << byte << " at " << place;
+            }
+        }
+    }
+}
+
+// Digits shifted up to the top of the word, zero bytes below them: the
+// integer they are.
+TEST(DigitWords, DigitsReadAsTheirInteger) {
+    for (const std::string digits : {"0", "7", "10", "99", "12345", "09876543", "99999999", "10000000"}) {
+        std::uint64_t word = 0;
+        for (std::size_t k = 0; k < digits.size(); ++k) {
+            word |= std::uint64_t{static_cast<std::uint8_t>(digits[k])} << (8 * (8 - digits.size() + k));
+        }
+        EXPECT_EQ(textnum::integer_of_eight_digits(word), std::stoull(digits)) << digits;
     }
 }
 
