@@ -79,7 +79,9 @@ SineCosine sin_and_cos_ext(ExtReal x);
 // The same sine, and sine and cosine, inside a stage: the same bits, and no
 // fault tested. Each fault they would end the program with is left up in
 // the flags instead, for the stage's test at its end, whose replay runs
-// sin_ext and sin_and_cos_ext themselves.
+// sin_ext and sin_and_cos_ext themselves. What they computed is kept by
+// the argument's bits and the control word, and given again, flags and
+// all, when the same argument comes back.
 ExtReal staged_sin_ext(ExtReal x);
 SineCosine staged_sin_and_cos_ext(ExtReal x);
 

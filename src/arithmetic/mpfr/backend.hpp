@@ -41,6 +41,8 @@ std::uint16_t control_word();  // the reserved bit 6 reads as set
 void load_control_word(std::uint16_t cw);
 std::uint16_t status_word();
 void clear_flags();
+// Sets exception flags as an operation would raise them.
+void raise_flags(std::uint16_t flags);
 // The probe finds this backend's coprocessor always: the reset value.
 std::uint16_t probe_control_word();
 // The memory GMP asked for on MPFR's behalf so far: gmp_memory_counts()

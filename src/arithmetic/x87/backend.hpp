@@ -81,6 +81,28 @@ inline std::uint16_t status_word() {
 // flag is raised.
 inline void clear_flags() { asm volatile("fnclex"); }
 
+// The environment as FNSTENV stores it (28 bytes): control, status and tag
+// words, each in 32 bits, then the last instruction's and operand's places.
+struct Environment {
+    std::uint32_t control_word;
+    std::uint32_t status_word;
+    std::uint32_t tag_word;
+    std::uint32_t places[4];
+};
+
+// Sets exception flags in the status word as an instruction would raise
+// them. Every exception is masked in the coprocessor, so none of them
+// traps. The flags stay raised until cleared, and inexact mostly is
+// already: only a flag not yet raised costs the store and load of the
+// environment.
+inline void raise_flags(std::uint16_t flags) {
+    if ((status_word() & flags) == flags) return;
+    Environment environment;
+    asm volatile("fnstenv %0" : "=m"(environment));
+    environment.status_word |= flags;
+    asm volatile("fldenv %0" : : "m"(environment));
+}
+
 // The start-up probe: a no-wait reset and a no-wait store of the control
 // word into a word set to 0. Without a coprocessor nothing answers and the
 // word stays 0; with one it holds the reset value.
