@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "arithmetic/ext_real.hpp"
@@ -174,8 +175,11 @@ template <typename Stage, typename... Operands>
 // the program at the site named before it, as it would have with every
 // statement a stage of its own.
 template <typename... Results>
-std::array<ExtBits, sizeof...(Results)> bits_of_each(Results... results) {
-    return std::array<ExtBits, sizeof...(Results)>{results.value.bits()...};
+[[gnu::always_inline]] inline std::array<ExtBits, sizeof...(Results)> bits_of_each(Results... results) {
+    std::array<ExtBits, sizeof...(Results)> bits;
+    std::size_t next = 0;
+    (results.value.bits_into(bits[next++]), ...);
+    return bits;
 }
 
 #if defined(STERVOLR_CHECK_EVERY_OPERATION)

@@ -28,6 +28,7 @@ struct Value {
 
 constexpr Value value_from_bits(ExtBits bits) { return Value{bits.significand, bits.sign_exponent}; }
 constexpr ExtBits bits_of(Value x) { return ExtBits{x.significand, x.sign_exponent}; }
+inline void store_bits(ExtBits& into, Value x) { into = bits_of(x); }
 
 // ---------------------------------------------------------------------------
 // The environment: a control word and a status word as the x87 keeps them.

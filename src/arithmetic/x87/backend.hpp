@@ -14,6 +14,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -55,6 +56,18 @@ constexpr ExtBits bits_of(Value x) {
     Image image;
     asm("fstpt %0" : "=m"(image) : "t"(x) : "st");
     return ExtBits{image.significand, image.sign_exponent};
+}
+
+// The same bits stored into `into` by the FSTP m80 itself: ExtBits has the
+// register image's significand, and sign and exponent, where FSTP puts
+// them. A command's results go straight into the array its lines take them
+// from, read long after as exactly their pieces; through an image of its
+// own each value cost two more loads and two more stores.
+inline void store_bits(ExtBits& into, Value x) {
+    static_assert(offsetof(ExtBits, significand) == offsetof(Image, significand) &&
+                      offsetof(ExtBits, sign_exponent) == offsetof(Image, sign_exponent) && sizeof(ExtBits) >= 10,
+                  "FSTP m80 stores an ExtBits' two fields");
+    asm("fstpt %0" : "=m"(into) : "t"(x) : "st");
 }
 
 // ---------------------------------------------------------------------------
