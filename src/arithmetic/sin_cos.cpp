@@ -145,12 +145,13 @@ template <Steps steps>
 // time, so a kept result is exactly what computing it again would give; and
 // so are the flags: an entry keeps the exception flags its computation
 // raised (the masked ones: only a computation that raised no fault is
-// kept), and a hit raises them again. A stage that has faulted before its
-// sine is past keeping (its replay computes everything anew, checked): its
-// sine is computed, with no look-up.
+// kept), and a hit raises them again. An argument is kept the second time
+// it comes. A stage that has faulted before its sine is past keeping (its
+// replay computes everything anew, checked): its sine is computed, with no
+// look-up.
 //
 // Two ways of 128 sets, by a Fibonacci hash of the argument's bits and the
-// kind of result: a new result goes first in its set, the one it displaces
+// kind of result: a new argument goes first in its set, the one it displaces
 // second. A static table (12 KiB, of which only the sets used are brought
 // in), for one thread, as the coprocessor's status word is the thread's own.
 enum class Kept : std::uint8_t { Nothing, Sine, SineAndCosine };
@@ -159,11 +160,14 @@ struct KeptAngle {
     std::uint64_t significand;
     std::uint16_t sign_exponent;
     std::uint16_t control_word;
-    std::uint16_t flags;  // the exception flags the computation raised
+    std::uint16_t flags;  // the exception flags the computation raised, or FLAGS_NOT_YET_TOLD
     Kept kind;
     ExtBits sine;
     ExtBits cosine;
 };
+
+// An argument met once: its results not kept yet.
+constexpr std::uint16_t FLAGS_NOT_YET_TOLD = 0xFFFF;
 
 constexpr unsigned KEPT_SET_BITS = 7;
 KeptAngle kept_angles[1u << KEPT_SET_BITS][2];
@@ -179,9 +183,28 @@ KeptAngle* kept_set(ExtBits argument, Kept kind) {
     return kept_angles[(key * 0x9E3779B97F4A7C15u) >> (64 - KEPT_SET_BITS)];
 }
 
+// One test of the whole key, not a branch a field: an argument that is not
+// kept finds entries that agree in some fields and not in others, in no
+// order a predictor could learn.
+// Arguments that are never kept (a batch whose counts of sides never
+// repeat) pay the look-up and the noting for nothing: after
+// UNKEPT_BEFORE_SKIPPING arguments in a row met for the first time, only
+// one call in SKIPPED_A_LOOK_UP + 1 looks up, the others compute as they
+// come. A kept result found starts the count again. Whether a call looks
+// up changes nothing but its cost: a kept result is the computed one.
+constexpr unsigned UNKEPT_BEFORE_SKIPPING = 64;
+constexpr unsigned SKIPPED_A_LOOK_UP = 63;
+
+struct LookingUp {
+    unsigned unkept_in_a_row;
+    unsigned skipped_since_last;
+};
+LookingUp looking_up{};
+
 bool holds(const KeptAngle& entry, ExtBits argument, std::uint16_t control_word, Kept kind) {
-    return entry.kind == kind && entry.significand == argument.significand &&
-           entry.sign_exponent == argument.sign_exponent && entry.control_word == control_word;
+    const bool same_tag =
+        (entry.kind == kind) & (entry.sign_exponent == argument.sign_exponent) & (entry.control_word == control_word);
+    return same_tag & (entry.significand == argument.significand);
 }
 
 // An argument worth keeping: a finite non-zero one of normal exponent,
@@ -196,32 +219,55 @@ bool reduced_by_its_steps(ExtBits argument) {
 // (Kept::SineAndCosine) of x, or `compute` run and its result kept.
 template <typename Compute>
 [[gnu::always_inline]] inline SineCosine kept_or_computed(ExtReal x, Kept kind, Compute compute) {
+    if (looking_up.skipped_since_last != 0) {
+        --looking_up.skipped_since_last;
+        return compute();
+    }
     const ExtBits argument = x.bits();
     const std::uint16_t before = backend::status_word();
     if (!reduced_by_its_steps(argument) || (before & CALCULATOR_FAULTS) != 0) return compute();
 
     const std::uint16_t control_word = backend::control_word();
     KeptAngle* const set = kept_set(argument, kind);
+    KeptAngle* seen = nullptr;
     for (unsigned way = 0; way < 2; ++way) {
-        const KeptAngle& entry = set[way];
+        KeptAngle& entry = set[way];
         if (holds(entry, argument, control_word, kind)) {
+            if (entry.flags == FLAGS_NOT_YET_TOLD) {
+                seen = &entry;
+                break;
+            }
+            looking_up.unkept_in_a_row = 0;
             if ((before & entry.flags) != entry.flags) backend::raise_flags(entry.flags);
             return SineCosine{ExtReal::from_bits(entry.sine.sign_exponent, entry.sine.significand),
                               ExtReal::from_bits(entry.cosine.sign_exponent, entry.cosine.significand)};
         }
     }
 
-    // Computed with the flags cleared, to tell the ones it raises, then
-    // those of before raised again with them.
+    // The first time, computed as it comes, among the flags already up, and
+    // only its argument noted: telling the flags it raises takes an FNCLEX,
+    // which waits for the coprocessor to fall idle, and an argument that
+    // never comes back (a batch whose counts of sides never repeat) is not
+    // worth it.
+    if (seen == nullptr) {
+        if (++looking_up.unkept_in_a_row >= UNKEPT_BEFORE_SKIPPING) looking_up.skipped_since_last = SKIPPED_A_LOOK_UP;
+        set[1] = set[0];
+        set[0] =
+            KeptAngle{argument.significand, argument.sign_exponent, control_word, FLAGS_NOT_YET_TOLD, kind, {}, {}};
+        return compute();
+    }
+
+    // The second time, computed with the flags cleared, to tell the ones it
+    // raises, then those of before raised again with them; and kept.
     const std::uint16_t flags_before = before & SW_EXCEPTIONS;
     if (flags_before != 0) backend::clear_flags();
     const SineCosine result = compute();
     const std::uint16_t raised = backend::status_word() & SW_EXCEPTIONS;
     if (flags_before != 0) backend::raise_flags(flags_before);
     if ((raised & CALCULATOR_FAULTS) == 0) {
-        set[1] = set[0];
-        set[0] = KeptAngle{argument.significand, argument.sign_exponent, control_word, raised, kind,
-                           result.sine.bits(),   result.cosine.bits()};
+        seen->flags = raised;
+        seen->sine = result.sine.bits();
+        seen->cosine = result.cosine.bits();
     }
     return result;
 }

@@ -362,10 +362,13 @@ TEST_P(KeptSine, SameBitsAndFlagsAsComputedAnew) {
     const KeptOutcome reference = kept_outcome(TO_NEAREST, false, [&] { return checked_text(row); });
     ASSERT_EQ(reference.flags & arithmetic::CALCULATOR_FAULTS, 0);
 
-    // First with the inexact flag already up, then, kept, with none.
-    const KeptOutcome first = kept_outcome(TO_NEAREST, true, [&] { return staged_text(row); });
-    EXPECT_EQ(first.bits, reference.bits);
-    EXPECT_EQ(first.flags, reference.flags | arithmetic::SW_PRECISION);
+    // Twice with the inexact flag already up (the second time it is kept),
+    // then, kept, with none.
+    for (int again = 0; again < 2; ++again) {
+        const KeptOutcome first = kept_outcome(TO_NEAREST, true, [&] { return staged_text(row); });
+        EXPECT_EQ(first.bits, reference.bits);
+        EXPECT_EQ(first.flags, reference.flags | arithmetic::SW_PRECISION);
+    }
     for (int again = 0; again < 2; ++again) {
         const KeptOutcome kept = kept_outcome(TO_NEAREST, false, [&] { return staged_text(row); });
         EXPECT_EQ(kept.bits, reference.bits);
@@ -384,16 +387,17 @@ TEST(KeptSine, KeptForTheRoundingItWasComputedUnder) {
     const KeptOutcome upward = kept_outcome(UPWARD, false, [&] { return checked_text(row); });
     ASSERT_NE(nearest.bits, upward.bits);
 
-    EXPECT_EQ(kept_outcome(TO_NEAREST, false, [&] { return staged_text(row); }).bits, nearest.bits);
-    EXPECT_EQ(kept_outcome(UPWARD, false, [&] { return staged_text(row); }).bits, upward.bits);
-    EXPECT_EQ(kept_outcome(TO_NEAREST, false, [&] { return staged_text(row); }).bits, nearest.bits);
+    for (int again = 0; again < 3; ++again) {
+        EXPECT_EQ(kept_outcome(TO_NEAREST, false, [&] { return staged_text(row); }).bits, nearest.bits);
+        EXPECT_EQ(kept_outcome(UPWARD, false, [&] { return staged_text(row); }).bits, upward.bits);
+    }
 }
 #endif
 
 // What ends the program is never kept: the stage's test sees it each time.
 TEST(KeptSine, AnIncompleteReductionRaisesItsInvalidEachTime) {
     const KeptRow row{"SineOfTwoToThe70", Asked::Sine, TWO_TO_THE_70};
-    for (int again = 0; again < 2; ++again)
+    for (int again = 0; again < 3; ++again)
         EXPECT_NE(kept_outcome(TO_NEAREST, false, [&] { return staged_text(row); }).flags & arithmetic::SW_INVALID, 0);
 }
 
