@@ -183,9 +183,6 @@ KeptAngle* kept_set(ExtBits argument, Kept kind) {
     return kept_angles[(key * 0x9E3779B97F4A7C15u) >> (64 - KEPT_SET_BITS)];
 }
 
-// One test of the whole key, not a branch a field: an argument that is not
-// kept finds entries that agree in some fields and not in others, in no
-// order a predictor could learn.
 // Arguments that are never kept (a batch whose counts of sides never
 // repeat) pay the look-up and the noting for nothing: after
 // UNKEPT_BEFORE_SKIPPING arguments in a row met for the first time, only
@@ -201,6 +198,9 @@ struct LookingUp {
 };
 LookingUp looking_up{};
 
+// One test of the whole key, not a branch a field: an argument that is not
+// kept finds entries that agree in some fields and not in others, in no
+// order a predictor could learn.
 bool holds(const KeptAngle& entry, ExtBits argument, std::uint16_t control_word, Kept kind) {
     const bool same_tag =
         (entry.kind == kind) & (entry.sign_exponent == argument.sign_exponent) & (entry.control_word == control_word);
