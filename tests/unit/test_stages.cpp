@@ -394,6 +394,24 @@ TEST(KeptSine, KeptForTheRoundingItWasComputedUnder) {
 }
 #endif
 
+// A run of arguments that never come back makes most calls skip the
+// look-up; the results and flags are the same all along, and an argument
+// asked for again and again is kept once a call looks it up.
+TEST(KeptSine, SameBitsAndFlagsWhileLookUpsAreSkipped) {
+    const auto expect_as_computed_anew = [](const KeptRow& row) {
+        const KeptOutcome reference = kept_outcome(TO_NEAREST, false, [&] { return checked_text(row); });
+        const KeptOutcome staged = kept_outcome(TO_NEAREST, false, [&] { return staged_text(row); });
+        EXPECT_EQ(staged.bits, reference.bits) << row.name;
+        EXPECT_EQ(staged.flags, reference.flags) << row.name;
+    };
+    for (std::uint64_t i = 0; i < 300; ++i) {
+        const ExtReal once = ExtReal::from_bits(0x3FFE, 0x8000000000000000 + (i << 40));
+        expect_as_computed_anew(KeptRow{"AnArgumentMetOnce", i % 2 == 0 ? Asked::Sine : Asked::SineAndCosine, once});
+    }
+    for (int again = 0; again < 300; ++again)
+        expect_as_computed_anew(KeptRow{"OneAgainAndAgain", Asked::Sine, PI_SIXTH});
+}
+
 // What ends the program is never kept: the stage's test sees it each time.
 TEST(KeptSine, AnIncompleteReductionRaisesItsInvalidEachTime) {
     const KeptRow row{"SineOfTwoToThe70", Asked::Sine, TWO_TO_THE_70};
