@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "arithmetic/ext_real.hpp"
@@ -79,7 +80,9 @@ SineCosine sin_and_cos_ext(ExtReal x);
 // The same sine, and sine and cosine, inside a stage: the same bits, and no
 // fault tested. Each fault they would end the program with is left up in
 // the flags instead, for the stage's test at its end, whose replay runs
-// sin_ext and sin_and_cos_ext themselves.
+// sin_ext and sin_and_cos_ext themselves. What they computed is kept by
+// the argument's bits and the control word, and given again, flags and
+// all, when the same argument comes back.
 ExtReal staged_sin_ext(ExtReal x);
 SineCosine staged_sin_and_cos_ext(ExtReal x);
 
@@ -172,8 +175,11 @@ template <typename Stage, typename... Operands>
 // the program at the site named before it, as it would have with every
 // statement a stage of its own.
 template <typename... Results>
-std::array<ExtBits, sizeof...(Results)> bits_of_each(Results... results) {
-    return std::array<ExtBits, sizeof...(Results)>{results.value.bits()...};
+[[gnu::always_inline]] inline std::array<ExtBits, sizeof...(Results)> bits_of_each(Results... results) {
+    std::array<ExtBits, sizeof...(Results)> bits;
+    std::size_t next = 0;
+    (results.value.bits_into(bits[next++]), ...);
+    return bits;
 }
 
 #if defined(STERVOLR_CHECK_EVERY_OPERATION)

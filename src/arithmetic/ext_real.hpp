@@ -42,6 +42,8 @@ public:
         return ExtReal(backend::value_from_bits(ExtBits{significand, sign_exponent}));
     }
     constexpr ExtBits bits() const { return backend::bits_of(value_); }
+    // The same bits, stored where they are to be kept.
+    void bits_into(ExtBits& into) const { backend::store_bits(into, value_); }
 
 private:
     friend struct ExtRealAccess;

@@ -2,12 +2,14 @@
 // Each reads all its measurements, computes all its formulas, then writes
 // its lines, so a command whose arithmetic faults writes none of them.
 #include "calculator/commands.hpp"
+#include "calculator/echoed_measurements.hpp"
 #include "calculator/error_sites.hpp"
 #include "calculator/report_lines.hpp"
 
 namespace calculator {
 
 using arithmetic::bits_of_each;
+using arithmetic::ExtBits;
 using arithmetic::staged_statements;
 
 namespace {
@@ -66,12 +68,15 @@ constexpr auto rectangular_volume_statements = [](auto l, auto w, auto h) {
 // Code 1. The base is a right triangle: b and t are the sides at the right
 // angle, c the third side.
 [[gnu::always_inline]] void triangular_prism_surface_area() {
-    const Real b = read_measurement();
-    const Real t = read_measurement();
-    const Real prism_height = read_measurement();
-    const Real c = read_measurement();
+    ExtBits b_bits;
+    ExtBits t_bits;
+    ExtBits prism_height_bits;
+    ExtBits c_bits;
+    const Real b = read_echoed_measurement(b_bits);
+    const Real t = read_echoed_measurement(t_bits);
+    const Real prism_height = read_echoed_measurement(prism_height_bits);
+    const Real c = read_echoed_measurement(c_bits);
     const auto [base, lateral, surface] = staged_statements(triangular_surface_statements, b, t, prism_height, c);
-    const auto [b_bits, t_bits, c_bits, prism_height_bits] = bits_of_each(b, t, c, prism_height);
 
     write_title_line("Triangular prism (SA):");
     write_value_line_of_bits(TRIANGLE_BASE, b_bits);
@@ -87,11 +92,13 @@ constexpr auto rectangular_volume_statements = [](auto l, auto w, auto h) {
 
 // Code 2.
 [[gnu::always_inline]] void rectangular_prism_surface_area() {
-    const Real h = read_measurement();
-    const Real w = read_measurement();
-    const Real l = read_measurement();
+    ExtBits h_bits;
+    ExtBits w_bits;
+    ExtBits l_bits;
+    const Real h = read_echoed_measurement(h_bits);
+    const Real w = read_echoed_measurement(w_bits);
+    const Real l = read_echoed_measurement(l_bits);
     const auto [base, lateral, surface] = staged_statements(rectangular_surface_statements, h, w, l);
-    const auto [h_bits, w_bits, l_bits] = bits_of_each(h, w, l);
 
     write_title_line("Rectangular Prism (SA):");
     write_value_line_of_bits(HEIGHT, h_bits);
@@ -106,11 +113,13 @@ constexpr auto rectangular_volume_statements = [](auto l, auto w, auto h) {
 
 // Code 7.
 [[gnu::always_inline]] void triangular_prism_volume() {
-    const Real b = read_measurement();
-    const Real t = read_measurement();
-    const Real prism_height = read_measurement();
+    ExtBits b_bits;
+    ExtBits t_bits;
+    ExtBits prism_height_bits;
+    const Real b = read_echoed_measurement(b_bits);
+    const Real t = read_echoed_measurement(t_bits);
+    const Real prism_height = read_echoed_measurement(prism_height_bits);
     const auto [base, volume] = staged_statements(triangular_volume_statements, b, t, prism_height);
-    const auto [b_bits, t_bits, prism_height_bits] = bits_of_each(b, t, prism_height);
 
     write_title_line("Triangular Prism (Vol):");
     write_value_line_of_bits(TRIANGLE_BASE, b_bits);
@@ -125,11 +134,13 @@ constexpr auto rectangular_volume_statements = [](auto l, auto w, auto h) {
 
 // Code 8. Read in the reverse order of code 2: length, width, height.
 [[gnu::always_inline]] void rectangular_prism_volume() {
-    const Real l = read_measurement();
-    const Real w = read_measurement();
-    const Real h = read_measurement();
+    ExtBits l_bits;
+    ExtBits w_bits;
+    ExtBits h_bits;
+    const Real l = read_echoed_measurement(l_bits);
+    const Real w = read_echoed_measurement(w_bits);
+    const Real h = read_echoed_measurement(h_bits);
     const auto [base, volume] = staged_statements(rectangular_volume_statements, l, w, h);
-    const auto [l_bits, w_bits, h_bits] = bits_of_each(l, w, h);
 
     write_title_line("Rectangular Prism (Vol):");
     write_value_line_of_bits(LENGTH, l_bits);

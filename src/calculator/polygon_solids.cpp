@@ -4,6 +4,7 @@
 // Each reads all its measurements, computes all its formulas, then writes
 // its lines, so a command whose arithmetic faults writes none of them.
 #include "calculator/commands.hpp"
+#include "calculator/echoed_measurements.hpp"
 #include "calculator/error_sites.hpp"
 #include "calculator/report_lines.hpp"
 
@@ -99,11 +100,13 @@ void write_polygon_echo(ExtBits radius, ExtBits sides, ExtBits height, ExtBits b
 #pragma GCC diagnostic ignored "-Wattributes"
 // Code 13. f is the height of each triangular face.
 [[gnu::always_inline]] void pyramid_surface_area() {
-    const Real radius = read_measurement();
-    const Real sides = read_measurement();
-    const Real f = read_measurement();
+    ExtBits radius_bits;
+    ExtBits sides_bits;
+    ExtBits f_bits;
+    const Real radius = read_echoed_measurement(radius_bits);
+    const Real sides = read_echoed_measurement(sides_bits);
+    const Real f = read_echoed_measurement(f_bits);
     const auto [base, lateral, surface] = staged_statements(pyramid_surface_statements, radius, sides, f);
-    const auto [radius_bits, sides_bits, f_bits] = bits_of_each(radius, sides, f);
 
     write_title_line("Pyramid (SA):");
     write_polygon_echo(radius_bits, sides_bits, f_bits, base);
@@ -115,11 +118,13 @@ void write_polygon_echo(ExtBits radius, ExtBits sides, ExtBits height, ExtBits b
 
 // Code 14. f is the height of the prism, that of each rectangular face.
 [[gnu::always_inline]] void prism_surface_area() {
-    const Real radius = read_measurement();
-    const Real sides = read_measurement();
-    const Real f = read_measurement();
+    ExtBits radius_bits;
+    ExtBits sides_bits;
+    ExtBits f_bits;
+    const Real radius = read_echoed_measurement(radius_bits);
+    const Real sides = read_echoed_measurement(sides_bits);
+    const Real f = read_echoed_measurement(f_bits);
     const auto [base, lateral, surface] = staged_statements(prism_surface_statements, radius, sides, f);
-    const auto [radius_bits, sides_bits, f_bits] = bits_of_each(radius, sides, f);
 
     write_title_line("Prism (SA):");
     write_polygon_echo(radius_bits, sides_bits, f_bits, base);
@@ -132,11 +137,13 @@ void write_polygon_echo(ExtBits radius, ExtBits sides, ExtBits height, ExtBits b
 
 // Code 15. Its labels are 12 columns wide, the others' 15.
 [[gnu::always_inline]] void pyramid_volume() {
-    const Real radius = read_measurement();
-    const Real sides = read_measurement();
-    const Real h = read_measurement();
+    ExtBits radius_bits;
+    ExtBits sides_bits;
+    ExtBits h_bits;
+    const Real radius = read_echoed_measurement(radius_bits);
+    const Real sides = read_echoed_measurement(sides_bits);
+    const Real h = read_echoed_measurement(h_bits);
     const auto [base, volume] = staged_statements(pyramid_volume_statements, radius, sides, h);
-    const auto [radius_bits, sides_bits, h_bits] = bits_of_each(radius, sides, h);
 
     write_title_line("Pyramid (Vol.):");
     write_value_line_of_bits(PYRAMID_BASE_RADIUS, radius_bits);
@@ -152,11 +159,13 @@ void write_polygon_echo(ExtBits radius, ExtBits sides, ExtBits height, ExtBits b
 
 // Code 16. The prism's height is echoed under the label of the face height.
 [[gnu::always_inline]] void prism_volume() {
-    const Real radius = read_measurement();
-    const Real sides = read_measurement();
-    const Real h = read_measurement();
+    ExtBits radius_bits;
+    ExtBits sides_bits;
+    ExtBits h_bits;
+    const Real radius = read_echoed_measurement(radius_bits);
+    const Real sides = read_echoed_measurement(sides_bits);
+    const Real h = read_echoed_measurement(h_bits);
     const auto [base, volume] = staged_statements(prism_volume_statements, radius, sides, h);
-    const auto [radius_bits, sides_bits, h_bits] = bits_of_each(radius, sides, h);
 
     write_title_line("Prism (Vol.):");
     write_polygon_echo(radius_bits, sides_bits, h_bits, base);

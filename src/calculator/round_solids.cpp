@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "calculator/commands.hpp"
+#include "calculator/echoed_measurements.hpp"
 #include "calculator/error_sites.hpp"
 #include "calculator/report_lines.hpp"
 
@@ -199,63 +200,75 @@ constexpr auto sphere_volume_statements = [](auto r) {
 #pragma GCC diagnostic ignored "-Wattributes"
 // Code 3.
 [[gnu::always_inline]] void cylinder_surface_area() {
-    const Real r = read_measurement();
-    const Real h = read_measurement();
+    ExtBits r_bits;
+    ExtBits h_bits;
+    const Real r = read_echoed_measurement(r_bits);
+    const Real h = read_echoed_measurement(h_bits);
     const auto results = staged_statements(cylinder_surface_statements, r, h);
 
-    write_round_surface_report("Cylinder (SA):", r.value.bits(), h.value.bits(), results);
+    write_round_surface_report("Cylinder (SA):", r_bits, h_bits, results);
 }
 
 // Code 4. The slant height is echoed under the label of the height.
 [[gnu::always_inline]] void cone_surface_area_by_slant() {
-    const Real r = read_measurement();
-    const Real s = read_measurement();
+    ExtBits r_bits;
+    ExtBits s_bits;
+    const Real r = read_echoed_measurement(r_bits);
+    const Real s = read_echoed_measurement(s_bits);
     const auto results = staged_statements(cone_slant_surface_statements, r, s);
 
-    write_round_surface_report("Cone (SA by slant height)", r.value.bits(), s.value.bits(), results);
+    write_round_surface_report("Cone (SA by slant height)", r_bits, s_bits, results);
 }
 
 // Code 5. The slant height is computed and not written.
 [[gnu::always_inline]] void cone_surface_area_by_height() {
-    const Real r = read_measurement();
-    const Real h = read_measurement();
+    ExtBits r_bits;
+    ExtBits h_bits;
+    const Real r = read_echoed_measurement(r_bits);
+    const Real h = read_echoed_measurement(h_bits);
     const auto results = staged_statements(cone_height_surface_statements, r, h);
 
-    write_round_surface_report("Cone (SA by cone height)", r.value.bits(), h.value.bits(), results);
+    write_round_surface_report("Cone (SA by cone height)", r_bits, h_bits, results);
 }
 
 // Code 6. The great circle's area is written as the base area.
 [[gnu::always_inline]] void sphere_surface_area() {
-    const Real r = read_measurement();
+    ExtBits r_bits;
+    const Real r = read_echoed_measurement(r_bits);
     const auto results = staged_statements(sphere_surface_statements, r);
 
-    write_sphere_report("Sphere (SA):", r.value.bits(), BASE_AREA, SURFACE_AREA, results);
+    write_sphere_report("Sphere (SA):", r_bits, BASE_AREA, SURFACE_AREA, results);
 }
 
 // Code 9.
 [[gnu::always_inline]] void cylinder_volume() {
-    const Real r = read_measurement();
-    const Real h = read_measurement();
+    ExtBits r_bits;
+    ExtBits h_bits;
+    const Real r = read_echoed_measurement(r_bits);
+    const Real h = read_echoed_measurement(h_bits);
     const auto results = staged_statements(cylinder_volume_statements, r, h);
 
-    write_round_volume_report("Cylinder (Vol):", r.value.bits(), h.value.bits(), results);
+    write_round_volume_report("Cylinder (Vol):", r_bits, h_bits, results);
 }
 
 // Code 10.
 [[gnu::always_inline]] void cone_volume() {
-    const Real r = read_measurement();
-    const Real h = read_measurement();
+    ExtBits r_bits;
+    ExtBits h_bits;
+    const Real r = read_echoed_measurement(r_bits);
+    const Real h = read_echoed_measurement(h_bits);
     const auto results = staged_statements(cone_volume_statements, r, h);
 
-    write_round_volume_report("Cone (Vol):", r.value.bits(), h.value.bits(), results);
+    write_round_volume_report("Cone (Vol):", r_bits, h_bits, results);
 }
 
 // Code 11.
 [[gnu::always_inline]] void sphere_volume() {
-    const Real r = read_measurement();
+    ExtBits r_bits;
+    const Real r = read_echoed_measurement(r_bits);
     const auto results = staged_statements(sphere_volume_statements, r);
 
-    write_sphere_report("Sphere (Vol):", r.value.bits(), PI_R_CUBED, VOLUME, results);
+    write_sphere_report("Sphere (Vol):", r_bits, PI_R_CUBED, VOLUME, results);
 }
 
 #pragma GCC diagnostic pop

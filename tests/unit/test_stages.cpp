@@ -290,4 +290,133 @@ INSTANTIATE_TEST_SUITE_P(Values, PiQuotient, ::testing::ValuesIn(PI_QUOTIENT_ROW
                              return std::string(info.param.name);
                          });
 
+// ---------------------------------------------------------------------------
+// A stage's sine, and sine and cosine, kept by their argument: asked for
+// again, the same bits and the same flags as computed anew with every
+// operation checked, whatever flags were up when it was first computed and
+// whatever are up when it is asked for again. The inexact flag a sine
+// raises is raised again by a kept one after the flags were cleared; and
+// the same argument under another rounding is another result.
+
+enum class Asked { Sine, SineAndCosine };
+
+struct KeptRow {
+    const char* name;
+    Asked asked;
+    ExtReal x;
+};
+
+constexpr ExtReal PI_SIXTH = ExtReal::from_bits(0x3FFE, 0x860A91C16B9B2C23);
+constexpr ExtReal TINY_NORMAL = ExtReal::from_bits(0x0002, 0x8000000000000000);
+
+const KeptRow KEPT_ROWS[] = {
+    {"SineOfOne", Asked::Sine, ONE},
+    {"SineOfMinusSeven", Asked::Sine, MINUS_SEVEN},
+    {"SineOfATinyNormal", Asked::Sine, TINY_NORMAL},
+    {"SineAndCosineOfOne", Asked::SineAndCosine, ONE},
+    {"SineAndCosineOfPiSixth", Asked::SineAndCosine, PI_SIXTH},
+    {"SineAndCosineOfMinusSeven", Asked::SineAndCosine, MINUS_SEVEN},
+};
+
+struct KeptOutcome {
+    std::string bits;  // the sine's, then the cosine's
+    std::uint16_t flags;
+};
+
+// Under the calculator's control word with its rounding replaced, the
+// flags cleared and then, when asked, the inexact flag raised by an
+// operation of its own.
+template <typename Evaluate>
+KeptOutcome kept_outcome(std::uint16_t rounding, bool inexact_before, Evaluate evaluate) {
+    const std::uint16_t calculator_word = (arithmetic::calculator_control_word() & ~std::uint16_t{0x0C00}) | rounding;
+    arithmetic::load_arithmetic_control_word(arithmetic::host_control_word(calculator_word));
+    arithmetic::backend::clear_flags();
+    if (inexact_before) static_cast<void>(arithmetic::ext_div(ONE, THREE));
+    KeptOutcome outcome{evaluate(), 0};
+    outcome.flags = arithmetic::arithmetic_status() & arithmetic::SW_EXCEPTIONS;
+    arithmetic::load_arithmetic_control_word(arithmetic::host_control_word(arithmetic::calculator_control_word()));
+    return outcome;
+}
+
+std::string checked_text(const KeptRow& row) {
+    if (row.asked == Asked::Sine) return bits_text(arithmetic::sin_ext(row.x));
+    const arithmetic::SineCosine both = arithmetic::sin_and_cos_ext(row.x);
+    return bits_text(both.sine) + " " + bits_text(both.cosine);
+}
+
+std::string staged_text(const KeptRow& row) {
+    if (row.asked == Asked::Sine) return bits_text(arithmetic::staged_sin_ext(row.x));
+    const arithmetic::SineCosine both = arithmetic::staged_sin_and_cos_ext(row.x);
+    return bits_text(both.sine) + " " + bits_text(both.cosine);
+}
+
+void PrintTo(const KeptRow& row, std::ostream* out) { *out << row.name; }
+
+class KeptSine : public ::testing::TestWithParam<KeptRow> {};
+
+constexpr std::uint16_t TO_NEAREST = 0x0000;
+constexpr std::uint16_t UPWARD = 0x0800;
+
+TEST_P(KeptSine, SameBitsAndFlagsAsComputedAnew) {
+    const KeptRow& row = GetParam();
+    const KeptOutcome reference = kept_outcome(TO_NEAREST, false, [&] { return checked_text(row); });
+    ASSERT_EQ(reference.flags & arithmetic::CALCULATOR_FAULTS, 0);
+
+    // Twice with the inexact flag already up (the second time it is kept),
+    // then, kept, with none.
+    for (int again = 0; again < 2; ++again) {
+        const KeptOutcome first = kept_outcome(TO_NEAREST, true, [&] { return staged_text(row); });
+        EXPECT_EQ(first.bits, reference.bits);
+        EXPECT_EQ(first.flags, reference.flags | arithmetic::SW_PRECISION);
+    }
+    for (int again = 0; again < 2; ++again) {
+        const KeptOutcome kept = kept_outcome(TO_NEAREST, false, [&] { return staged_text(row); });
+        EXPECT_EQ(kept.bits, reference.bits);
+        EXPECT_EQ(kept.flags, reference.flags);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, KeptSine, ::testing::ValuesIn(KEPT_ROWS),
+                         [](const ::testing::TestParamInfo<KeptRow>& info) { return std::string(info.param.name); });
+
+#if defined(STERVOLR_ARITHMETIC_X87)
+// Only the x87 rounds otherwise than to nearest.
+TEST(KeptSine, KeptForTheRoundingItWasComputedUnder) {
+    const KeptRow row{"SineAndCosineOfAHalf", Asked::SineAndCosine, ExtReal::from_bits(0x3FFE, 0x8000000000000000)};
+    const KeptOutcome nearest = kept_outcome(TO_NEAREST, false, [&] { return checked_text(row); });
+    const KeptOutcome upward = kept_outcome(UPWARD, false, [&] { return checked_text(row); });
+    ASSERT_NE(nearest.bits, upward.bits);
+
+    for (int again = 0; again < 3; ++again) {
+        EXPECT_EQ(kept_outcome(TO_NEAREST, false, [&] { return staged_text(row); }).bits, nearest.bits);
+        EXPECT_EQ(kept_outcome(UPWARD, false, [&] { return staged_text(row); }).bits, upward.bits);
+    }
+}
+#endif
+
+// A run of arguments that never come back makes most calls skip the
+// look-up; the results and flags are the same all along, and an argument
+// asked for again and again is kept once a call looks it up.
+TEST(KeptSine, SameBitsAndFlagsWhileLookUpsAreSkipped) {
+    const auto expect_as_computed_anew = [](const KeptRow& row) {
+        const KeptOutcome reference = kept_outcome(TO_NEAREST, false, [&] { return checked_text(row); });
+        const KeptOutcome staged = kept_outcome(TO_NEAREST, false, [&] { return staged_text(row); });
+        EXPECT_EQ(staged.bits, reference.bits) << row.name;
+        EXPECT_EQ(staged.flags, reference.flags) << row.name;
+    };
+    for (std::uint64_t i = 0; i < 300; ++i) {
+        const ExtReal once = ExtReal::from_bits(0x3FFE, 0x8000000000000000 + (i << 40));
+        expect_as_computed_anew(KeptRow{"AnArgumentMetOnce", i % 2 == 0 ? Asked::Sine : Asked::SineAndCosine, once});
+    }
+    for (int again = 0; again < 300; ++again)
+        expect_as_computed_anew(KeptRow{"OneAgainAndAgain", Asked::Sine, PI_SIXTH});
+}
+
+// What ends the program is never kept: the stage's test sees it each time.
+TEST(KeptSine, AnIncompleteReductionRaisesItsInvalidEachTime) {
+    const KeptRow row{"SineOfTwoToThe70", Asked::Sine, TWO_TO_THE_70};
+    for (int again = 0; again < 3; ++again)
+        EXPECT_NE(kept_outcome(TO_NEAREST, false, [&] { return staged_text(row); }).flags & arithmetic::SW_INVALID, 0);
+}
+
 }  // namespace

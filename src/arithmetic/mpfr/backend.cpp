@@ -419,6 +419,8 @@ std::uint16_t status_word() { return raised_flags; }
 
 void clear_flags() { raised_flags = 0; }
 
+void raise_flags(std::uint16_t flags) { raise(flags); }
+
 std::uint16_t probe_control_word() {
     reset();
     return control_word();

@@ -28,6 +28,7 @@ struct Value {
 
 constexpr Value value_from_bits(ExtBits bits) { return Value{bits.significand, bits.sign_exponent}; }
 constexpr ExtBits bits_of(Value x) { return ExtBits{x.significand, x.sign_exponent}; }
+inline void store_bits(ExtBits& into, Value x) { into = bits_of(x); }
 
 // ---------------------------------------------------------------------------
 // The environment: a control word and a status word as the x87 keeps them.
@@ -41,6 +42,8 @@ std::uint16_t control_word();  // the reserved bit 6 reads as set
 void load_control_word(std::uint16_t cw);
 std::uint16_t status_word();
 void clear_flags();
+// Sets exception flags as an operation would raise them.
+void raise_flags(std::uint16_t flags);
 // The probe finds this backend's coprocessor always: the reset value.
 std::uint16_t probe_control_word();
 // The memory GMP asked for on MPFR's behalf so far: gmp_memory_counts()

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -57,6 +58,18 @@ constexpr ExtBits bits_of(Value x) {
     return ExtBits{image.significand, image.sign_exponent};
 }
 
+// The same bits stored into `into` by the FSTP m80 itself: ExtBits has the
+// register image's significand, and sign and exponent, where FSTP puts
+// them. A command's results go straight into the array its lines take them
+// from, read long after as exactly their pieces; through an image of its
+// own each value cost two more loads and two more stores.
+inline void store_bits(ExtBits& into, Value x) {
+    static_assert(offsetof(ExtBits, significand) == offsetof(Image, significand) &&
+                      offsetof(ExtBits, sign_exponent) == offsetof(Image, sign_exponent) && sizeof(ExtBits) >= 10,
+                  "FSTP m80 stores an ExtBits' two fields");
+    asm("fstpt %0" : "=m"(into) : "t"(x) : "st");
+}
+
 // ---------------------------------------------------------------------------
 // The environment.
 
@@ -80,6 +93,28 @@ inline std::uint16_t status_word() {
 // FNCLEX waits for the coprocessor to fall idle: callers skip it when no
 // flag is raised.
 inline void clear_flags() { asm volatile("fnclex"); }
+
+// The environment as FNSTENV stores it (28 bytes): control, status and tag
+// words, each in 32 bits, then the last instruction's and operand's places.
+struct Environment {
+    std::uint32_t control_word;
+    std::uint32_t status_word;
+    std::uint32_t tag_word;
+    std::uint32_t places[4];
+};
+
+// Sets exception flags in the status word as an instruction would raise
+// them. Every exception is masked in the coprocessor, so none of them
+// traps. The flags stay raised until cleared, and inexact mostly is
+// already: only a flag not yet raised costs the store and load of the
+// environment.
+inline void raise_flags(std::uint16_t flags) {
+    if ((status_word() & flags) == flags) return;
+    Environment environment;
+    asm volatile("fnstenv %0" : "=m"(environment));
+    environment.status_word |= flags;
+    asm volatile("fldenv %0" : : "m"(environment));
+}
 
 // The start-up probe: a no-wait reset and a no-wait store of the control
 // word into a word set to 0. Without a coprocessor nothing answers and the

@@ -18,27 +18,6 @@ namespace arithmetic::x87 {
 
 namespace {
 
-// The environment as FNSTENV stores it (28 bytes): control, status and tag
-// words, each in 32 bits, then the last instruction's and operand's places.
-struct Environment {
-    std::uint32_t control_word;
-    std::uint32_t status_word;
-    std::uint32_t tag_word;
-    std::uint32_t places[4];
-};
-
-// Sets the flags in the status word as an instruction would raise them.
-// Every exception is masked in the coprocessor, so none of them traps. The
-// flags stay raised until cleared, and inexact mostly is already: only a
-// flag not yet raised costs the store and load of the environment.
-void raise_flags(std::uint16_t flags) {
-    if ((status_word() & flags) == flags) return;
-    Environment environment;
-    asm volatile("fnstenv %0" : "=m"(environment));
-    environment.status_word |= flags;
-    asm volatile("fldenv %0" : : "m"(environment));
-}
-
 bool is_denormal_operand(ExtBits bits) {
     return (bits.sign_exponent & EXT_EXPONENT_FIELD) == 0 && bits.significand != 0;
 }
