@@ -26,13 +26,34 @@ void end_report_line(ErrorSite site) {
 
 Real read_measurement() { return textnum::read_number_line(); }
 
+namespace {
+
+// The lines piece by piece: where a line does not go straight into the
+// buffer (an error pending, the stream not open for writing, a text or a
+// number the line writers in place do not take). Out of line and cold: the
+// frame and the saved registers their calls need stay out of the common
+// path, which then needs none.
+[[gnu::cold, gnu::noinline]] void write_text_line_in_pieces(std::string_view text, ErrorSite site) {
+    textnum::write_text(report_stream, text, 0);
+    end_report_line(site);
+}
+
+[[gnu::cold, gnu::noinline]] void write_number_line_in_pieces(std::string_view label, arithmetic::ExtBits value,
+                                                              std::uint8_t sign, ErrorSite site) {
+    textnum::write_text(report_stream, label, 0);
+    textnum::write_number(report_stream, value, NUMBER_WIDTH, NUMBER_DECIMALS);
+    if (sign != 0) textnum::write_char(report_stream, sign, 0);
+    end_report_line(site);
+}
+
+}  // namespace
+
 void write_title_line(std::string_view text) {
     if (textnum::write_short_line(report_stream, text)) {
         check_pending_error(ErrorSite::TitleLine);
         return;
     }
-    textnum::write_text(report_stream, text, 0);
-    end_report_line(ErrorSite::TitleLine);
+    write_text_line_in_pieces(text, ErrorSite::TitleLine);
 }
 
 void write_value_line_of_bits(std::string_view label, arithmetic::ExtBits value) {
@@ -40,22 +61,18 @@ void write_value_line_of_bits(std::string_view label, arithmetic::ExtBits value)
         check_pending_error(ErrorSite::ValueLine);
         return;
     }
-    textnum::write_text(report_stream, label, 0);
-    textnum::write_number(report_stream, value, NUMBER_WIDTH, NUMBER_DECIMALS);
-    end_report_line(ErrorSite::ValueLine);
+    write_number_line_in_pieces(label, value, 0, ErrorSite::ValueLine);
 }
 
 // The quotient computed and its bits taken in the command's stage, where
 // the site of the division is named too (see the round solids).
 void write_pi_line_of_bits(std::string_view label, arithmetic::ExtBits quotient) {
-    if (textnum::write_number_line(report_stream, label, quotient, static_cast<std::uint8_t>(PI_SIGN))) {
+    constexpr auto sign = static_cast<std::uint8_t>(PI_SIGN);
+    if (textnum::write_number_line(report_stream, label, quotient, sign)) {
         check_pending_error(ErrorSite::PiLine);
         return;
     }
-    textnum::write_text(report_stream, label, 0);
-    textnum::write_number(report_stream, quotient, NUMBER_WIDTH, NUMBER_DECIMALS);
-    textnum::write_char(report_stream, static_cast<std::uint8_t>(PI_SIGN), 0);
-    end_report_line(ErrorSite::PiLine);
+    write_number_line_in_pieces(label, quotient, sign, ErrorSite::PiLine);
 }
 
 void write_rule_line() {
@@ -63,8 +80,7 @@ void write_rule_line() {
         check_pending_error(ErrorSite::RuleLine);
         return;
     }
-    textnum::write_text(report_stream, REPORT_RULE, 0);
-    end_report_line(ErrorSite::RuleLine);
+    write_text_line_in_pieces(REPORT_RULE, ErrorSite::RuleLine);
 }
 
 void write_text_line(std::string_view text) {
@@ -72,8 +88,7 @@ void write_text_line(std::string_view text) {
         check_pending_error(ErrorSite::TextLine);
         return;
     }
-    textnum::write_text(report_stream, text, 0);
-    end_report_line(ErrorSite::TextLine);
+    write_text_line_in_pieces(text, ErrorSite::TextLine);
 }
 
 }  // namespace calculator
