@@ -48,7 +48,11 @@ namespace {
 
 }  // namespace
 
-void write_title_line(std::string_view text) {
+// The line writers below stay calls, one copy each: inlined into the
+// commands, which the whole-program link would otherwise do once the lines
+// in pieces went out of line, they made the program twice its size and
+// slower (paired runs: 7% more of its own time).
+[[gnu::noinline]] void write_title_line(std::string_view text) {
     if (textnum::write_short_line(report_stream, text)) {
         check_pending_error(ErrorSite::TitleLine);
         return;
@@ -56,7 +60,7 @@ void write_title_line(std::string_view text) {
     write_text_line_in_pieces(text, ErrorSite::TitleLine);
 }
 
-void write_value_line_of_bits(std::string_view label, arithmetic::ExtBits value) {
+[[gnu::noinline]] void write_value_line_of_bits(std::string_view label, arithmetic::ExtBits value) {
     if (textnum::write_number_line(report_stream, label, value, 0)) {
         check_pending_error(ErrorSite::ValueLine);
         return;
@@ -66,7 +70,7 @@ void write_value_line_of_bits(std::string_view label, arithmetic::ExtBits value)
 
 // The quotient computed and its bits taken in the command's stage, where
 // the site of the division is named too (see the round solids).
-void write_pi_line_of_bits(std::string_view label, arithmetic::ExtBits quotient) {
+[[gnu::noinline]] void write_pi_line_of_bits(std::string_view label, arithmetic::ExtBits quotient) {
     constexpr auto sign = static_cast<std::uint8_t>(PI_SIGN);
     if (textnum::write_number_line(report_stream, label, quotient, sign)) {
         check_pending_error(ErrorSite::PiLine);
@@ -75,7 +79,7 @@ void write_pi_line_of_bits(std::string_view label, arithmetic::ExtBits quotient)
     write_number_line_in_pieces(label, quotient, sign, ErrorSite::PiLine);
 }
 
-void write_rule_line() {
+[[gnu::noinline]] void write_rule_line() {
     if (textnum::write_short_line(report_stream, REPORT_RULE)) {
         check_pending_error(ErrorSite::RuleLine);
         return;
@@ -83,7 +87,7 @@ void write_rule_line() {
     write_text_line_in_pieces(REPORT_RULE, ErrorSite::RuleLine);
 }
 
-void write_text_line(std::string_view text) {
+[[gnu::noinline]] void write_text_line(std::string_view text) {
     if (textnum::write_short_line(report_stream, text)) {
         check_pending_error(ErrorSite::TextLine);
         return;

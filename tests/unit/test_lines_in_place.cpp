@@ -144,7 +144,17 @@ const NumberRow NUMBER_ROWS[] = {
     {"negative_denormal_as_minus_zero", 0x8000, 0x4000000000000000, true},
     {"one", 0x3FFF, ONE, true},
     {"minus_one", 0xBFFF, ONE, true},
+    {"twelve_and_a_half_two_digits", 0x4002, 0xC800000000000000, true},
+    {"minus_123_25_three_digits", 0xC005, 0xF680000000000000, true},
     {"nearest_1234_5", 0x4009, 0x9A50000000000000, true},
+    {"12345_5_five_digits", 0x400C, 0xC0E6000000000000, true},
+    {"123456_25_six_digits", 0x400F, 0xF120200000000000, true},
+    // The first digit one place above the estimate from the exponent: the
+    // 18-digit integer divided by ten once more.
+    {"ten_estimate_one_too_low", 0x4002, 0xA000000000000000, true},
+    {"minus_ten_estimate_one_too_low", 0xC002, 0xA000000000000000, true},
+    {"nearest_99999_99995_carries_to_six_digits", 0x400F, 0xC34FFFFE5C91D14E, true},
+    {"nearest_minus_0_00005_rounds_to_minus_0_0001", 0xBFF0, 0xD1B71758E219652C, true},
     {"half_way_0_03125_rounds_up", 0x3FFA, ONE, true},
     {"nearest_0_00005_rounds_up", 0x3FF0, 0xD1B71758E219652C, true},
     {"nearest_0_00001_rounds_down", 0x3FEE, 0xA7C5AC471B478423, true},
