@@ -30,9 +30,8 @@ namespace {
 
 // The lines piece by piece: where a line does not go straight into the
 // buffer (an error pending, the stream not open for writing, a text or a
-// number the line writers in place do not take). Out of line and cold: the
-// frame and the saved registers their calls need stay out of the common
-// path, which then needs none.
+// number the line writers in place do not take). Out of line and cold:
+// their calls and their stack room stay out of the common path's frame.
 [[gnu::cold, gnu::noinline]] void write_text_line_in_pieces(std::string_view text, ErrorSite site) {
     textnum::write_text(report_stream, text, 0);
     end_report_line(site);

@@ -153,8 +153,7 @@ void end_line_across_the_block(TextStream& stream, const LinePieces& pieces);
 // A line that ends with a hand-over: across the block, or on a device.
 void end_line_with_hand_over(TextStream& stream, const LinePieces& pieces);
 // The common case, a line within the block on a file, is one branch and
-// one store: every call and the registers it needs are behind that branch,
-// so that a line writer that inlines this needs no frame on its common path.
+// one store; every hand-over is behind that branch.
 inline void end_line_in_place(TextStream& stream, const LinePieces& pieces) {
     const std::size_t end = line_end(pieces);
     if (end < TEXT_BUFFER_SIZE && !stream.is_device) [[likely]] {
