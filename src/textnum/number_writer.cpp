@@ -82,17 +82,16 @@ void put_nine_digits(std::uint32_t value, char* out) {
 constexpr std::uint64_t EIGHT_DIGIT_LIMIT = 100000000;            // 10^8
 constexpr std::uint64_t SIXTEEN_DIGIT_LIMIT = 10000000000000000;  // 10^16
 
-// Exactly eight digits of a value below 10^8, with leading zeros, as the
-// bytes of one word in memory order: the value split into two halves of
-// four digits in the word's 32-bit lanes, each lane into two pairs in
-// 16-bit lanes, each pair into two digits in bytes, every lane at once by
-// one multiplication. The multipliers divide exactly in their ranges:
-// floor(x x 10486 / 2^20) is x / 100 for x below 10^4, floor(x x 103 / 2^10)
-// is x / 10 for x below 100, and no lane's product reaches the next lane.
-// Always inlined: the link-time optimiser of the mpfr build otherwise left
-// it a call, twice a number.
-[[gnu::always_inline]] inline std::uint64_t eight_digits(std::uint32_t value) {
-    const std::uint64_t halves = (value / 10000) | (std::uint64_t{value % 10000} << 32);
+// Exactly eight digits of two halves below 10^4, the first half in the
+// low 32 bits, with leading zeros, as the bytes of one word in memory
+// order: each half's 32-bit lane split into two pairs in 16-bit lanes, each
+// pair into two digits in bytes, every lane at once by one multiplication.
+// The multipliers divide exactly in their ranges: floor(x x 10486 / 2^20)
+// is x / 100 for x below 10^4, floor(x x 103 / 2^10) is x / 10 for x below
+// 100, and no lane's product reaches the next lane. Always inlined: the
+// link-time optimiser of the mpfr build otherwise left it a call, twice a
+// number.
+[[gnu::always_inline]] inline std::uint64_t digits_of_halves(std::uint64_t halves) {
     const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007F;
     const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
     const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;
@@ -101,6 +100,12 @@ constexpr std::uint64_t SIXTEEN_DIGIT_LIMIT = 10000000000000000;  // 10^16
     // little-endian host.
     if constexpr (std::endian::native == std::endian::big) ascii = __builtin_bswap64(ascii);
     return ascii;
+}
+
+// Exactly eight digits of a value below 10^8, with leading zeros: its two
+// halves of four digits.
+[[gnu::always_inline]] inline std::uint64_t eight_digits(std::uint32_t value) {
+    return digits_of_halves((value / 10000) | (std::uint64_t{value % 10000} << 32));
 }
 
 bool at_least(ExtReal a, ExtReal b) {
@@ -397,19 +402,52 @@ constexpr PowerOfTenReciprocal power_of_ten_reciprocal(std::size_t k) {
     return {quotient + (remainder != 0 ? 1 : 0), l - 3};
 }
 
-// For 10^6 to 10^18: a line's number has its first digit at 10^-5 to 10^7.
-constexpr std::size_t FIRST_RECIPROCAL = 6;
-struct PowerOfTenReciprocals {
-    PowerOfTenReciprocal entries[DIGIT_COUNT + 1 - FIRST_RECIPROCAL];
+// A line's number has its first digit at 10^-5 to 10^7 and keeps kept =
+// d + 5 of the 18 digits for a first digit at 10^d, 0 to 12. By kept: half
+// a unit of the last digit kept, and the reciprocals that cut the rounded
+// 18 digits to the number shown times 10^4, to its integer and to the
+// integer's first half of four digits. Each is taken from the rounded
+// digits at once, not from the one before it: one multiplication each, side
+// by side, where a chain of them held up the digits. A quotient that is 0
+// for every rounded value (below 1.5 x 10^18) has the reciprocal 0.
+constexpr std::int32_t LAST_LINE_DIGIT = 7;  // from 10^8 on, more than 8 digits before the point
+constexpr std::size_t MAX_LINE_KEPT = LINE_NUMBER_DECIMALS + LAST_LINE_DIGIT + 1;
+struct LineCuts {
+    std::uint64_t half_unit;
+    PowerOfTenReciprocal shown;
+    PowerOfTenReciprocal integer;
+    PowerOfTenReciprocal upper_half;
 };
-constexpr PowerOfTenReciprocals POWER_OF_TEN_RECIPROCALS = [] {
-    PowerOfTenReciprocals table{};
-    for (std::size_t k = FIRST_RECIPROCAL; k <= DIGIT_COUNT; ++k)
-        table.entries[k - FIRST_RECIPROCAL] = power_of_ten_reciprocal(k);
+struct LineCutTable {
+    LineCuts rows[MAX_LINE_KEPT + 1];
+};
+constexpr PowerOfTenReciprocal cut_by_power_of_ten(std::size_t k) {
+    return k <= DIGIT_COUNT ? power_of_ten_reciprocal(k) : PowerOfTenReciprocal{0, 0};
+}
+constexpr LineCutTable LINE_CUTS = [] {
+    LineCutTable table{};
+    for (std::size_t kept = 0; kept <= MAX_LINE_KEPT; ++kept) {
+        const std::size_t cut = DIGIT_COUNT - kept;
+        table.rows[kept] = {HALF_UNITS[kept], cut_by_power_of_ten(cut), cut_by_power_of_ten(cut + 4),
+                            cut_by_power_of_ten(cut + 8)};
+    }
     return table;
 }();
-static_assert(POWER_OF_TEN_RECIPROCALS.entries[13 - FIRST_RECIPROCAL].multiplier == 0x384B84D092ED0385 &&
-              POWER_OF_TEN_RECIPROCALS.entries[13 - FIRST_RECIPROCAL].shift == 41);
+static_assert(LINE_CUTS.rows[5].shown.multiplier == 0x384B84D092ED0385 && LINE_CUTS.rows[5].shown.shift == 41 &&
+                  LINE_CUTS.rows[5].half_unit == 5000000000000 && LINE_CUTS.rows[3].upper_half.multiplier == 0,
+              "5 digits kept cut 10^13 of the 18; 3 kept leave none for the first half");
+
+// The digits of a line's number: the number shown times 10^4, its integer
+// and the integer's first four of eight digits.
+struct LineDigits {
+    std::uint64_t shown;
+    std::uint64_t integer;
+    std::uint64_t upper_half;
+};
+
+[[gnu::always_inline]] inline std::uint64_t cut(std::uint64_t rounded, PowerOfTenReciprocal reciprocal) {
+    return wide_product(rounded, reciprocal.multiplier).high >> reciprocal.shift;
+}
 
 constexpr std::uint64_t EIGHT_BLANKS = 0x2020202020202020;
 constexpr std::uint64_t BLANK_TO_MINUS = '-' - ' ';
@@ -418,12 +456,13 @@ constexpr std::uint64_t CR = 0x0D;
 constexpr std::uint64_t LF = 0x0A;
 
 // The value shown with LINE_NUMBER_DECIMALS decimals, times 10^decimals, as
-// the general path rounds it (put_fixed_from_integer): false where that path
-// would not give the digits, which are then left to the general path.
-bool shown_integer(ExtBits bits, std::uint16_t field, std::uint64_t& shown) {
+// the general path rounds it (put_fixed_from_integer), and its integer:
+// false where that path would not give the digits, which are then left to
+// the general path.
+[[gnu::always_inline]] inline bool line_digits(ExtBits bits, std::uint16_t field, LineDigits& digits) {
     constexpr std::int32_t decimals = LINE_NUMBER_DECIMALS;
     if (field == 0) {  // zero and every denormal are written as zero
-        shown = 0;
+        digits = LineDigits{0, 0, 0};
         return true;
     }
     std::int64_t stored = 0;
@@ -431,19 +470,16 @@ bool shown_integer(ExtBits bits, std::uint16_t field, std::uint64_t& shown) {
     if (!eighteen_digit_integer(bits, field, decimals, stored, d)) return false;
     // From a first digit at 10^8 on, more than 8 digits stand before the
     // point: a line's number is then written in pieces.
-    constexpr std::int32_t LAST_FIRST_DIGIT = 7;
     const std::int32_t kept = decimals + d + 1;
-    if (kept < 0 || d > LAST_FIRST_DIGIT || stored < static_cast<std::int64_t>(SEVENTEEN_DIGIT_LIMIT) ||
+    if (kept < 0 || d > LAST_LINE_DIGIT || stored < static_cast<std::int64_t>(SEVENTEEN_DIGIT_LIMIT) ||
         stored >= static_cast<std::int64_t>(EIGHTEEN_DIGIT_LIMIT))
         return false;
     // The 18 digits stand for stored x 10^(d - 17); those past the last
     // decimal are cut after the half unit is added. rounded < 1.5 x 10^18,
     // below 2^61.
-    static_assert(DIGIT_COUNT - (decimals + LAST_FIRST_DIGIT + 1) == FIRST_RECIPROCAL, "kept is 0 to 12 here");
-    const std::uint64_t rounded = static_cast<std::uint64_t>(stored) + HALF_UNITS[kept];
-    const PowerOfTenReciprocal reciprocal =
-        POWER_OF_TEN_RECIPROCALS.entries[static_cast<std::size_t>(DIGIT_COUNT - kept) - FIRST_RECIPROCAL];
-    shown = wide_product(rounded, reciprocal.multiplier).high >> reciprocal.shift;
+    const LineCuts& cuts = LINE_CUTS.rows[kept];
+    const std::uint64_t rounded = static_cast<std::uint64_t>(stored) + cuts.half_unit;
+    digits = LineDigits{cut(rounded, cuts.shown), cut(rounded, cuts.integer), cut(rounded, cuts.upper_half)};
     return true;
 }
 
@@ -465,8 +501,8 @@ bool shown_integer(ExtBits bits, std::uint16_t field, std::uint64_t& shown) {
         return false;
     const std::uint16_t field = bits.sign_exponent & EXT_EXPONENT_FIELD;
     const bool negative = (bits.sign_exponent & EXT_SIGN_BIT) != 0;
-    std::uint64_t shown;
-    if (!shown_integer(bits, field, shown)) return false;
+    LineDigits line;
+    if (!line_digits(bits, field, line)) return false;
 #if defined(STERVOLR_CHECK_EVERY_OPERATION)
     // No status read here, unlike write_number's: no fault flag is up when a
     // line is written (every operation's or stage's test ends the program
@@ -477,9 +513,10 @@ bool shown_integer(ExtBits bits, std::uint16_t field, std::uint64_t& shown) {
     if ((arithmetic::arithmetic_status() & arithmetic::CALCULATOR_FAULTS) != 0) __builtin_trap();
 #endif
     constexpr std::uint64_t DECIMALS_UNIT = INTEGER_POWERS_OF_TEN[LINE_NUMBER_DECIMALS];
-    const std::uint64_t integer = shown / DECIMALS_UNIT;
+    const std::uint64_t integer = line.integer;
     if (integer >= EIGHT_DIGIT_LIMIT) return false;
-    const auto fraction = static_cast<std::uint32_t>(shown % DECIMALS_UNIT);
+    const std::uint64_t fraction = line.shown - integer * DECIMALS_UNIT;
+    const std::uint64_t lower_half = integer - line.upper_half * DECIMALS_UNIT;
     std::size_t digits = 1;
     for (std::size_t k = 1; k < 8; ++k) digits += integer >= INTEGER_POWERS_OF_TEN[k] ? 1 : 0;
     const std::size_t sign_and_digits = digits + (negative ? 1 : 0);
@@ -502,10 +539,10 @@ bool shown_integer(ExtBits bits, std::uint16_t field, std::uint64_t& shown) {
     const std::size_t leading = 8 - digits;
     const std::uint64_t leading_mask = (std::uint64_t{1} << (8 * leading)) - 1;
     std::uint64_t integer_word =
-        (eight_digits(static_cast<std::uint32_t>(integer)) & ~leading_mask) | (EIGHT_BLANKS & leading_mask);
+        (digits_of_halves(line.upper_half | (lower_half << 32)) & ~leading_mask) | (EIGHT_BLANKS & leading_mask);
     if (negative) integer_word += BLANK_TO_MINUS << (8 * (leading - 1));  // leading is 1 at least
-    // The four decimals are the last four of eight digits.
-    const std::uint64_t decimals_word = eight_digits(fraction) >> 32;
+    // The four decimals are the second half of eight digits.
+    const std::uint64_t decimals_word = digits_of_halves(fraction << 32) >> 32;
     std::uint8_t* buffer = stream.buffer;
     __builtin_memcpy(buffer + point - 8, &integer_word, 8);
     if (sign != 0) {
