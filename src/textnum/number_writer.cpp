@@ -557,12 +557,11 @@ constexpr std::uint64_t LF = 0x0A;
         __builtin_memcpy(buffer + point + 3, &second, 4);
     }
     copy_short_text(buffer + start, label);
+    // Without the sign, its piece is empty: no end falls past the block's
+    // end there before the number's does. One set of pieces either way,
+    // which stays in registers, where two merged went through the stack.
     const std::size_t number_end = point + AFTER_POINT;
-    if (sign != 0) {
-        end_line_in_place(stream, LinePieces{4, {start + label_length, number_end, number_end + 1, end}});
-    } else {
-        end_line_in_place(stream, LinePieces{3, {start + label_length, number_end, end}});
-    }
+    end_line_in_place(stream, LinePieces{4, {start + label_length, number_end, number_end + (sign != 0 ? 1 : 0), end}});
     return true;
 }
 #pragma GCC diagnostic pop
