@@ -455,6 +455,51 @@ constexpr std::uint64_t POINT = '.';
 constexpr std::uint64_t CR = 0x0D;
 constexpr std::uint64_t LF = 0x0A;
 
+// floor(n / 10^4) for every n: floor(n x 346DC5D63886594Bh / 2^75), the
+// multiplier ceil(2^75 / 10^4), written out: a quotient and its remainder
+// written as such may become one division instruction, several times as
+// slow.
+[[gnu::always_inline]] inline std::uint64_t quotient_by_ten_thousand(std::uint64_t n) {
+    return wide_product(n, 0x346DC5D63886594B).high >> 11;
+}
+
+#if defined(__SIZEOF_INT128__)
+// The number shown from the value times 10^4 rounded once, half up, in
+// exact integer arithmetic: a few steps where the general path's roundings
+// take many after one another. Those roundings (to 64 bits, to the 18
+// digits, by ten once more where the estimate of the first digit was low,
+// then half up at the last decimal) leave its 18-digit integer within
+// 0.61 of a unit of the exact one: 0.61 x 10^(d - 13) of the value times
+// 10^4, which is below 6.1 x 10^-18 of it. So both give the same number
+// unless the value times 10^4 lies that near a half: there (1.00005 less
+// 2^-63 shows 1.0001, its 18 digits rounded up to the tie), and for a
+// number shown as 0 (which may lie below the fixed path's digits), false,
+// and the 18 digits are worked out as the general path works them out.
+// For the exponents of the first digits -6 to 7 (2^-19 to 2^26), the
+// others there too; the sign is not looked at.
+constexpr std::int32_t FIRST_QUICK_EXPONENT = -19;
+constexpr std::int32_t LAST_QUICK_EXPONENT = 26;
+[[gnu::always_inline]] inline bool quick_line_digits(ExtBits bits, std::uint16_t field, LineDigits& digits) {
+    __extension__ typedef unsigned __int128 Wide;
+    const std::int32_t e = field - EXT_EXPONENT_BIAS;
+    if (e < FIRST_QUICK_EXPONENT || e > LAST_QUICK_EXPONENT || (bits.significand & EXT_INTEGER_BIT) == 0) return false;
+    // The value times 10^4 is product / 2^point: 37 to 82 fraction bits.
+    const auto point = static_cast<std::uint32_t>(63 - e);
+    const Wide product = static_cast<Wide>(bits.significand) * INTEGER_POWERS_OF_TEN[LINE_NUMBER_DECIMALS];
+    const Wide rounded = product + (static_cast<Wide>(1) << (point - 1));
+    // Near a half: within 2^24 of the point's unit, where 6.1 x 10^-18 of
+    // the product (below 2^64 x 10^4) is below 2^21.
+    constexpr Wide NEAR = Wide{1} << 24;
+    const Wide fraction_bits = (static_cast<Wide>(1) << point) - 1;
+    const bool near_a_half = ((rounded + NEAR) & fraction_bits) < 2 * NEAR;
+    const auto shown = static_cast<std::uint64_t>(rounded >> point);
+    if (near_a_half || shown == 0) return false;
+    const std::uint64_t integer = quotient_by_ten_thousand(shown);
+    digits = LineDigits{shown, integer, quotient_by_ten_thousand(integer)};
+    return true;
+}
+#endif
+
 // The value shown with LINE_NUMBER_DECIMALS decimals, times 10^decimals, as
 // the general path rounds it (put_fixed_from_integer), and its integer:
 // false where that path would not give the digits, which are then left to
@@ -465,6 +510,9 @@ constexpr std::uint64_t LF = 0x0A;
         digits = LineDigits{0, 0, 0};
         return true;
     }
+#if defined(__SIZEOF_INT128__)
+    if (quick_line_digits(bits, field, digits)) return true;
+#endif
     std::int64_t stored = 0;
     std::int32_t d = 0;
     if (!eighteen_digit_integer(bits, field, decimals, stored, d)) return false;
