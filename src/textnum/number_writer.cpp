@@ -471,12 +471,12 @@ constexpr std::uint64_t LF = 0x0A;
 // then half up at the last decimal) leave its 18-digit integer within
 // 0.61 of a unit of the exact one: 0.61 x 10^(d - 13) of the value times
 // 10^4, which is below 6.1 x 10^-18 of it. So both give the same number
-// unless the value times 10^4 lies that near a half: there (1.00005 less
-// 2^-63 shows 1.0001, its 18 digits rounded up to the tie), and for a
-// number shown as 0 (which may lie below the fixed path's digits), false,
-// and the 18 digits are worked out as the general path works them out.
-// For the exponents of the first digits -6 to 7 (2^-19 to 2^26), the
-// others there too; the sign is not looked at.
+// unless the value times 10^4 lies that near a half (the greatest ExtReal
+// below 1.00005 shows 1.0001, its 18 digits rounded up to the tie): there,
+// for a number shown as 0 (which may lie below the fixed path's digits)
+// and for binary exponents outside -19 to 26 (the estimates of the first
+// digit -6 to 7), false, and the 18 digits are worked out as the general
+// path works them out. The sign is not looked at.
 constexpr std::int32_t FIRST_QUICK_EXPONENT = -19;
 constexpr std::int32_t LAST_QUICK_EXPONENT = 26;
 [[gnu::always_inline]] inline bool quick_line_digits(ExtBits bits, std::uint16_t field, LineDigits& digits) {

@@ -159,11 +159,12 @@ const NumberRow NUMBER_ROWS[] = {
     {"nearest_0_00005_rounds_up", 0x3FF0, 0xD1B71758E219652C, true},
     {"nearest_0_00001_rounds_down", 0x3FEE, 0xA7C5AC471B478423, true},
     {"nearest_9_99995_carries", 0x4002, 0x9FFFCB923A29C77A, true},
-    // Just below a half at the last decimal, by less than a unit of the 18
-    // digits: they round up to the half, which rounds up again (rounded
-    // once, the number would show 1.0000 and 1234567.8999).
-    {"below_1_00005_by_2_to_minus_63_rounds_up_twice", 0x3FFF, 0x8001A36E2EB1C432, true},
-    {"below_1234567_89995_by_2_to_minus_43_rounds_up_twice", 0x4013, 0x96B43F3318FC5048, true},
+    // "nearest below x": the greatest ExtReal below x. Just below a half at
+    // the last decimal, by less than a unit of the 18 digits: they round up
+    // to the half, which rounds up again (rounded once, the number would
+    // show 1.0000 and 1234567.8999).
+    {"nearest_below_1_00005_rounds_up_twice", 0x3FFF, 0x8001A36E2EB1C432, true},
+    {"nearest_below_1234567_89995_rounds_up_twice", 0x4013, 0x96B43F3318FC5048, true},
     {"nearest_999_99996_carries_to_four_digits", 0x4008, 0xF9FFFF583A53B8E5, true},
     {"nearest_12345678_9_eight_digits", 0x4016, 0xBC614EE666666666, true},
     {"nearest_minus_1234567_8_seven_digits", 0xC013, 0x96B43E6666666666, true},
