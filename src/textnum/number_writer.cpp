@@ -469,30 +469,33 @@ constexpr std::uint64_t LF = 0x0A;
 // take many after one another. Those roundings (to 64 bits, to the 18
 // digits, by ten once more where the estimate of the first digit was low,
 // then half up at the last decimal) leave its 18-digit integer within
-// 0.61 of a unit of the exact one: 0.61 x 10^(d - 13) of the value times
-// 10^4, which is below 6.1 x 10^-18 of it. So both give the same number
-// unless the value times 10^4 lies that near a half (the greatest ExtReal
-// below 1.00005 shows 1.0001, its 18 digits rounded up to the tie): there,
-// for a number shown as 0 (which may lie below the fixed path's digits)
-// and for binary exponents outside -19 to 26 (the estimates of the first
-// digit -6 to 7), false, and the 18 digits are worked out as the general
-// path works them out. The sign is not looked at.
+// 0.61 of a unit of the exact one: 0.61 x 10^(d - 13) of a unit of the
+// value times 10^4, below 2^-20 of it for every first digit up to 10^7.
+// So both give the same number unless the value times 10^4 lies within
+// 2^-20 of a half (the greatest ExtReal below 1.00005 shows 1.0001, its 18
+// digits rounded up to the tie): there, for a number shown as 0 (which may
+// lie below the fixed path's digits) and for binary exponents outside -19
+// to 26 (the estimates of the first digit -6 to 7), false, and the 18
+// digits are worked out as the general path works them out. A number with
+// a first digit past 10^7 shows 10^8 or more before the point and is left
+// to the general path by the caller. The sign is not looked at.
 constexpr std::int32_t FIRST_QUICK_EXPONENT = -19;
 constexpr std::int32_t LAST_QUICK_EXPONENT = 26;
 [[gnu::always_inline]] inline bool quick_line_digits(ExtBits bits, std::uint16_t field, LineDigits& digits) {
     __extension__ typedef unsigned __int128 Wide;
     const std::int32_t e = field - EXT_EXPONENT_BIAS;
     if (e < FIRST_QUICK_EXPONENT || e > LAST_QUICK_EXPONENT || (bits.significand & EXT_INTEGER_BIT) == 0) return false;
-    // The value times 10^4 is product / 2^point: 37 to 82 fraction bits.
-    const auto point = static_cast<std::uint32_t>(63 - e);
-    const Wide product = static_cast<Wide>(bits.significand) * INTEGER_POWERS_OF_TEN[LINE_NUMBER_DECIMALS];
-    const Wide rounded = product + (static_cast<Wide>(1) << (point - 1));
-    // Near a half: within 2^24 of the point's unit, where 6.1 x 10^-18 of
-    // the product (below 2^64 x 10^4) is below 2^21.
-    constexpr Wide NEAR = Wide{1} << 24;
-    const Wide fraction_bits = (static_cast<Wide>(1) << point) - 1;
-    const bool near_a_half = ((rounded + NEAR) & fraction_bits) < 2 * NEAR;
-    const auto shown = static_cast<std::uint64_t>(rounded >> point);
+    // The value is significand x 2^(e - 63), so the product is the value
+    // times 10^4 x 2^82, exactly: 10^4 x 2^45 is below 2^59.
+    constexpr std::uint32_t POINT = 82;
+    const std::uint64_t multiplier = INTEGER_POWERS_OF_TEN[LINE_NUMBER_DECIMALS]
+                                     << static_cast<std::uint32_t>(e - FIRST_QUICK_EXPONENT);
+    const Wide product = static_cast<Wide>(bits.significand) * multiplier;
+    const Wide rounded = product + (Wide{1} << (POINT - 1));
+    constexpr Wide NEAR = Wide{1} << (POINT - 20);
+    constexpr Wide FRACTION_BITS = (Wide{1} << POINT) - 1;
+    const bool near_a_half = ((rounded + NEAR) & FRACTION_BITS) < 2 * NEAR;
+    const auto shown = static_cast<std::uint64_t>(rounded >> POINT);
     if (near_a_half || shown == 0) return false;
     const std::uint64_t integer = quotient_by_ten_thousand(shown);
     digits = LineDigits{shown, integer, quotient_by_ten_thousand(integer)};
@@ -511,7 +514,8 @@ constexpr std::int32_t LAST_QUICK_EXPONENT = 26;
         return true;
     }
 #if defined(__SIZEOF_INT128__)
-    if (quick_line_digits(bits, field, digits)) return true;
+    if (quick_line_digits(bits, field, digits)) [[likely]]
+        return true;
 #endif
     std::int64_t stored = 0;
     std::int32_t d = 0;
