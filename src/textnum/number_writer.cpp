@@ -92,10 +92,13 @@ constexpr std::uint64_t SIXTEEN_DIGIT_LIMIT = 10000000000000000;  // 10^16
 // link-time optimiser of the mpfr build otherwise left it a call, twice a
 // number.
 [[gnu::always_inline]] inline std::uint64_t digits_of_halves(std::uint64_t halves) {
+    // A lane's x / 100 to its low half and x mod 100 to its high half at
+    // once: x x 2^16 - q x (100 x 2^16 - 1) is (x - 100 q) x 2^16 + q, which
+    // no lane's borrow crosses. The same for the pairs' digits.
     const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007F;
-    const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
+    const std::uint64_t pairs = (halves << 16) - hundreds * ((100 << 16) - 1);
     const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;
-    std::uint64_t ascii = (tens | ((pairs - tens * 10) << 8)) + 0x3030303030303030;
+    std::uint64_t ascii = ((pairs << 8) - tens * ((10 << 8) - 1)) + 0x3030303030303030;
     // The first digit is the word's lowest byte: first in memory on a
     // little-endian host.
     if constexpr (std::endian::native == std::endian::big) ascii = __builtin_bswap64(ascii);
@@ -463,6 +466,13 @@ constexpr std::uint64_t LF = 0x0A;
     return wide_product(n, 0x346DC5D63886594B).high >> 11;
 }
 
+// floor(n / 10^8) for every n: floor(n x ABCC77118461CEFDh / 2^90), the
+// multiplier ceil(2^90 / 10^8), which exceeds 2^90 / 10^8 by less than
+// 2^20 / 10^8. Beside the quotient by 10^4, not after it.
+[[gnu::always_inline]] inline std::uint64_t quotient_by_ten_to_the_eighth(std::uint64_t n) {
+    return wide_product(n, 0xABCC77118461CEFD).high >> 26;
+}
+
 #if defined(__SIZEOF_INT128__)
 // The number shown from the value times 10^4 rounded once, half up, in
 // exact integer arithmetic: a few steps where the general path's roundings
@@ -497,8 +507,7 @@ constexpr std::int32_t LAST_QUICK_EXPONENT = 26;
     const bool near_a_half = ((rounded + NEAR) & FRACTION_BITS) < 2 * NEAR;
     const auto shown = static_cast<std::uint64_t>(rounded >> POINT);
     if (near_a_half || shown == 0) return false;
-    const std::uint64_t integer = quotient_by_ten_thousand(shown);
-    digits = LineDigits{shown, integer, quotient_by_ten_thousand(integer)};
+    digits = LineDigits{shown, quotient_by_ten_thousand(shown), quotient_by_ten_to_the_eighth(shown)};
     return true;
 }
 #endif
