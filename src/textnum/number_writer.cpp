@@ -497,15 +497,15 @@ constexpr std::int32_t LAST_QUICK_EXPONENT = 26;
     if (e < FIRST_QUICK_EXPONENT || e > LAST_QUICK_EXPONENT || (bits.significand & EXT_INTEGER_BIT) == 0) return false;
     // The value is significand x 2^(e - 63), so the product is the value
     // times 10^4 x 2^82, exactly: 10^4 x 2^45 is below 2^59.
-    constexpr std::uint32_t POINT = 82;
+    constexpr std::uint32_t BINARY_POINT = 82;
     const std::uint64_t multiplier = INTEGER_POWERS_OF_TEN[LINE_NUMBER_DECIMALS]
                                      << static_cast<std::uint32_t>(e - FIRST_QUICK_EXPONENT);
     const Wide product = static_cast<Wide>(bits.significand) * multiplier;
-    const Wide rounded = product + (Wide{1} << (POINT - 1));
-    constexpr Wide NEAR = Wide{1} << (POINT - 20);
-    constexpr Wide FRACTION_BITS = (Wide{1} << POINT) - 1;
+    const Wide rounded = product + (Wide{1} << (BINARY_POINT - 1));
+    constexpr Wide NEAR = Wide{1} << (BINARY_POINT - 20);
+    constexpr Wide FRACTION_BITS = (Wide{1} << BINARY_POINT) - 1;
     const bool near_a_half = ((rounded + NEAR) & FRACTION_BITS) < 2 * NEAR;
-    const auto shown = static_cast<std::uint64_t>(rounded >> POINT);
+    const auto shown = static_cast<std::uint64_t>(rounded >> BINARY_POINT);
     if (near_a_half || shown == 0) return false;
     digits = LineDigits{shown, quotient_by_ten_thousand(shown), quotient_by_ten_to_the_eighth(shown)};
     return true;
