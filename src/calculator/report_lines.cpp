@@ -30,8 +30,10 @@ namespace {
 
 // The lines piece by piece: where a line does not go straight into the
 // buffer (an error pending, the stream not open for writing, a text or a
-// number the line writers in place do not take). Out of line and cold:
-// their calls and their stack room stay out of the common path's frame.
+// number the line writers in place do not take; a number past eight
+// columns first goes to the writer of long numbers in place). Out of line
+// and cold: their calls and their stack room stay out of the common path's
+// frame.
 [[gnu::cold, gnu::noinline]] void write_text_line_in_pieces(std::string_view text, ErrorSite site) {
     textnum::write_text(report_stream, text, 0);
     end_report_line(site);
@@ -39,6 +41,10 @@ namespace {
 
 [[gnu::cold, gnu::noinline]] void write_number_line_in_pieces(std::string_view label, arithmetic::ExtBits value,
                                                               std::uint8_t sign, ErrorSite site) {
+    if (textnum::write_long_number_line(report_stream, label, value, sign)) {
+        check_pending_error(site);
+        return;
+    }
     textnum::write_text(report_stream, label, 0);
     textnum::write_number(report_stream, value, NUMBER_WIDTH, NUMBER_DECIMALS);
     if (sign != 0) textnum::write_char(report_stream, sign, 0);

@@ -452,6 +452,10 @@ struct LineDigits {
     return wide_product(rounded, reciprocal.multiplier).high >> reciprocal.shift;
 }
 
+// The most integer digits a line's number is put in place with: 11, and a
+// sign, for a value below 2^36 (write_long_number_line).
+constexpr std::size_t MAX_LINE_INTEGER_DIGITS = 11;
+
 constexpr std::uint64_t EIGHT_BLANKS = 0x2020202020202020;
 constexpr std::uint64_t BLANK_TO_MINUS = '-' - ' ';
 constexpr std::uint64_t POINT = '.';
@@ -507,6 +511,33 @@ constexpr std::int32_t LAST_QUICK_EXPONENT = 26;
     const bool near_a_half = ((rounded + NEAR) & FRACTION_BITS) < 2 * NEAR;
     const auto shown = static_cast<std::uint64_t>(rounded >> BINARY_POINT);
     if (near_a_half || shown == 0) return false;
+    digits = LineDigits{shown, quotient_by_ten_thousand(shown), quotient_by_ten_to_the_eighth(shown)};
+    return true;
+}
+
+// The same for the numbers past eight columns, of values below 2^36: the
+// binary point at 2^78, and near a half within 2^(e - 41) of a unit, the
+// general path's 0.61 x 10^(d - 13) of it for a value below 2^(e + 1)
+// being below 2^(e - 42.9). False near a half, and the line goes in pieces.
+constexpr std::int32_t FIRST_LONG_EXPONENT = -15;
+constexpr std::int32_t LAST_LONG_EXPONENT = 35;
+bool long_line_digits(ExtBits bits, std::uint16_t field, LineDigits& digits) {
+    __extension__ typedef unsigned __int128 Wide;
+    const std::int32_t e = field - EXT_EXPONENT_BIAS;
+    if (e < FIRST_LONG_EXPONENT || e > LAST_LONG_EXPONENT || (bits.significand & EXT_INTEGER_BIT) == 0) return false;
+    // The product is the value times 10^4 x 2^78, exactly: 10^4 x 2^50 is
+    // below 2^64.
+    constexpr std::int32_t BINARY_POINT = 63 - FIRST_LONG_EXPONENT;
+    const std::uint64_t multiplier = INTEGER_POWERS_OF_TEN[LINE_NUMBER_DECIMALS]
+                                     << static_cast<std::uint32_t>(e - FIRST_LONG_EXPONENT);
+    const Wide rounded = static_cast<Wide>(bits.significand) * multiplier + (Wide{1} << (BINARY_POINT - 1));
+    // The fraction's upper 64 bits tell: 2^(e - 41) of a unit is 2^(e + 23)
+    // of theirs, a whole number of them.
+    constexpr std::int32_t FRACTION_BELOW = BINARY_POINT - 64;
+    const auto fraction = static_cast<std::uint64_t>(rounded >> FRACTION_BELOW);
+    const std::uint64_t near = std::uint64_t{1} << static_cast<std::uint32_t>(e + BINARY_POINT - 41 - FRACTION_BELOW);
+    const auto shown = static_cast<std::uint64_t>(rounded >> BINARY_POINT);
+    if (fraction + near < 2 * near) return false;
     digits = LineDigits{shown, quotient_by_ten_thousand(shown), quotient_by_ten_to_the_eighth(shown)};
     return true;
 }
@@ -626,6 +657,68 @@ constexpr std::int32_t LAST_QUICK_EXPONENT = 26;
     return true;
 }
 #pragma GCC diagnostic pop
+
+bool write_long_number_line(TextStream& stream, std::string_view label, ExtBits bits, std::uint8_t sign) {
+#if defined(__SIZEOF_INT128__)
+    if constexpr (std::endian::native != std::endian::little) return false;
+    const std::size_t label_length = label.size();
+    if (pending_error() != 0 || stream.mode != StreamMode::Writing || label_length < MIN_SHORT_TEXT ||
+        label_length > MAX_SHORT_TEXT)
+        return false;
+    const bool negative = (bits.sign_exponent & EXT_SIGN_BIT) != 0;
+    LineDigits line;
+    if (!long_line_digits(bits, bits.sign_exponent & EXT_EXPONENT_FIELD, line)) return false;
+#if defined(STERVOLR_CHECK_EVERY_OPERATION)
+    if ((arithmetic::arithmetic_status() & arithmetic::CALCULATOR_FAULTS) != 0) __builtin_trap();
+#endif
+    constexpr std::uint64_t DECIMALS_UNIT = INTEGER_POWERS_OF_TEN[LINE_NUMBER_DECIMALS];
+    const std::uint64_t integer = line.integer;
+    if (integer >= INTEGER_POWERS_OF_TEN[MAX_LINE_INTEGER_DIGITS]) return false;
+    std::size_t digits = 1;
+    for (std::size_t k = 1; k < MAX_LINE_INTEGER_DIGITS; ++k) digits += integer >= INTEGER_POWERS_OF_TEN[k] ? 1 : 0;
+    const std::size_t sign_and_digits = digits + (negative ? 1 : 0);
+    if (sign_and_digits <= 8) return false;  // write_number_line's
+
+    // The last eight digits in the word of eight that ends at the point,
+    // the sign and the digits ahead of them as the last bytes of the word
+    // of eight before it, whose bytes ahead of the number fall on the
+    // label's place and are written over by the label after it.
+    constexpr std::size_t AFTER_POINT = 1 + LINE_NUMBER_DECIMALS;
+    const std::size_t start = stream.position;
+    const std::size_t point = start + label_length + sign_and_digits;
+    const std::size_t end = point + AFTER_POINT + (sign != 0 ? 1 : 0) + 2;
+    static_assert(MAX_SHORT_TEXT + 1 + MAX_LINE_INTEGER_DIGITS + AFTER_POINT + 1 + 2 <= MAX_LINE_IN_PLACE,
+                  "the longest label, number, sign and line end, and the stores of fixed length");
+    static_assert(MIN_SHORT_TEXT + 9 >= 16, "the word ahead starts at the line's start or after");
+    const std::uint64_t ahead = quotient_by_ten_thousand(line.upper_half);  // 0 to 999
+    const std::uint64_t upper_half = line.upper_half - ahead * DECIMALS_UNIT;
+    const std::uint64_t lower_half = integer - line.upper_half * DECIMALS_UNIT;
+    const std::uint64_t integer_word = digits_of_halves(upper_half | (lower_half << 32));
+    std::uint64_t ahead_word = digits_of_halves(ahead << 32);
+    if (negative) {
+        const std::size_t sign_place = 8 * (7 - (digits - 8));
+        ahead_word = (ahead_word & ~(std::uint64_t{0xFF} << sign_place)) | (std::uint64_t{'-'} << sign_place);
+    }
+    const std::uint64_t decimals_word = digits_of_halves((line.shown - integer * DECIMALS_UNIT) << 32) >> 32;
+    const std::uint64_t tail =
+        POINT | (decimals_word << 8) |
+        (sign != 0 ? (std::uint64_t{sign} << 40) | (CR << 48) | (LF << 56) : (CR << 40) | (LF << 48));
+    std::uint8_t* buffer = stream.buffer;
+    __builtin_memcpy(buffer + point - 16, &ahead_word, 8);
+    __builtin_memcpy(buffer + point - 8, &integer_word, 8);
+    __builtin_memcpy(buffer + point, &tail, 8);
+    copy_short_text(buffer + start, label);
+    const std::size_t number_end = point + AFTER_POINT;
+    end_line_in_place(stream, LinePieces{4, {start + label_length, number_end, number_end + (sign != 0 ? 1 : 0), end}});
+    return true;
+#else
+    (void)stream;
+    (void)label;
+    (void)bits;
+    (void)sign;
+    return false;
+#endif
+}
 
 void format_number(ExtBits bits, std::int16_t decimals, NumberText& text) {
     std::int32_t d = decimals;

@@ -124,7 +124,7 @@ void end_line(TextStream& stream);
 
 // The longest line put whole into the buffer; it starts before the 128th
 // byte.
-inline constexpr std::size_t MAX_LINE_IN_PLACE = 48;
+inline constexpr std::size_t MAX_LINE_IN_PLACE = 56;
 
 // Ends a line put whole into the buffer, from the position to `end` (at
 // most MAX_LINE_IN_PLACE bytes further), as the pieces it stands for would

@@ -73,8 +73,15 @@ Outcome run(const Setting& setting, Line line) {
     return outcome;
 }
 
+// As the report's lines try them: a number past eight columns goes to the
+// writer of long numbers.
+bool number_line_put_in_place(std::string_view label, ExtBits value, std::uint8_t sign) {
+    return textnum::write_number_line(report_stream, label, value, sign) ||
+           textnum::write_long_number_line(report_stream, label, value, sign);
+}
+
 Outcome number_line_in_place(const Setting& setting, std::string_view label, ExtBits value, std::uint8_t sign) {
-    return run(setting, [&] { return textnum::write_number_line(report_stream, label, value, sign); });
+    return run(setting, [&] { return number_line_put_in_place(label, value, sign); });
 }
 
 Outcome number_line_in_pieces(const Setting& setting, std::string_view label, ExtBits value, std::uint8_t sign) {
@@ -103,7 +110,7 @@ int compare_number_line(std::string_view label, ExtBits value, std::uint8_t sign
         } else {
             const Outcome untouched = run(setting, [] { return false; });
             const Outcome without_line = run(setting, [&] {
-                textnum::write_number_line(report_stream, label, value, sign);
+                number_line_put_in_place(label, value, sign);
                 return false;
             });
             EXPECT_EQ(without_line, untouched) << "start " << setting.start;
@@ -168,11 +175,20 @@ const NumberRow NUMBER_ROWS[] = {
     {"nearest_999_99996_carries_to_four_digits", 0x4008, 0xF9FFFF583A53B8E5, true},
     {"nearest_12345678_9_eight_digits", 0x4016, 0xBC614EE666666666, true},
     {"nearest_minus_1234567_8_seven_digits", 0xC013, 0x96B43E6666666666, true},
-    {"nearest_minus_12345678_9_sign_past_eight_columns", 0xC016, 0xBC614EE666666666, false},
+    {"nearest_minus_12345678_9_sign_past_eight_columns", 0xC016, 0xBC614EE666666666, true},
     {"nearest_9999999_99995_carries_to_eight_digits", 0x4016, 0x98967FFFFCB923A3, true},
+    // The rounding carries past eight columns: near a half, the long
+    // numbers' writer leaves it to the pieces.
     {"nearest_minus_9999999_99995_sign_and_eight_digits_past_eight_columns", 0xC016, 0x98967FFFFCB923A3, false},
-    {"ten_to_8_nine_digits", 0x4019, 0xBEBC200000000000, false},
-    {"nearest_99999999_99999_carries_to_nine_digits", 0x4019, 0xBEBC1FFFFFEB074A, false},
+    {"ten_to_8_nine_digits", 0x4019, 0xBEBC200000000000, true},
+    {"nearest_99999999_99999_carries_to_nine_digits", 0x4019, 0xBEBC1FFFFFEB074A, true},
+    {"nearest_1234567890_12344_ten_digits", 0x401D, 0x932C05A43F338716, true},
+    // Within 2^(e - 41) of a half at the last decimal: past eight columns,
+    // written in pieces.
+    {"nearest_1234567890_12345_near_a_half", 0x401D, 0x932C05A43F34D6A1, false},
+    {"minus_two_to_35_sign_and_eleven_digits", 0xC022, ONE, true},
+    {"nearest_below_two_to_36_eleven_digits", 0x4022, 0xFFFFFFFFFFFFFFFF, true},
+    {"two_to_36_twelve_digits", 0x4023, ONE, false},
     {"two_to_minus_14_rounds_up_at_the_last_decimal", 0x3FF1, ONE, true},
     {"two_to_minus_20_below_the_last_decimal", 0x3FEB, ONE, false},
     {"two_to_minus_681", 0x3D56, ONE, false},
@@ -214,7 +230,7 @@ TEST(NumberLineInPlace, LeavesLabelsOutsideTheShortTextsToThePieces) {
     EXPECT_EQ(compare_number_line(std::string(32, '>'), one, 0, start_only), 1);
 }
 
-// Magnitudes from 2^-24 to 2^30 with every kind of significand, both signs,
+// Magnitudes from 2^-24 to 2^36 with every kind of significand, both signs,
 // at starts spread over the buffer: each text as the pieces write it.
 TEST(NumberLineInPlace, GivesTheTextOfThePiecesForSpreadValues) {
     std::uint64_t state = 0x9E3779B97F4A7C15;
@@ -227,14 +243,14 @@ TEST(NumberLineInPlace, GivesTheTextOfThePiecesForSpreadValues) {
     int in_place = 0;
     for (int i = 0; i < 3000; ++i) {
         const std::uint64_t draw = next();
-        const auto exponent = static_cast<std::uint16_t>(0x3FFF - 24 + static_cast<int>(draw % 55));
+        const auto exponent = static_cast<std::uint16_t>(0x3FFF - 24 + static_cast<int>(draw % 61));
         const auto sign = static_cast<std::uint16_t>((draw >> 8) & 1 ? 0x8000 : 0);
         const std::uint64_t significand = next() | ONE;
         const ExtBits value = ExtReal::from_bits(static_cast<std::uint16_t>(sign | exponent), significand).bits();
         const Setting setting{static_cast<std::size_t>((draw >> 16) % 100), false, 0};
         in_place += compare_number_line("  Surface area>", value, (draw >> 24) & 1 ? PI_SIGN : 0, {setting});
     }
-    EXPECT_GT(in_place, 2000);  // 2^-14 to 2^26 of them: about 2240
+    EXPECT_GT(in_place, 2500);  // from 10^-5 to 2^36 of them: about 2600
 }
 
 // ---------------------------------------------------------------------------
