@@ -477,7 +477,6 @@ constexpr std::uint64_t LF = 0x0A;
     return wide_product(n, 0xABCC77118461CEFD).high >> 26;
 }
 
-#if defined(__SIZEOF_INT128__)
 // The number shown from the value times 10^4 rounded once, half up, in
 // exact integer arithmetic: a few steps where the general path's roundings
 // take many after one another. Those roundings (to 64 bits, to the 18
@@ -496,20 +495,37 @@ constexpr std::uint64_t LF = 0x0A;
 constexpr std::int32_t FIRST_QUICK_EXPONENT = -19;
 constexpr std::int32_t LAST_QUICK_EXPONENT = 26;
 [[gnu::always_inline]] inline bool quick_line_digits(ExtBits bits, std::uint16_t field, LineDigits& digits) {
-    __extension__ typedef unsigned __int128 Wide;
     const std::int32_t e = field - EXT_EXPONENT_BIAS;
     if (e < FIRST_QUICK_EXPONENT || e > LAST_QUICK_EXPONENT || (bits.significand & EXT_INTEGER_BIT) == 0) return false;
     // The value is significand x 2^(e - 63), so the product is the value
     // times 10^4 x 2^82, exactly: 10^4 x 2^45 is below 2^59.
-    constexpr std::uint32_t BINARY_POINT = 82;
     const std::uint64_t multiplier = INTEGER_POWERS_OF_TEN[LINE_NUMBER_DECIMALS]
                                      << static_cast<std::uint32_t>(e - FIRST_QUICK_EXPONENT);
-    const Wide product = static_cast<Wide>(bits.significand) * multiplier;
-    const Wide rounded = product + (Wide{1} << (BINARY_POINT - 1));
+#if defined(__SIZEOF_INT128__)
+    // In the compiler's 128-bit integers where it has them: the same
+    // arithmetic as below, in fewer instructions (paired runs: 6% of the
+    // program's own time).
+    __extension__ typedef unsigned __int128 Wide;
+    constexpr std::uint32_t BINARY_POINT = 82;
+    const Wide rounded = static_cast<Wide>(bits.significand) * multiplier + (Wide{1} << (BINARY_POINT - 1));
     constexpr Wide NEAR = Wide{1} << (BINARY_POINT - 20);
     constexpr Wide FRACTION_BITS = (Wide{1} << BINARY_POINT) - 1;
     const bool near_a_half = ((rounded + NEAR) & FRACTION_BITS) < 2 * NEAR;
     const auto shown = static_cast<std::uint64_t>(rounded >> BINARY_POINT);
+#else
+    // The half is 2^17 of the product's upper word, and near it means
+    // within 2^62 of its low 82 bits: the upper word's low 18 bits and the
+    // lower word.
+    const WideProduct product = wide_product(bits.significand, multiplier);
+    constexpr std::uint32_t POINT_IN_UPPER_WORD = 82 - 64;
+    const std::uint64_t upper = product.high + (std::uint64_t{1} << (POINT_IN_UPPER_WORD - 1));
+    constexpr std::uint64_t NEAR = std::uint64_t{1} << 62;
+    const std::uint64_t near_lower = product.low + NEAR;
+    const std::uint64_t near_upper = upper + (near_lower < NEAR ? 1 : 0);
+    const bool near_a_half =
+        (near_upper & ((std::uint64_t{1} << POINT_IN_UPPER_WORD) - 1)) == 0 && near_lower < 2 * NEAR;
+    const std::uint64_t shown = upper >> POINT_IN_UPPER_WORD;
+#endif
     if (near_a_half || shown == 0) return false;
     digits = LineDigits{shown, quotient_by_ten_thousand(shown), quotient_by_ten_to_the_eighth(shown)};
     return true;
@@ -522,26 +538,24 @@ constexpr std::int32_t LAST_QUICK_EXPONENT = 26;
 constexpr std::int32_t FIRST_LONG_EXPONENT = -15;
 constexpr std::int32_t LAST_LONG_EXPONENT = 35;
 bool long_line_digits(ExtBits bits, std::uint16_t field, LineDigits& digits) {
-    __extension__ typedef unsigned __int128 Wide;
     const std::int32_t e = field - EXT_EXPONENT_BIAS;
     if (e < FIRST_LONG_EXPONENT || e > LAST_LONG_EXPONENT || (bits.significand & EXT_INTEGER_BIT) == 0) return false;
     // The product is the value times 10^4 x 2^78, exactly: 10^4 x 2^50 is
-    // below 2^64.
-    constexpr std::int32_t BINARY_POINT = 63 - FIRST_LONG_EXPONENT;
+    // below 2^64. The half is 2^13 of its upper word.
     const std::uint64_t multiplier = INTEGER_POWERS_OF_TEN[LINE_NUMBER_DECIMALS]
                                      << static_cast<std::uint32_t>(e - FIRST_LONG_EXPONENT);
-    const Wide rounded = static_cast<Wide>(bits.significand) * multiplier + (Wide{1} << (BINARY_POINT - 1));
+    const WideProduct product = wide_product(bits.significand, multiplier);
+    constexpr std::uint32_t POINT_IN_UPPER_WORD = 78 - 64;
+    const std::uint64_t upper = product.high + (std::uint64_t{1} << (POINT_IN_UPPER_WORD - 1));
     // The fraction's upper 64 bits tell: 2^(e - 41) of a unit is 2^(e + 23)
     // of theirs, a whole number of them.
-    constexpr std::int32_t FRACTION_BELOW = BINARY_POINT - 64;
-    const auto fraction = static_cast<std::uint64_t>(rounded >> FRACTION_BELOW);
-    const std::uint64_t near = std::uint64_t{1} << static_cast<std::uint32_t>(e + BINARY_POINT - 41 - FRACTION_BELOW);
-    const auto shown = static_cast<std::uint64_t>(rounded >> BINARY_POINT);
+    const std::uint64_t fraction = (upper << (64 - POINT_IN_UPPER_WORD)) | (product.low >> POINT_IN_UPPER_WORD);
+    const std::uint64_t near = std::uint64_t{1} << static_cast<std::uint32_t>(e + 23);
+    const std::uint64_t shown = upper >> POINT_IN_UPPER_WORD;
     if (fraction + near < 2 * near) return false;
     digits = LineDigits{shown, quotient_by_ten_thousand(shown), quotient_by_ten_to_the_eighth(shown)};
     return true;
 }
-#endif
 
 // The value shown with LINE_NUMBER_DECIMALS decimals, times 10^decimals, as
 // the general path rounds it (put_fixed_from_integer), and its integer:
@@ -553,10 +567,8 @@ bool long_line_digits(ExtBits bits, std::uint16_t field, LineDigits& digits) {
         digits = LineDigits{0, 0, 0};
         return true;
     }
-#if defined(__SIZEOF_INT128__)
     if (quick_line_digits(bits, field, digits)) [[likely]]
         return true;
-#endif
     std::int64_t stored = 0;
     std::int32_t d = 0;
     if (!eighteen_digit_integer(bits, field, decimals, stored, d)) return false;
@@ -659,7 +671,6 @@ bool long_line_digits(ExtBits bits, std::uint16_t field, LineDigits& digits) {
 #pragma GCC diagnostic pop
 
 bool write_long_number_line(TextStream& stream, std::string_view label, ExtBits bits, std::uint8_t sign) {
-#if defined(__SIZEOF_INT128__)
     if constexpr (std::endian::native != std::endian::little) return false;
     const std::size_t label_length = label.size();
     if (pending_error() != 0 || stream.mode != StreamMode::Writing || label_length < MIN_SHORT_TEXT ||
@@ -711,13 +722,6 @@ bool write_long_number_line(TextStream& stream, std::string_view label, ExtBits 
     const std::size_t number_end = point + AFTER_POINT;
     end_line_in_place(stream, LinePieces{4, {start + label_length, number_end, number_end + (sign != 0 ? 1 : 0), end}});
     return true;
-#else
-    (void)stream;
-    (void)label;
-    (void)bits;
-    (void)sign;
-    return false;
-#endif
 }
 
 void format_number(ExtBits bits, std::int16_t decimals, NumberText& text) {
