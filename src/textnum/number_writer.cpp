@@ -82,25 +82,33 @@ void put_nine_digits(std::uint32_t value, char* out) {
 constexpr std::uint64_t EIGHT_DIGIT_LIMIT = 100000000;            // 10^8
 constexpr std::uint64_t SIXTEEN_DIGIT_LIMIT = 10000000000000000;  // 10^16
 
-// Exactly eight digits of a value below 10^8, with leading zeros, as the
-// bytes of one word in memory order: the value split into two halves of
-// four digits in the word's 32-bit lanes, each lane into two pairs in
-// 16-bit lanes, each pair into two digits in bytes, every lane at once by
-// one multiplication. The multipliers divide exactly in their ranges:
-// floor(x x 10486 / 2^20) is x / 100 for x below 10^4, floor(x x 103 / 2^10)
-// is x / 10 for x below 100, and no lane's product reaches the next lane.
-// Always inlined: the link-time optimiser of the mpfr build otherwise left
-// it a call, twice a number.
-[[gnu::always_inline]] inline std::uint64_t eight_digits(std::uint32_t value) {
-    const std::uint64_t halves = (value / 10000) | (std::uint64_t{value % 10000} << 32);
+// Exactly eight digits of two halves below 10^4, the first half in the
+// low 32 bits, with leading zeros, as the bytes of one word in memory
+// order: each half's 32-bit lane split into two pairs in 16-bit lanes, each
+// pair into two digits in bytes, every lane at once by one multiplication.
+// The multipliers divide exactly in their ranges: floor(x x 10486 / 2^20)
+// is x / 100 for x below 10^4, floor(x x 103 / 2^10) is x / 10 for x below
+// 100, and no lane's product reaches the next lane. Always inlined: the
+// link-time optimiser of the mpfr build otherwise left it a call, twice a
+// number.
+[[gnu::always_inline]] inline std::uint64_t digits_of_halves(std::uint64_t halves) {
+    // A lane's x / 100 to its low half and x mod 100 to its high half at
+    // once: x x 2^16 - q x (100 x 2^16 - 1) is (x - 100 q) x 2^16 + q, which
+    // no lane's borrow crosses. The same for the pairs' digits.
     const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007F;
-    const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
+    const std::uint64_t pairs = (halves << 16) - hundreds * ((100 << 16) - 1);
     const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;
-    std::uint64_t ascii = (tens | ((pairs - tens * 10) << 8)) + 0x3030303030303030;
+    std::uint64_t ascii = ((pairs << 8) - tens * ((10 << 8) - 1)) + 0x3030303030303030;
     // The first digit is the word's lowest byte: first in memory on a
     // little-endian host.
     if constexpr (std::endian::native == std::endian::big) ascii = __builtin_bswap64(ascii);
     return ascii;
+}
+
+// Exactly eight digits of a value below 10^8, with leading zeros: its two
+// halves of four digits.
+[[gnu::always_inline]] inline std::uint64_t eight_digits(std::uint32_t value) {
+    return digits_of_halves((value / 10000) | (std::uint64_t{value % 10000} << 32));
 }
 
 bool at_least(ExtReal a, ExtReal b) {
@@ -397,19 +405,56 @@ constexpr PowerOfTenReciprocal power_of_ten_reciprocal(std::size_t k) {
     return {quotient + (remainder != 0 ? 1 : 0), l - 3};
 }
 
-// For 10^6 to 10^18: a line's number has its first digit at 10^-5 to 10^7.
-constexpr std::size_t FIRST_RECIPROCAL = 6;
-struct PowerOfTenReciprocals {
-    PowerOfTenReciprocal entries[DIGIT_COUNT + 1 - FIRST_RECIPROCAL];
+// A line's number has its first digit at 10^-5 to 10^7 and keeps kept =
+// d + 5 of the 18 digits for a first digit at 10^d, 0 to 12. By kept: half
+// a unit of the last digit kept, and the reciprocals that cut the rounded
+// 18 digits to the number shown times 10^4, to its integer and to the
+// integer's first half of four digits. Each is taken from the rounded
+// digits at once, not from the one before it: one multiplication each, side
+// by side, where a chain of them held up the digits. A quotient that is 0
+// for every rounded value (below 1.5 x 10^18) has the reciprocal 0.
+constexpr std::int32_t LAST_LINE_DIGIT = 7;  // from 10^8 on, more than 8 digits before the point
+constexpr std::size_t MAX_LINE_KEPT = LINE_NUMBER_DECIMALS + LAST_LINE_DIGIT + 1;
+struct LineCuts {
+    std::uint64_t half_unit;
+    PowerOfTenReciprocal shown;
+    PowerOfTenReciprocal integer;
+    PowerOfTenReciprocal upper_half;
 };
-constexpr PowerOfTenReciprocals POWER_OF_TEN_RECIPROCALS = [] {
-    PowerOfTenReciprocals table{};
-    for (std::size_t k = FIRST_RECIPROCAL; k <= DIGIT_COUNT; ++k)
-        table.entries[k - FIRST_RECIPROCAL] = power_of_ten_reciprocal(k);
+struct LineCutTable {
+    LineCuts rows[MAX_LINE_KEPT + 1];
+};
+constexpr PowerOfTenReciprocal cut_by_power_of_ten(std::size_t k) {
+    return k <= DIGIT_COUNT ? power_of_ten_reciprocal(k) : PowerOfTenReciprocal{0, 0};
+}
+constexpr LineCutTable LINE_CUTS = [] {
+    LineCutTable table{};
+    for (std::size_t kept = 0; kept <= MAX_LINE_KEPT; ++kept) {
+        const std::size_t cut = DIGIT_COUNT - kept;
+        table.rows[kept] = {HALF_UNITS[kept], cut_by_power_of_ten(cut), cut_by_power_of_ten(cut + 4),
+                            cut_by_power_of_ten(cut + 8)};
+    }
     return table;
 }();
-static_assert(POWER_OF_TEN_RECIPROCALS.entries[13 - FIRST_RECIPROCAL].multiplier == 0x384B84D092ED0385 &&
-              POWER_OF_TEN_RECIPROCALS.entries[13 - FIRST_RECIPROCAL].shift == 41);
+static_assert(LINE_CUTS.rows[5].shown.multiplier == 0x384B84D092ED0385 && LINE_CUTS.rows[5].shown.shift == 41 &&
+                  LINE_CUTS.rows[5].half_unit == 5000000000000 && LINE_CUTS.rows[3].upper_half.multiplier == 0,
+              "5 digits kept cut 10^13 of the 18; 3 kept leave none for the first half");
+
+// The digits of a line's number: the number shown times 10^4, its integer
+// and the integer's first four of eight digits.
+struct LineDigits {
+    std::uint64_t shown;
+    std::uint64_t integer;
+    std::uint64_t upper_half;
+};
+
+[[gnu::always_inline]] inline std::uint64_t cut(std::uint64_t rounded, PowerOfTenReciprocal reciprocal) {
+    return wide_product(rounded, reciprocal.multiplier).high >> reciprocal.shift;
+}
+
+// The most integer digits a line's number is put in place with: 11, and a
+// sign, for a value below 2^36 (write_long_number_line).
+constexpr std::size_t MAX_LINE_INTEGER_DIGITS = 11;
 
 constexpr std::uint64_t EIGHT_BLANKS = 0x2020202020202020;
 constexpr std::uint64_t BLANK_TO_MINUS = '-' - ' ';
@@ -417,33 +462,128 @@ constexpr std::uint64_t POINT = '.';
 constexpr std::uint64_t CR = 0x0D;
 constexpr std::uint64_t LF = 0x0A;
 
+// floor(n / 10^4) for every n: floor(n x 346DC5D63886594Bh / 2^75), the
+// multiplier ceil(2^75 / 10^4), written out: a quotient and its remainder
+// written as such may become one division instruction, several times as
+// slow.
+[[gnu::always_inline]] inline std::uint64_t quotient_by_ten_thousand(std::uint64_t n) {
+    return wide_product(n, 0x346DC5D63886594B).high >> 11;
+}
+
+// floor(n / 10^8) for every n: floor(n x ABCC77118461CEFDh / 2^90), the
+// multiplier ceil(2^90 / 10^8), which exceeds 2^90 / 10^8 by less than
+// 2^20 / 10^8. Beside the quotient by 10^4, not after it.
+[[gnu::always_inline]] inline std::uint64_t quotient_by_ten_to_the_eighth(std::uint64_t n) {
+    return wide_product(n, 0xABCC77118461CEFD).high >> 26;
+}
+
+// The number shown from the value times 10^4 rounded once, half up, in
+// exact integer arithmetic: a few steps where the general path's roundings
+// take many after one another. Those roundings (to 64 bits, to the 18
+// digits, by ten once more where the estimate of the first digit was low,
+// then half up at the last decimal) leave its 18-digit integer within
+// 0.61 of a unit of the exact one: 0.61 x 10^(d - 13) of a unit of the
+// value times 10^4, below 2^-20 of it for every first digit up to 10^7.
+// So both give the same number unless the value times 10^4 lies within
+// 2^-20 of a half (the greatest ExtReal below 1.00005 shows 1.0001, its 18
+// digits rounded up to the tie): there, for a number shown as 0 (which may
+// lie below the fixed path's digits) and for binary exponents outside -19
+// to 26 (the estimates of the first digit -6 to 7), false, and the 18
+// digits are worked out as the general path works them out. A number with
+// a first digit past 10^7 shows 10^8 or more before the point and is left
+// to the general path by the caller. The sign is not looked at.
+constexpr std::int32_t FIRST_QUICK_EXPONENT = -19;
+constexpr std::int32_t LAST_QUICK_EXPONENT = 26;
+[[gnu::always_inline]] inline bool quick_line_digits(ExtBits bits, std::uint16_t field, LineDigits& digits) {
+    const std::int32_t e = field - EXT_EXPONENT_BIAS;
+    if (e < FIRST_QUICK_EXPONENT || e > LAST_QUICK_EXPONENT || (bits.significand & EXT_INTEGER_BIT) == 0) return false;
+    // The value is significand x 2^(e - 63), so the product is the value
+    // times 10^4 x 2^82, exactly: 10^4 x 2^45 is below 2^59.
+    const std::uint64_t multiplier = INTEGER_POWERS_OF_TEN[LINE_NUMBER_DECIMALS]
+                                     << static_cast<std::uint32_t>(e - FIRST_QUICK_EXPONENT);
+#if defined(__SIZEOF_INT128__)
+    // In the compiler's 128-bit integers where it has them: the same
+    // arithmetic as below, in fewer instructions (paired runs: 6% of the
+    // program's own time).
+    __extension__ typedef unsigned __int128 Wide;
+    constexpr std::uint32_t BINARY_POINT = 82;
+    const Wide rounded = static_cast<Wide>(bits.significand) * multiplier + (Wide{1} << (BINARY_POINT - 1));
+    constexpr Wide NEAR = Wide{1} << (BINARY_POINT - 20);
+    constexpr Wide FRACTION_BITS = (Wide{1} << BINARY_POINT) - 1;
+    const bool near_a_half = ((rounded + NEAR) & FRACTION_BITS) < 2 * NEAR;
+    const auto shown = static_cast<std::uint64_t>(rounded >> BINARY_POINT);
+#else
+    // The half is 2^17 of the product's upper word, and near it means
+    // within 2^62 of its low 82 bits: the upper word's low 18 bits and the
+    // lower word.
+    const WideProduct product = wide_product(bits.significand, multiplier);
+    constexpr std::uint32_t POINT_IN_UPPER_WORD = 82 - 64;
+    const std::uint64_t upper = product.high + (std::uint64_t{1} << (POINT_IN_UPPER_WORD - 1));
+    constexpr std::uint64_t NEAR = std::uint64_t{1} << 62;
+    const std::uint64_t near_lower = product.low + NEAR;
+    const std::uint64_t near_upper = upper + (near_lower < NEAR ? 1 : 0);
+    const bool near_a_half =
+        (near_upper & ((std::uint64_t{1} << POINT_IN_UPPER_WORD) - 1)) == 0 && near_lower < 2 * NEAR;
+    const std::uint64_t shown = upper >> POINT_IN_UPPER_WORD;
+#endif
+    if (near_a_half || shown == 0) return false;
+    digits = LineDigits{shown, quotient_by_ten_thousand(shown), quotient_by_ten_to_the_eighth(shown)};
+    return true;
+}
+
+// The same for the numbers past eight columns, of values below 2^36: the
+// binary point at 2^78, and near a half within 2^(e - 41) of a unit, the
+// general path's 0.61 x 10^(d - 13) of it for a value below 2^(e + 1)
+// being below 2^(e - 42.9). False near a half, and the line goes in pieces.
+constexpr std::int32_t FIRST_LONG_EXPONENT = -15;
+constexpr std::int32_t LAST_LONG_EXPONENT = 35;
+bool long_line_digits(ExtBits bits, std::uint16_t field, LineDigits& digits) {
+    const std::int32_t e = field - EXT_EXPONENT_BIAS;
+    if (e < FIRST_LONG_EXPONENT || e > LAST_LONG_EXPONENT || (bits.significand & EXT_INTEGER_BIT) == 0) return false;
+    // The product is the value times 10^4 x 2^78, exactly: 10^4 x 2^50 is
+    // below 2^64. The half is 2^13 of its upper word.
+    const std::uint64_t multiplier = INTEGER_POWERS_OF_TEN[LINE_NUMBER_DECIMALS]
+                                     << static_cast<std::uint32_t>(e - FIRST_LONG_EXPONENT);
+    const WideProduct product = wide_product(bits.significand, multiplier);
+    constexpr std::uint32_t POINT_IN_UPPER_WORD = 78 - 64;
+    const std::uint64_t upper = product.high + (std::uint64_t{1} << (POINT_IN_UPPER_WORD - 1));
+    // The fraction's upper 64 bits tell: 2^(e - 41) of a unit is 2^(e + 23)
+    // of theirs, a whole number of them.
+    const std::uint64_t fraction = (upper << (64 - POINT_IN_UPPER_WORD)) | (product.low >> POINT_IN_UPPER_WORD);
+    const std::uint64_t near = std::uint64_t{1} << static_cast<std::uint32_t>(e + 23);
+    const std::uint64_t shown = upper >> POINT_IN_UPPER_WORD;
+    if (fraction + near < 2 * near) return false;
+    digits = LineDigits{shown, quotient_by_ten_thousand(shown), quotient_by_ten_to_the_eighth(shown)};
+    return true;
+}
+
 // The value shown with LINE_NUMBER_DECIMALS decimals, times 10^decimals, as
-// the general path rounds it (put_fixed_from_integer): false where that path
-// would not give the digits, which are then left to the general path.
-bool shown_integer(ExtBits bits, std::uint16_t field, std::uint64_t& shown) {
+// the general path rounds it (put_fixed_from_integer), and its integer:
+// false where that path would not give the digits, which are then left to
+// the general path.
+[[gnu::always_inline]] inline bool line_digits(ExtBits bits, std::uint16_t field, LineDigits& digits) {
     constexpr std::int32_t decimals = LINE_NUMBER_DECIMALS;
     if (field == 0) {  // zero and every denormal are written as zero
-        shown = 0;
+        digits = LineDigits{0, 0, 0};
         return true;
     }
+    if (quick_line_digits(bits, field, digits)) [[likely]]
+        return true;
     std::int64_t stored = 0;
     std::int32_t d = 0;
     if (!eighteen_digit_integer(bits, field, decimals, stored, d)) return false;
     // From a first digit at 10^8 on, more than 8 digits stand before the
     // point: a line's number is then written in pieces.
-    constexpr std::int32_t LAST_FIRST_DIGIT = 7;
     const std::int32_t kept = decimals + d + 1;
-    if (kept < 0 || d > LAST_FIRST_DIGIT || stored < static_cast<std::int64_t>(SEVENTEEN_DIGIT_LIMIT) ||
+    if (kept < 0 || d > LAST_LINE_DIGIT || stored < static_cast<std::int64_t>(SEVENTEEN_DIGIT_LIMIT) ||
         stored >= static_cast<std::int64_t>(EIGHTEEN_DIGIT_LIMIT))
         return false;
     // The 18 digits stand for stored x 10^(d - 17); those past the last
     // decimal are cut after the half unit is added. rounded < 1.5 x 10^18,
     // below 2^61.
-    static_assert(DIGIT_COUNT - (decimals + LAST_FIRST_DIGIT + 1) == FIRST_RECIPROCAL, "kept is 0 to 12 here");
-    const std::uint64_t rounded = static_cast<std::uint64_t>(stored) + HALF_UNITS[kept];
-    const PowerOfTenReciprocal reciprocal =
-        POWER_OF_TEN_RECIPROCALS.entries[static_cast<std::size_t>(DIGIT_COUNT - kept) - FIRST_RECIPROCAL];
-    shown = wide_product(rounded, reciprocal.multiplier).high >> reciprocal.shift;
+    const LineCuts& cuts = LINE_CUTS.rows[kept];
+    const std::uint64_t rounded = static_cast<std::uint64_t>(stored) + cuts.half_unit;
+    digits = LineDigits{cut(rounded, cuts.shown), cut(rounded, cuts.integer), cut(rounded, cuts.upper_half)};
     return true;
 }
 
@@ -465,8 +605,8 @@ bool shown_integer(ExtBits bits, std::uint16_t field, std::uint64_t& shown) {
         return false;
     const std::uint16_t field = bits.sign_exponent & EXT_EXPONENT_FIELD;
     const bool negative = (bits.sign_exponent & EXT_SIGN_BIT) != 0;
-    std::uint64_t shown;
-    if (!shown_integer(bits, field, shown)) return false;
+    LineDigits line;
+    if (!line_digits(bits, field, line)) return false;
 #if defined(STERVOLR_CHECK_EVERY_OPERATION)
     // No status read here, unlike write_number's: no fault flag is up when a
     // line is written (every operation's or stage's test ends the program
@@ -477,9 +617,10 @@ bool shown_integer(ExtBits bits, std::uint16_t field, std::uint64_t& shown) {
     if ((arithmetic::arithmetic_status() & arithmetic::CALCULATOR_FAULTS) != 0) __builtin_trap();
 #endif
     constexpr std::uint64_t DECIMALS_UNIT = INTEGER_POWERS_OF_TEN[LINE_NUMBER_DECIMALS];
-    const std::uint64_t integer = shown / DECIMALS_UNIT;
+    const std::uint64_t integer = line.integer;
     if (integer >= EIGHT_DIGIT_LIMIT) return false;
-    const auto fraction = static_cast<std::uint32_t>(shown % DECIMALS_UNIT);
+    const std::uint64_t fraction = line.shown - integer * DECIMALS_UNIT;
+    const std::uint64_t lower_half = integer - line.upper_half * DECIMALS_UNIT;
     std::size_t digits = 1;
     for (std::size_t k = 1; k < 8; ++k) digits += integer >= INTEGER_POWERS_OF_TEN[k] ? 1 : 0;
     const std::size_t sign_and_digits = digits + (negative ? 1 : 0);
@@ -502,10 +643,10 @@ bool shown_integer(ExtBits bits, std::uint16_t field, std::uint64_t& shown) {
     const std::size_t leading = 8 - digits;
     const std::uint64_t leading_mask = (std::uint64_t{1} << (8 * leading)) - 1;
     std::uint64_t integer_word =
-        (eight_digits(static_cast<std::uint32_t>(integer)) & ~leading_mask) | (EIGHT_BLANKS & leading_mask);
+        (digits_of_halves(line.upper_half | (lower_half << 32)) & ~leading_mask) | (EIGHT_BLANKS & leading_mask);
     if (negative) integer_word += BLANK_TO_MINUS << (8 * (leading - 1));  // leading is 1 at least
-    // The four decimals are the last four of eight digits.
-    const std::uint64_t decimals_word = eight_digits(fraction) >> 32;
+    // The four decimals are the second half of eight digits.
+    const std::uint64_t decimals_word = digits_of_halves(fraction << 32) >> 32;
     std::uint8_t* buffer = stream.buffer;
     __builtin_memcpy(buffer + point - 8, &integer_word, 8);
     if (sign != 0) {
@@ -520,15 +661,68 @@ bool shown_integer(ExtBits bits, std::uint16_t field, std::uint64_t& shown) {
         __builtin_memcpy(buffer + point + 3, &second, 4);
     }
     copy_short_text(buffer + start, label);
+    // Without the sign, its piece is empty: no end falls past the block's
+    // end there before the number's does. One set of pieces either way,
+    // which stays in registers, where two merged went through the stack.
     const std::size_t number_end = point + AFTER_POINT;
-    if (sign != 0) {
-        end_line_in_place(stream, LinePieces{4, {start + label_length, number_end, number_end + 1, end}});
-    } else {
-        end_line_in_place(stream, LinePieces{3, {start + label_length, number_end, end}});
-    }
+    end_line_in_place(stream, LinePieces{4, {start + label_length, number_end, number_end + (sign != 0 ? 1 : 0), end}});
     return true;
 }
 #pragma GCC diagnostic pop
+
+bool write_long_number_line(TextStream& stream, std::string_view label, ExtBits bits, std::uint8_t sign) {
+    if constexpr (std::endian::native != std::endian::little) return false;
+    const std::size_t label_length = label.size();
+    if (pending_error() != 0 || stream.mode != StreamMode::Writing || label_length < MIN_SHORT_TEXT ||
+        label_length > MAX_SHORT_TEXT)
+        return false;
+    const bool negative = (bits.sign_exponent & EXT_SIGN_BIT) != 0;
+    LineDigits line;
+    if (!long_line_digits(bits, bits.sign_exponent & EXT_EXPONENT_FIELD, line)) return false;
+#if defined(STERVOLR_CHECK_EVERY_OPERATION)
+    if ((arithmetic::arithmetic_status() & arithmetic::CALCULATOR_FAULTS) != 0) __builtin_trap();
+#endif
+    constexpr std::uint64_t DECIMALS_UNIT = INTEGER_POWERS_OF_TEN[LINE_NUMBER_DECIMALS];
+    const std::uint64_t integer = line.integer;
+    if (integer >= INTEGER_POWERS_OF_TEN[MAX_LINE_INTEGER_DIGITS]) return false;
+    std::size_t digits = 1;
+    for (std::size_t k = 1; k < MAX_LINE_INTEGER_DIGITS; ++k) digits += integer >= INTEGER_POWERS_OF_TEN[k] ? 1 : 0;
+    const std::size_t sign_and_digits = digits + (negative ? 1 : 0);
+    if (sign_and_digits <= 8) return false;  // write_number_line's
+
+    // The last eight digits in the word of eight that ends at the point,
+    // the sign and the digits ahead of them as the last bytes of the word
+    // of eight before it, whose bytes ahead of the number fall on the
+    // label's place and are written over by the label after it.
+    constexpr std::size_t AFTER_POINT = 1 + LINE_NUMBER_DECIMALS;
+    const std::size_t start = stream.position;
+    const std::size_t point = start + label_length + sign_and_digits;
+    const std::size_t end = point + AFTER_POINT + (sign != 0 ? 1 : 0) + 2;
+    static_assert(MAX_SHORT_TEXT + 1 + MAX_LINE_INTEGER_DIGITS + AFTER_POINT + 1 + 2 <= MAX_LINE_IN_PLACE,
+                  "the longest label, number, sign and line end, and the stores of fixed length");
+    static_assert(MIN_SHORT_TEXT + 9 >= 16, "the word ahead starts at the line's start or after");
+    const std::uint64_t ahead = quotient_by_ten_thousand(line.upper_half);  // 0 to 999
+    const std::uint64_t upper_half = line.upper_half - ahead * DECIMALS_UNIT;
+    const std::uint64_t lower_half = integer - line.upper_half * DECIMALS_UNIT;
+    const std::uint64_t integer_word = digits_of_halves(upper_half | (lower_half << 32));
+    std::uint64_t ahead_word = digits_of_halves(ahead << 32);
+    if (negative) {
+        const std::size_t sign_place = 8 * (7 - (digits - 8));
+        ahead_word = (ahead_word & ~(std::uint64_t{0xFF} << sign_place)) | (std::uint64_t{'-'} << sign_place);
+    }
+    const std::uint64_t decimals_word = digits_of_halves((line.shown - integer * DECIMALS_UNIT) << 32) >> 32;
+    const std::uint64_t tail =
+        POINT | (decimals_word << 8) |
+        (sign != 0 ? (std::uint64_t{sign} << 40) | (CR << 48) | (LF << 56) : (CR << 40) | (LF << 48));
+    std::uint8_t* buffer = stream.buffer;
+    __builtin_memcpy(buffer + point - 16, &ahead_word, 8);
+    __builtin_memcpy(buffer + point - 8, &integer_word, 8);
+    __builtin_memcpy(buffer + point, &tail, 8);
+    copy_short_text(buffer + start, label);
+    const std::size_t number_end = point + AFTER_POINT;
+    end_line_in_place(stream, LinePieces{4, {start + label_length, number_end, number_end + (sign != 0 ? 1 : 0), end}});
+    return true;
+}
 
 void format_number(ExtBits bits, std::int16_t decimals, NumberText& text) {
     std::int32_t d = decimals;

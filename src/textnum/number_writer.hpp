@@ -54,5 +54,9 @@ inline constexpr std::int16_t LINE_NUMBER_DECIMALS = 4;
 // looked at: the caller has none up, as everywhere a line is written
 // (write_number clears them all the same, at the cost of a status read).
 bool write_number_line(TextStream& stream, std::string_view label, arithmetic::ExtBits bits, std::uint8_t sign);
+// The same for a number that write_number_line leaves for having more than
+// 8 columns before the point, up to a sign and 11 digits: false, and
+// nothing done, for every other line. Out of line: such numbers are few.
+bool write_long_number_line(TextStream& stream, std::string_view label, arithmetic::ExtBits bits, std::uint8_t sign);
 
 }  // namespace textnum

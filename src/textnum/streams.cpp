@@ -241,21 +241,40 @@ void end_line(TextStream& stream) {
 
 static_assert(MAX_LINE_IN_PLACE <= LINE_IN_PLACE_ROOM);
 
+namespace {
+
+// The end of the piece that crossed the end of the block; the last one
+// does. Every index a constant, as in line_end.
+[[gnu::always_inline]] inline std::size_t first_end_past_the_block(const LinePieces& pieces) {
+    if (pieces.count > 1 && pieces.ends[0] >= TEXT_BUFFER_SIZE) return pieces.ends[0];
+    if (pieces.count > 2 && pieces.ends[1] >= TEXT_BUFFER_SIZE) return pieces.ends[1];
+    if (pieces.count > 3 && pieces.ends[2] >= TEXT_BUFFER_SIZE) return pieces.ends[2];
+    return line_end(pieces);
+}
+
+}  // namespace
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wattributes"
 [[gnu::always_inline]] void end_line_across_the_block(TextStream& stream, const LinePieces& pieces) {
     stream.position = static_cast<std::uint32_t>(TEXT_BUFFER_SIZE);
     hand_over_in_place(stream);
-    std::size_t end = pieces.ends[pieces.count - 1];
-    if (pending_error() != 0) {
-        std::size_t piece = 0;
-        while (pieces.ends[piece] < TEXT_BUFFER_SIZE) ++piece;
-        end = pieces.ends[piece];
-    }
+    std::size_t end = line_end(pieces);
+    if (pending_error() != 0) end = first_end_past_the_block(pieces);
     // One copy of fixed length: the bytes past the line's end are never read.
     __builtin_memcpy(stream.buffer, stream.buffer + TEXT_BUFFER_SIZE, MAX_LINE_IN_PLACE);
     stream.position = static_cast<std::uint32_t>(end - TEXT_BUFFER_SIZE);
     if (stream.is_device && pending_error() == 0) hand_over(stream);
+}
+
+[[gnu::always_inline]] void end_line_with_hand_over(TextStream& stream, const LinePieces& pieces) {
+    const std::size_t end = line_end(pieces);
+    if (end >= TEXT_BUFFER_SIZE) {
+        end_line_across_the_block(stream, pieces);
+        return;
+    }
+    stream.position = static_cast<std::uint32_t>(end);
+    hand_over(stream);  // a device's, at the end of every line
 }
 #pragma GCC diagnostic pop
 

@@ -124,7 +124,7 @@ void end_line(TextStream& stream);
 
 // The longest line put whole into the buffer; it starts before the 128th
 // byte.
-inline constexpr std::size_t MAX_LINE_IN_PLACE = 48;
+inline constexpr std::size_t MAX_LINE_IN_PLACE = 56;
 
 // Ends a line put whole into the buffer, from the position to `end` (at
 // most MAX_LINE_IN_PLACE bytes further), as the pieces it stands for would
@@ -138,15 +138,29 @@ struct LinePieces {
     std::size_t count;
     std::size_t ends[4];
 };
+// The end of the line. Every index a constant: a line writer's pieces then
+// stay in registers, where an index taken from the count would keep them
+// in memory.
+inline std::size_t line_end(const LinePieces& pieces) {
+    switch (pieces.count) {
+        case 1: return pieces.ends[0];
+        case 2: return pieces.ends[1];
+        case 3: return pieces.ends[2];
+        default: return pieces.ends[3];
+    }
+}
 void end_line_across_the_block(TextStream& stream, const LinePieces& pieces);
+// A line that ends with a hand-over: across the block, or on a device.
+void end_line_with_hand_over(TextStream& stream, const LinePieces& pieces);
+// The common case, a line within the block on a file, is one branch and
+// one store; every hand-over is behind that branch.
 inline void end_line_in_place(TextStream& stream, const LinePieces& pieces) {
-    const std::size_t end = pieces.ends[pieces.count - 1];
-    if (end >= TEXT_BUFFER_SIZE) {
-        end_line_across_the_block(stream, pieces);
+    const std::size_t end = line_end(pieces);
+    if (end < TEXT_BUFFER_SIZE && !stream.is_device) [[likely]] {
+        stream.position = static_cast<std::uint32_t>(end);
         return;
     }
-    stream.position = static_cast<std::uint32_t>(end);
-    if (stream.is_device) hand_over(stream);
+    end_line_with_hand_over(stream, pieces);
 }
 
 // The longest text the copies of fixed length below take whole.

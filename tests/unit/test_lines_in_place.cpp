@@ -73,8 +73,15 @@ Outcome run(const Setting& setting, Line line) {
     return outcome;
 }
 
+// As the report's lines try them: a number past eight columns goes to the
+// writer of long numbers.
+bool number_line_put_in_place(std::string_view label, ExtBits value, std::uint8_t sign) {
+    return textnum::write_number_line(report_stream, label, value, sign) ||
+           textnum::write_long_number_line(report_stream, label, value, sign);
+}
+
 Outcome number_line_in_place(const Setting& setting, std::string_view label, ExtBits value, std::uint8_t sign) {
-    return run(setting, [&] { return textnum::write_number_line(report_stream, label, value, sign); });
+    return run(setting, [&] { return number_line_put_in_place(label, value, sign); });
 }
 
 Outcome number_line_in_pieces(const Setting& setting, std::string_view label, ExtBits value, std::uint8_t sign) {
@@ -103,7 +110,7 @@ int compare_number_line(std::string_view label, ExtBits value, std::uint8_t sign
         } else {
             const Outcome untouched = run(setting, [] { return false; });
             const Outcome without_line = run(setting, [&] {
-                textnum::write_number_line(report_stream, label, value, sign);
+                number_line_put_in_place(label, value, sign);
                 return false;
             });
             EXPECT_EQ(without_line, untouched) << "start " << setting.start;
@@ -144,19 +151,44 @@ const NumberRow NUMBER_ROWS[] = {
     {"negative_denormal_as_minus_zero", 0x8000, 0x4000000000000000, true},
     {"one", 0x3FFF, ONE, true},
     {"minus_one", 0xBFFF, ONE, true},
+    {"twelve_and_a_half_two_digits", 0x4002, 0xC800000000000000, true},
+    {"minus_123_25_three_digits", 0xC005, 0xF680000000000000, true},
     {"nearest_1234_5", 0x4009, 0x9A50000000000000, true},
+    {"12345_5_five_digits", 0x400C, 0xC0E6000000000000, true},
+    {"123456_25_six_digits", 0x400F, 0xF120200000000000, true},
+    // The first digit one place above the estimate from the exponent: the
+    // 18-digit integer divided by ten once more.
+    {"ten_estimate_one_too_low", 0x4002, 0xA000000000000000, true},
+    {"minus_ten_estimate_one_too_low", 0xC002, 0xA000000000000000, true},
+    {"nearest_99999_99995_carries_to_six_digits", 0x400F, 0xC34FFFFE5C91D14E, true},
+    {"nearest_minus_0_00005_rounds_to_minus_0_0001", 0xBFF0, 0xD1B71758E219652C, true},
     {"half_way_0_03125_rounds_up", 0x3FFA, ONE, true},
     {"nearest_0_00005_rounds_up", 0x3FF0, 0xD1B71758E219652C, true},
     {"nearest_0_00001_rounds_down", 0x3FEE, 0xA7C5AC471B478423, true},
     {"nearest_9_99995_carries", 0x4002, 0x9FFFCB923A29C77A, true},
+    // "nearest below x": the greatest ExtReal below x. Just below a half at
+    // the last decimal, by less than a unit of the 18 digits: they round up
+    // to the half, which rounds up again (rounded once, the number would
+    // show 1.0000 and 1234567.8999).
+    {"nearest_below_1_00005_rounds_up_twice", 0x3FFF, 0x8001A36E2EB1C432, true},
+    {"nearest_below_1234567_89995_rounds_up_twice", 0x4013, 0x96B43F3318FC5048, true},
     {"nearest_999_99996_carries_to_four_digits", 0x4008, 0xF9FFFF583A53B8E5, true},
     {"nearest_12345678_9_eight_digits", 0x4016, 0xBC614EE666666666, true},
     {"nearest_minus_1234567_8_seven_digits", 0xC013, 0x96B43E6666666666, true},
-    {"nearest_minus_12345678_9_sign_past_eight_columns", 0xC016, 0xBC614EE666666666, false},
+    {"nearest_minus_12345678_9_sign_past_eight_columns", 0xC016, 0xBC614EE666666666, true},
     {"nearest_9999999_99995_carries_to_eight_digits", 0x4016, 0x98967FFFFCB923A3, true},
+    // The rounding carries past eight columns: near a half, the long
+    // numbers' writer leaves it to the pieces.
     {"nearest_minus_9999999_99995_sign_and_eight_digits_past_eight_columns", 0xC016, 0x98967FFFFCB923A3, false},
-    {"ten_to_8_nine_digits", 0x4019, 0xBEBC200000000000, false},
-    {"nearest_99999999_99999_carries_to_nine_digits", 0x4019, 0xBEBC1FFFFFEB074A, false},
+    {"ten_to_8_nine_digits", 0x4019, 0xBEBC200000000000, true},
+    {"nearest_99999999_99999_carries_to_nine_digits", 0x4019, 0xBEBC1FFFFFEB074A, true},
+    {"nearest_1234567890_12344_ten_digits", 0x401D, 0x932C05A43F338716, true},
+    // Within 2^(e - 41) of a half at the last decimal: past eight columns,
+    // written in pieces.
+    {"nearest_1234567890_12345_near_a_half", 0x401D, 0x932C05A43F34D6A1, false},
+    {"minus_two_to_35_sign_and_eleven_digits", 0xC022, ONE, true},
+    {"nearest_below_two_to_36_eleven_digits", 0x4022, 0xFFFFFFFFFFFFFFFF, true},
+    {"two_to_36_twelve_digits", 0x4023, ONE, false},
     {"two_to_minus_14_rounds_up_at_the_last_decimal", 0x3FF1, ONE, true},
     {"two_to_minus_20_below_the_last_decimal", 0x3FEB, ONE, false},
     {"two_to_minus_681", 0x3D56, ONE, false},
@@ -198,7 +230,7 @@ TEST(NumberLineInPlace, LeavesLabelsOutsideTheShortTextsToThePieces) {
     EXPECT_EQ(compare_number_line(std::string(32, '>'), one, 0, start_only), 1);
 }
 
-// Magnitudes from 2^-24 to 2^30 with every kind of significand, both signs,
+// Magnitudes from 2^-24 to 2^36 with every kind of significand, both signs,
 // at starts spread over the buffer: each text as the pieces write it.
 TEST(NumberLineInPlace, GivesTheTextOfThePiecesForSpreadValues) {
     std::uint64_t state = 0x9E3779B97F4A7C15;
@@ -211,14 +243,14 @@ TEST(NumberLineInPlace, GivesTheTextOfThePiecesForSpreadValues) {
     int in_place = 0;
     for (int i = 0; i < 3000; ++i) {
         const std::uint64_t draw = next();
-        const auto exponent = static_cast<std::uint16_t>(0x3FFF - 24 + static_cast<int>(draw % 55));
+        const auto exponent = static_cast<std::uint16_t>(0x3FFF - 24 + static_cast<int>(draw % 61));
         const auto sign = static_cast<std::uint16_t>((draw >> 8) & 1 ? 0x8000 : 0);
         const std::uint64_t significand = next() | ONE;
         const ExtBits value = ExtReal::from_bits(static_cast<std::uint16_t>(sign | exponent), significand).bits();
         const Setting setting{static_cast<std::size_t>((draw >> 16) % 100), false, 0};
         in_place += compare_number_line("  Surface area>", value, (draw >> 24) & 1 ? PI_SIGN : 0, {setting});
     }
-    EXPECT_GT(in_place, 2000);  // 2^-14 to 2^26 of them: about 2240
+    EXPECT_GT(in_place, 2500);  // from 10^-5 to 2^36 of them: about 2600
 }
 
 // ---------------------------------------------------------------------------
