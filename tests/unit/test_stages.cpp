@@ -334,6 +334,9 @@ KeptOutcome kept_outcome(std::uint16_t rounding, bool inexact_before, Evaluate e
     if (inexact_before) static_cast<void>(arithmetic::ext_div(ONE, THREE));
     KeptOutcome outcome{evaluate(), 0};
     outcome.flags = arithmetic::arithmetic_status() & arithmetic::SW_EXCEPTIONS;
+    // No flag left up for the tests after this one: a fault flag up would
+    // end their first checked operation.
+    arithmetic::backend::clear_flags();
     arithmetic::load_arithmetic_control_word(arithmetic::host_control_word(arithmetic::calculator_control_word()));
     return outcome;
 }
