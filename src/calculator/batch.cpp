@@ -90,10 +90,11 @@ void show_banner() {
 // writer's, no command's between, and one return fewer after the write is
 // mispredicted (the kernel's write path overwrites the return predictions;
 // bench/returns_after_write measures what each costs).
+// Only the codes of a command name one: code 12 ends the batch before.
 template <std::size_t index>
 [[gnu::always_inline]] inline void run_routine() {
     constexpr CommandRoutine routine = COMMAND_TABLE[index];
-    if constexpr (routine != nullptr) routine();
+    routine();
 }
 
 void run_command(textnum::CommandCode code) {
