@@ -462,6 +462,28 @@ constexpr std::uint64_t POINT = '.';
 constexpr std::uint64_t CR = 0x0D;
 constexpr std::uint64_t LF = 0x0A;
 
+// No status read where a line's number goes in place, unlike
+// write_number's: no fault flag is up when a line is written (every
+// operation's or stage's test ends the program on one, and the reader and
+// the writer clear theirs), and these digits come from the bits alone,
+// raising none. The program that checks every operation, which the
+// differential runs over the edge batches, checks that too and stops at
+// once where it fails.
+[[gnu::always_inline]] inline void no_fault_flag_up_at_a_line() {
+#if defined(STERVOLR_CHECK_EVERY_OPERATION)
+    if ((arithmetic::arithmetic_status() & arithmetic::CALCULATOR_FAULTS) != 0) __builtin_trap();
+#endif
+}
+
+// The count of an integer's digits, of at most MAX of them, by a compare
+// with each power of ten: no branch on the count.
+template <std::size_t MAX>
+[[gnu::always_inline]] inline std::size_t integer_digits(std::uint64_t integer) {
+    std::size_t digits = 1;
+    for (std::size_t k = 1; k < MAX; ++k) digits += integer >= INTEGER_POWERS_OF_TEN[k] ? 1 : 0;
+    return digits;
+}
+
 // floor(n / 10^4) for every n: floor(n x 346DC5D63886594Bh / 2^75), the
 // multiplier ceil(2^75 / 10^4), written out: a quotient and its remainder
 // written as such may become one division instruction, several times as
@@ -600,29 +622,18 @@ bool long_line_digits(ExtBits bits, std::uint16_t field, LineDigits& digits) {
     // The words below are stored in memory order of a little-endian host.
     if constexpr (std::endian::native != std::endian::little) return false;
     const std::size_t label_length = label.size();
-    if (pending_error() != 0 || stream.mode != StreamMode::Writing || label_length < MIN_SHORT_TEXT ||
-        label_length > MAX_SHORT_TEXT)
-        return false;
+    if (!takes_line_in_place(stream, label_length)) return false;
     const std::uint16_t field = bits.sign_exponent & EXT_EXPONENT_FIELD;
     const bool negative = (bits.sign_exponent & EXT_SIGN_BIT) != 0;
     LineDigits line;
     if (!line_digits(bits, field, line)) return false;
-#if defined(STERVOLR_CHECK_EVERY_OPERATION)
-    // No status read here, unlike write_number's: no fault flag is up when a
-    // line is written (every operation's or stage's test ends the program
-    // on one, and the reader and the writer clear theirs), and these digits
-    // come from the bits alone, raising none. The program that checks every
-    // operation, which the differential runs over the edge batches, checks
-    // that too and stops at once where it fails.
-    if ((arithmetic::arithmetic_status() & arithmetic::CALCULATOR_FAULTS) != 0) __builtin_trap();
-#endif
+    no_fault_flag_up_at_a_line();
     constexpr std::uint64_t DECIMALS_UNIT = INTEGER_POWERS_OF_TEN[LINE_NUMBER_DECIMALS];
     const std::uint64_t integer = line.integer;
     if (integer >= EIGHT_DIGIT_LIMIT) return false;
     const std::uint64_t fraction = line.shown - integer * DECIMALS_UNIT;
     const std::uint64_t lower_half = integer - line.upper_half * DECIMALS_UNIT;
-    std::size_t digits = 1;
-    for (std::size_t k = 1; k < 8; ++k) digits += integer >= INTEGER_POWERS_OF_TEN[k] ? 1 : 0;
+    const std::size_t digits = integer_digits<8>(integer);
     const std::size_t sign_and_digits = digits + (negative ? 1 : 0);
     if (sign_and_digits > 8) return false;
 
@@ -673,20 +684,15 @@ bool long_line_digits(ExtBits bits, std::uint16_t field, LineDigits& digits) {
 bool write_long_number_line(TextStream& stream, std::string_view label, ExtBits bits, std::uint8_t sign) {
     if constexpr (std::endian::native != std::endian::little) return false;
     const std::size_t label_length = label.size();
-    if (pending_error() != 0 || stream.mode != StreamMode::Writing || label_length < MIN_SHORT_TEXT ||
-        label_length > MAX_SHORT_TEXT)
-        return false;
+    if (!takes_line_in_place(stream, label_length)) return false;
     const bool negative = (bits.sign_exponent & EXT_SIGN_BIT) != 0;
     LineDigits line;
     if (!long_line_digits(bits, bits.sign_exponent & EXT_EXPONENT_FIELD, line)) return false;
-#if defined(STERVOLR_CHECK_EVERY_OPERATION)
-    if ((arithmetic::arithmetic_status() & arithmetic::CALCULATOR_FAULTS) != 0) __builtin_trap();
-#endif
+    no_fault_flag_up_at_a_line();
     constexpr std::uint64_t DECIMALS_UNIT = INTEGER_POWERS_OF_TEN[LINE_NUMBER_DECIMALS];
     const std::uint64_t integer = line.integer;
     if (integer >= INTEGER_POWERS_OF_TEN[MAX_LINE_INTEGER_DIGITS]) return false;
-    std::size_t digits = 1;
-    for (std::size_t k = 1; k < MAX_LINE_INTEGER_DIGITS; ++k) digits += integer >= INTEGER_POWERS_OF_TEN[k] ? 1 : 0;
+    const std::size_t digits = integer_digits<MAX_LINE_INTEGER_DIGITS>(integer);
     const std::size_t sign_and_digits = digits + (negative ? 1 : 0);
     if (sign_and_digits <= 8) return false;  // write_number_line's
 

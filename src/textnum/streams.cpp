@@ -283,8 +283,7 @@ namespace {
 #pragma GCC diagnostic ignored "-Wattributes"
 [[gnu::always_inline]] bool write_short_line(TextStream& stream, std::string_view text) {
     const std::size_t n = text.size();
-    if (pending_error() != 0 || stream.mode != StreamMode::Writing || n < MIN_SHORT_TEXT || n > MAX_SHORT_TEXT)
-        return false;
+    if (!takes_line_in_place(stream, n)) return false;
     static_assert(MAX_SHORT_TEXT + 2 <= MAX_LINE_IN_PLACE);
     const std::size_t start = stream.position;
     std::uint8_t* to = stream.buffer + start;

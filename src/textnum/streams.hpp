@@ -182,6 +182,14 @@ inline void copy_short_text(std::uint8_t* to, std::string_view text) {
     }
 }
 
+// Whether a line that starts with this text may go straight into the
+// buffer: no error pending, the stream open for writing, the text a short
+// one. Otherwise the line goes in pieces, which record what is wrong.
+inline bool takes_line_in_place(const TextStream& stream, std::size_t text_length) {
+    return pending_error() == 0 && stream.mode == StreamMode::Writing && text_length >= MIN_SHORT_TEXT &&
+           text_length <= MAX_SHORT_TEXT;
+}
+
 // The text and CR LF put straight into the buffer, with the bytes and the
 // hand-overs of write_text and end_line, when no error is pending, the
 // stream is open for writing and the text is a short one; false, and
