@@ -75,18 +75,20 @@ void start(const std::string& line, const Setting& setting) {
     textnum::skip_rest_of_line();  // the filler's line
 }
 
+// One measurement line, read in one pass or by the general readers.
+ExtReal measurement_read(bool plain) {
+    if (plain) return textnum::read_number_line();
+    const ExtReal value = textnum::read_number();
+    textnum::skip_rest_of_line();
+    return value;
+}
+
 // The line and the measurement after it, each read one way or the other.
 std::string measurements_read(const std::string& line, const Setting& setting, bool plain) {
     start(line, setting);
     std::string values;
     for (int i = 0; i < 2; ++i) {
-        ExtReal value;
-        if (plain) {
-            value = textnum::read_number_line();
-        } else {
-            value = textnum::read_number();
-            textnum::skip_rest_of_line();
-        }
+        const ExtReal value = measurement_read(plain);
         values += bits_text(value) + " " + reader_state() + "\n";
     }
     return values;
@@ -202,13 +204,7 @@ TEST(PlainLines, AFaultFlagUpBeforeAMeasurementIsClearedAsTheConversionClearsIt)
         start("133.9769\r\n", Setting{0, false, 128});
         (void)arithmetic::ext_div(one, ExtReal());  // zero divide
         ASSERT_NE(arithmetic::arithmetic_status() & arithmetic::CALCULATOR_FAULTS, 0);
-        ExtReal value;
-        if (plain) {
-            value = textnum::read_number_line();
-        } else {
-            value = textnum::read_number();
-            textnum::skip_rest_of_line();
-        }
+        const ExtReal value = measurement_read(plain);
         EXPECT_EQ(bits_text(value), bits_text(0x4006, 0x85FA161E4F765FD9));
         EXPECT_EQ(arithmetic::arithmetic_status() & arithmetic::CALCULATOR_FAULTS, 0);
         EXPECT_EQ(textnum::input_stream.position, 12u);
