@@ -1,9 +1,18 @@
 // floor: the least a program can do that keeps the calculator's hand-over
-// of its streams: it reads standard input in 128-byte read(2) calls to the
-// end, then writes exactly the report's byte count to standard output in
-// 128-byte write(2) calls, the last one shorter. Nothing else: no stdio, no
-// banner, no arithmetic, no text, so its time is the system calls and the
-// process start and end alone. The benchmark times the program against it.
+// of its streams: the calculator's system calls on standard input and
+// standard output, in their order, with nothing between them. It reads
+// standard input as the input stream does, 8 KiB a read from a file it can
+// seek in and 128 bytes from anything else, to the end; after each read it
+// writes the share of the report that the bytes read so far stand for, as
+// the calculator writes a command's report after reading its lines (the
+// input's size from fstat(2); where it has none, the whole report after
+// the last read); the report's bytes go in 128-byte write(2) calls, the
+// last one shorter. To a pipe it looks for room (poll(2) with no wait)
+// whenever the room known since the last look falls short of the next
+// write, as the report stream does: a look finds a free page, PIPE_BUF
+// bytes, so one look per 32 writes. Nothing else: no stdio, no banner, no
+// arithmetic, no text, so its time is the system calls and the process
+// start and end alone. The benchmark times the program against it.
 // With --writes, the floor of a report to a device, to which the program
 // hands over every line as it ends: the bytes in LINES write(2) calls, as
 // even as the count allows (the report's lines are shorter than a block).
@@ -20,6 +29,9 @@
 // REPORT_BYTES (and LINES) are the size (and the lines) of the report a real
 // run of the program wrote for the same batch. Exit codes: 0 done, 2 a wrong argument, 3 a read or a
 // write that failed or took fewer bytes.
+#include <limits.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstddef>
@@ -28,11 +40,12 @@
 
 namespace {
 
-constexpr std::size_t BLOCK_SIZE = 128;  // the streams' buffer size
+constexpr std::size_t BLOCK_SIZE = 128;        // the streams' buffer size
+constexpr std::size_t READ_AHEAD_SIZE = 8192;  // what the input stream reads from a file at a time
 constexpr int EXIT_WRONG_ARGUMENT = 2;
 constexpr int EXIT_TRANSFER_FAILED = 3;
 
-unsigned char input_block[BLOCK_SIZE];
+unsigned char input_block[READ_AHEAD_SIZE];
 // The report's bytes do not matter for the cost, only their count; blanks
 // keep the file plain text.
 unsigned char output_block[BLOCK_SIZE];
@@ -50,18 +63,6 @@ bool parse_count(const char* text, std::uint64_t& count) {
     return true;
 }
 
-// One read request per block, as the input stream makes them.
-bool read_to_end() {
-    for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, input_block, BLOCK_SIZE);
-        if (got == 0) return true;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-    }
-}
-
 std::int64_t clock_ns() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -75,28 +76,78 @@ std::int64_t spend_from(std::int64_t from, std::uint64_t nanoseconds) {
     return now;
 }
 
-// The count in blocks, or in `writes` parts of as even a size as it allows
-// (0: in blocks); `spend` nanoseconds before each write (0: none). The time
-// is counted from the end of the last write, so the write's own time is
-// not spent twice.
-bool write_report(std::uint64_t count, std::uint64_t writes, std::uint64_t spend) {
-    for (std::size_t i = 0; i < BLOCK_SIZE; ++i) output_block[i] = ' ';
-    std::int64_t written_at = spend != 0 ? clock_ns() : 0;
-    while (count > 0) {
-        std::size_t part = count < BLOCK_SIZE ? static_cast<std::size_t>(count) : BLOCK_SIZE;
-        if (writes != 0) {
-            const std::uint64_t even = (count + writes - 1) / writes;
-            part = static_cast<std::size_t>(even < BLOCK_SIZE ? even : BLOCK_SIZE);
-            --writes;
+// The report's writes: `count` bytes in blocks, or in `writes` parts of as
+// even a size as it allows (0: in blocks); `spend` nanoseconds before each
+// write (0: none), counted from the end of the last write, so the write's
+// own time is not spent twice.
+struct Report {
+    std::uint64_t count;
+    std::uint64_t writes;
+    std::uint64_t spend;
+    bool pipe;                // standard output is a pipe: looked at for room
+    std::size_t room_known;   // bytes a write takes without waiting, since the last look
+    std::int64_t written_at;  // the end of the last write, when spending
+};
+
+std::size_t next_part(const Report& report) {
+    std::size_t part = report.count < BLOCK_SIZE ? static_cast<std::size_t>(report.count) : BLOCK_SIZE;
+    if (report.writes != 0) {
+        const std::uint64_t even = (report.count + report.writes - 1) / report.writes;
+        part = static_cast<std::size_t>(even < BLOCK_SIZE ? even : BLOCK_SIZE);
+    }
+    return part;
+}
+
+// Writes the report's parts while `left_after` bytes or more stay unwritten
+// after the part; false on a failed write.
+bool write_report_down_to(Report& report, std::uint64_t left_after) {
+    while (report.count > 0) {
+        const std::size_t part = next_part(report);
+        if (report.count - part < left_after) return true;
+        if (report.pipe && report.room_known < part) {
+            pollfd ready{STDOUT_FILENO, POLLOUT, 0};
+            (void)poll(&ready, 1, 0);
+            report.room_known = PIPE_BUF;
         }
-        if (spend != 0) spend_from(written_at, spend);
+        if (report.spend != 0) spend_from(report.written_at, report.spend);
         const ssize_t put = ::write(STDOUT_FILENO, output_block, part);
-        if (spend != 0) written_at = clock_ns();
+        if (report.spend != 0) report.written_at = clock_ns();
         if (put < 0 && errno == EINTR) continue;
         if (put != static_cast<ssize_t>(part)) return false;
-        count -= part;
+        report.room_known = report.room_known > part ? report.room_known - part : 0;
+        report.count -= part;
+        if (report.writes != 0) --report.writes;
     }
     return true;
+}
+
+// Reads standard input to its end as the input stream does, the report's
+// share written after each read; false on a failed read or write.
+bool run(Report& report) {
+    struct stat input {};
+    const bool file = fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode) && input.st_size > 0 &&
+                      lseek(STDIN_FILENO, 0, SEEK_CUR) >= 0;
+    const std::size_t read_size = file ? READ_AHEAD_SIZE : BLOCK_SIZE;
+    const std::uint64_t input_size = file ? static_cast<std::uint64_t>(input.st_size) : 0;
+    const std::uint64_t report_size = report.count;
+    std::uint64_t read_in_all = 0;
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, input_block, read_size);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        read_in_all += static_cast<std::uint64_t>(got);
+        if (input_size != 0 && read_in_all < input_size) {
+            // report_size * read_in_all / input_size, with no product past
+            // 64 bits for any input below 4 GiB.
+            const std::uint64_t due =
+                report_size / input_size * read_in_all + report_size % input_size * read_in_all / input_size;
+            if (!write_report_down_to(report, report_size - due)) return false;
+        }
+    }
+    return write_report_down_to(report, 0);
 }
 
 }  // namespace
@@ -123,7 +174,13 @@ int main(int argc, char** argv) {
         (void)!::write(STDERR_FILENO, USAGE, sizeof USAGE - 1);
         return EXIT_WRONG_ARGUMENT;
     }
-    if (!read_to_end()) return EXIT_TRANSFER_FAILED;
-    if (!write_report(report_bytes, writes, spend)) return EXIT_TRANSFER_FAILED;
-    return 0;
+    for (std::size_t i = 0; i < BLOCK_SIZE; ++i) output_block[i] = ' ';
+    struct stat output {};
+    Report report{report_bytes,
+                  writes,
+                  spend,
+                  fstat(STDOUT_FILENO, &output) == 0 && S_ISFIFO(output.st_mode),
+                  0,
+                  spend != 0 ? clock_ns() : 0};
+    return run(report) ? 0 : EXIT_TRANSFER_FAILED;
 }
