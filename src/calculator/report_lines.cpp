@@ -24,7 +24,7 @@ void end_report_line(ErrorSite site) {
 
 }  // namespace
 
-Real read_measurement() { return textnum::read_number_line(); }
+Real read_measurement() { return textnum::read_measurement_line(); }
 
 namespace {
 

@@ -342,6 +342,31 @@ ExtReal plain_token_value(const PlainToken& token) {
                    EXACT_POWERS_OF_TEN[token.fraction_digits]);
 }
 
+// The calculator's control word masks every exception in the coprocessor,
+// whichever generation it was chosen for: in a command it is the
+// conversion's word already.
+static_assert(arithmetic::host_control_word(arithmetic::CW_LATER_GEN) == arithmetic::CW_CONVERSION &&
+              arithmetic::host_control_word(arithmetic::CW_OLDER_GEN) == arithmetic::CW_CONVERSION);
+
+// A plain token's value in a command: the same exact load and division,
+// with no control word read or loaded and no status read. The calculator's
+// word is in force (start-up loads it, and every conversion and every
+// fault's reset puts it back), and it is the conversion's; no fault flag
+// is up (every operation's or stage's test ends the program on one, the
+// reader and the writer clear theirs, and the lines raise none), and the
+// load and the division raise none. The program that checks every
+// operation, which the differential runs over the edge batches, checks
+// both and stops at once where either fails.
+[[gnu::always_inline]] inline ExtReal plain_token_value_in_command(const PlainToken& token) {
+#if defined(STERVOLR_CHECK_EVERY_OPERATION)
+    if ((arithmetic::arithmetic_control_word() & ~arithmetic::CW_RESERVED_READS_SET) != arithmetic::CW_CONVERSION ||
+        (arithmetic_status() & CALCULATOR_FAULTS) != 0)
+        __builtin_trap();
+#endif
+    return ext_div(ext_from_int64(static_cast<std::int64_t>(token.integer)),
+                   EXACT_POWERS_OF_TEN[token.fraction_digits]);
+}
+
 // Any other line: the token read and its line passed over by the general
 // readers, from where the line began. Out of line, so that the plain line's
 // value goes back in its register and not through the stack.
@@ -351,9 +376,12 @@ ExtReal plain_token_value(const PlainToken& token) {
     return value;
 }
 
-}  // namespace
+// read_number_line's work, the plain token's value made one way or the
+// other: as any caller needs it, or as a command's measurement.
+enum class PlainValue : std::uint8_t { AnyCaller, InCommand };
 
-ExtReal read_number_line() {
+template <PlainValue made>
+[[gnu::always_inline]] inline ExtReal number_line() {
     // The line as nearly every measurement has it, all of it in the bytes
     // at hand (with those that a block read ahead holds past the 128 in
     // use): a token of decimal digits with at most one point (no sign, no
@@ -380,11 +408,18 @@ ExtReal read_number_line() {
             token_whole_length = length;
             in.position = start + length;
             take_cr_lf_at_hand();
+            if constexpr (made == PlainValue::InCommand) return plain_token_value_in_command(token);
             return plain_token_value(token);
         }
     }
     return number_line_by_the_readers();
 }
+
+}  // namespace
+
+ExtReal read_number_line() { return number_line<PlainValue::AnyCaller>(); }
+
+ExtReal read_measurement_line() { return number_line<PlainValue::InCommand>(); }
 
 NumberToken last_number_token() { return NumberToken{read_token, token_length, token_whole_length}; }
 

@@ -30,4 +30,10 @@ ExtReal read_number();
 // read_number, then skip_rest_of_line: a measurement's line.
 ExtReal read_number_line();
 
+// read_number_line for a command's measurement, which the calculator's
+// control word is in force for and no fault flag is up before: the same
+// value, bytes and events, with no control word or status read on a plain
+// line's way.
+ExtReal read_measurement_line();
+
 }  // namespace textnum

@@ -75,23 +75,36 @@ void start(const std::string& line, const Setting& setting) {
     textnum::skip_rest_of_line();  // the filler's line
 }
 
-// One measurement line, read in one pass or by the general readers.
-ExtReal measurement_read(bool plain) {
-    if (plain) return textnum::read_number_line();
+// The ways a measurement line is read: by the general readers, in one
+// pass for any caller, and in one pass as a command reads it (no control
+// word or status read on a plain line's way).
+enum class Way { General, Plain, InCommand };
+
+ExtReal measurement_read(Way way) {
+    if (way == Way::Plain) return textnum::read_number_line();
+    if (way == Way::InCommand) return textnum::read_measurement_line();
     const ExtReal value = textnum::read_number();
     textnum::skip_rest_of_line();
     return value;
 }
 
 // The line and the measurement after it, each read one way or the other.
-std::string measurements_read(const std::string& line, const Setting& setting, bool plain) {
+std::string measurements_read_by(const std::string& line, const Setting& setting, Way way) {
     start(line, setting);
     std::string values;
     for (int i = 0; i < 2; ++i) {
-        const ExtReal value = measurement_read(plain);
+        const ExtReal value = measurement_read(way);
         values += bits_text(value) + " " + reader_state() + "\n";
     }
     return values;
+}
+
+std::string measurements_read(const std::string& line, const Setting& setting, bool plain) {
+    return measurements_read_by(line, setting, plain ? Way::Plain : Way::General);
+}
+
+std::string measurements_read_in_command(const std::string& line, const Setting& setting, bool plain) {
+    return measurements_read_by(line, setting, plain ? Way::InCommand : Way::General);
 }
 
 std::string code_lines_read(const std::string& line, const Setting& setting, bool plain) {
@@ -191,6 +204,16 @@ TEST(PlainLines, APlainTokenOfEveryLengthAndPointReadsAsReadNumberReadsIt) {
     expect_read_as_the_general_readers_read(plain_lines_of_every_shape(), measurements_read);
 }
 
+// A command's measurement line, read with no control word or status read,
+// under the calculator's control word as a command reads it.
+TEST(PlainLines, AMeasurementLineInACommandReadsAsTheGeneralReadersReadIt) {
+    const std::uint16_t saved = arithmetic::arithmetic_control_word();
+    arithmetic::load_arithmetic_control_word(arithmetic::host_control_word(arithmetic::CW_LATER_GEN));
+    expect_read_as_the_general_readers_read(MEASUREMENT_LINES, measurements_read_in_command);
+    expect_read_as_the_general_readers_read(plain_lines_of_every_shape(), measurements_read_in_command);
+    arithmetic::load_arithmetic_control_word(saved);
+}
+
 TEST(PlainLines, ACommandLineReadsAsTheLineReadersReadIt) {
     expect_read_as_the_general_readers_read(CODE_LINES, code_lines_read);
 }
@@ -204,7 +227,7 @@ TEST(PlainLines, AFaultFlagUpBeforeAMeasurementIsClearedAsTheConversionClearsIt)
         start("133.9769\r\n", Setting{0, false, 128});
         (void)arithmetic::ext_div(one, ExtReal());  // zero divide
         ASSERT_NE(arithmetic::arithmetic_status() & arithmetic::CALCULATOR_FAULTS, 0);
-        const ExtReal value = measurement_read(plain);
+        const ExtReal value = measurement_read(plain ? Way::Plain : Way::General);
         EXPECT_EQ(bits_text(value), bits_text(0x4006, 0x85FA161E4F765FD9));
         EXPECT_EQ(arithmetic::arithmetic_status() & arithmetic::CALCULATOR_FAULTS, 0);
         EXPECT_EQ(textnum::input_stream.position, 12u);
