@@ -641,14 +641,17 @@ bool long_line_digits(ExtBits bits, std::uint16_t field, LineDigits& digits) {
     if (integer >= EIGHT_DIGIT_LIMIT) return false;
     const std::uint64_t fraction = line.shown - integer * DECIMALS_UNIT;
     const std::uint64_t lower_half = integer - line.upper_half * DECIMALS_UNIT;
-    // The count of the digits from the zeros ahead of the first one in the
-    // word of their values (the last digit is always written): a few
-    // instructions where the compares with each power of ten took three
-    // each.
     const std::uint64_t integer_values = digit_values_of_halves(line.upper_half | (lower_half << 32));
-    constexpr std::uint64_t LAST_DIGIT_SHOWN = std::uint64_t{1} << 56;
-    const auto leading_bits = static_cast<std::uint32_t>(std::countr_zero(integer_values | LAST_DIGIT_SHOWN)) & ~7u;
-    const std::size_t digits = 8 - leading_bits / 8;
+    // The count of the digits (1 for 0) from the count of bits: that count
+    // times 1233 / 2^12 (log10 2 to within 2^-14) is the count of digits
+    // or one fewer, and one compare with a power of ten tells. A few
+    // instructions where a compare with each power of ten took three each,
+    // and off the chain that makes the digits, where a count taken from
+    // their word waits for it.
+    const std::uint64_t at_least_one = integer | 1;  // the same count: no power of ten is odd but 1
+    const auto fewer = static_cast<std::size_t>((std::bit_width(at_least_one) * 1233) >> 12);
+    const std::size_t digits = fewer + (at_least_one >= INTEGER_POWERS_OF_TEN[fewer] ? 1 : 0);
+    const auto leading_bits = static_cast<std::uint32_t>(8 * (8 - digits));
     const std::size_t sign_and_digits = digits + (negative ? 1 : 0);
     if (sign_and_digits > 8) return false;
 
