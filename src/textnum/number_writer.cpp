@@ -82,23 +82,31 @@ void put_nine_digits(std::uint32_t value, char* out) {
 constexpr std::uint64_t EIGHT_DIGIT_LIMIT = 100000000;            // 10^8
 constexpr std::uint64_t SIXTEEN_DIGIT_LIMIT = 10000000000000000;  // 10^16
 
-// Exactly eight digits of two halves below 10^4, the first half in the
-// low 32 bits, with leading zeros, as the bytes of one word in memory
-// order: each half's 32-bit lane split into two pairs in 16-bit lanes, each
-// pair into two digits in bytes, every lane at once by one multiplication.
-// The multipliers divide exactly in their ranges: floor(x x 10486 / 2^20)
-// is x / 100 for x below 10^4, floor(x x 103 / 2^10) is x / 10 for x below
-// 100, and no lane's product reaches the next lane. Always inlined: the
-// link-time optimiser of the mpfr build otherwise left it a call, twice a
-// number.
-[[gnu::always_inline]] inline std::uint64_t digits_of_halves(std::uint64_t halves) {
+// The eight digits' values of two halves below 10^4, the first half in the
+// low 32 bits, with leading zeros, one a byte, the first digit the word's
+// lowest byte: each half's 32-bit lane split into two pairs in 16-bit
+// lanes, each pair into two digits in bytes, every lane at once by one
+// multiplication. The multipliers divide exactly in their ranges:
+// floor(x x 10486 / 2^20) is x / 100 for x below 10^4, floor(x x 103 /
+// 2^10) is x / 10 for x below 100, and no lane's product reaches the next
+// lane. Always inlined: the link-time optimiser of the mpfr build otherwise
+// left it a call, twice a number.
+[[gnu::always_inline]] inline std::uint64_t digit_values_of_halves(std::uint64_t halves) {
     // A lane's x / 100 to its low half and x mod 100 to its high half at
     // once: x x 2^16 - q x (100 x 2^16 - 1) is (x - 100 q) x 2^16 + q, which
     // no lane's borrow crosses. The same for the pairs' digits.
     const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007F;
     const std::uint64_t pairs = (halves << 16) - hundreds * ((100 << 16) - 1);
     const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;
-    std::uint64_t ascii = ((pairs << 8) - tens * ((10 << 8) - 1)) + 0x3030303030303030;
+    return (pairs << 8) - tens * ((10 << 8) - 1);
+}
+
+constexpr std::uint64_t ZERO_DIGITS = 0x3030303030303030;
+
+// The same eight digits as characters, the bytes of one word in memory
+// order.
+[[gnu::always_inline]] inline std::uint64_t digits_of_halves(std::uint64_t halves) {
+    std::uint64_t ascii = digit_values_of_halves(halves) + ZERO_DIGITS;
     // The first digit is the word's lowest byte: first in memory on a
     // little-endian host.
     if constexpr (std::endian::native == std::endian::big) ascii = __builtin_bswap64(ascii);
@@ -633,7 +641,17 @@ bool long_line_digits(ExtBits bits, std::uint16_t field, LineDigits& digits) {
     if (integer >= EIGHT_DIGIT_LIMIT) return false;
     const std::uint64_t fraction = line.shown - integer * DECIMALS_UNIT;
     const std::uint64_t lower_half = integer - line.upper_half * DECIMALS_UNIT;
-    const std::size_t digits = integer_digits<8>(integer);
+    const std::uint64_t integer_values = digit_values_of_halves(line.upper_half | (lower_half << 32));
+    // The count of the digits (1 for 0) from the count of bits: that count
+    // times 1233 / 2^12 (log10 2 to within 2^-14) is the count of digits
+    // or one fewer, and one compare with a power of ten tells. A few
+    // instructions where a compare with each power of ten took three each,
+    // and off the chain that makes the digits, where a count taken from
+    // their word waits for it.
+    const std::uint64_t at_least_one = integer | 1;  // the same count: no power of ten is odd but 1
+    const auto fewer = static_cast<std::size_t>((std::bit_width(at_least_one) * 1233) >> 12);
+    const std::size_t digits = fewer + (at_least_one >= INTEGER_POWERS_OF_TEN[fewer] ? 1 : 0);
+    const auto leading_bits = static_cast<std::uint32_t>(8 * (8 - digits));
     const std::size_t sign_and_digits = digits + (negative ? 1 : 0);
     if (sign_and_digits > 8) return false;
 
@@ -651,11 +669,9 @@ bool long_line_digits(ExtBits bits, std::uint16_t field, LineDigits& digits) {
                   "the longest label, number, sign and line end, and the stores of fixed length");
     static_assert(MIN_SHORT_TEXT + MIN_BEFORE_POINT >= 8, "the word of eight starts at the line's start or after");
 
-    const std::size_t leading = 8 - digits;
-    const std::uint64_t leading_mask = (std::uint64_t{1} << (8 * leading)) - 1;
-    std::uint64_t integer_word =
-        (digits_of_halves(line.upper_half | (lower_half << 32)) & ~leading_mask) | (EIGHT_BLANKS & leading_mask);
-    if (negative) integer_word += BLANK_TO_MINUS << (8 * (leading - 1));  // leading is 1 at least
+    const std::uint64_t leading_mask = (std::uint64_t{1} << leading_bits) - 1;
+    std::uint64_t integer_word = ((integer_values + ZERO_DIGITS) & ~leading_mask) | (EIGHT_BLANKS & leading_mask);
+    if (negative) integer_word += BLANK_TO_MINUS << (leading_bits - 8);  // one blank ahead at least
     // The four decimals are the second half of eight digits.
     const std::uint64_t decimals_word = digits_of_halves(fraction << 32) >> 32;
     std::uint8_t* buffer = stream.buffer;

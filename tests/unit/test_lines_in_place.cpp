@@ -5,6 +5,7 @@
 // device, and with the hand-over in the line or at its end refused.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -251,6 +252,36 @@ TEST(NumberLineInPlace, GivesTheTextOfThePiecesForSpreadValues) {
         in_place += compare_number_line("  Surface area>", value, (draw >> 24) & 1 ? PI_SIGN : 0, {setting});
     }
     EXPECT_GT(in_place, 2500);  // from 10^-5 to 2^36 of them: about 2600
+}
+
+// The ExtReal of an odd or even integer divided by 2^halvings, exactly.
+ExtBits exact_quotient(std::uint64_t integer, int halvings, bool negative) {
+    const auto width = static_cast<int>(std::bit_width(integer));
+    const auto exponent = static_cast<std::uint16_t>(0x3FFF + width - 1 - halvings);
+    return ExtReal::from_bits(static_cast<std::uint16_t>(exponent | (negative ? 0x8000 : 0)), integer << (64 - width))
+        .bits();
+}
+
+// The count of a number's digits before the point at every power of ten up
+// to 10^8: 10^k, 10^k - 1 and 10^k - 0.5, either sign, each put in place
+// (the sign and eight digits by the writer of long numbers).
+TEST(NumberLineInPlace, CountsTheDigitsAtEveryPowerOfTen) {
+    const std::vector<Setting> settings{{0, false, 0}, {100, false, 0}, {115, false, 1}};
+    const int all = static_cast<int>(settings.size());
+    std::uint64_t power = 1;
+    for (int k = 0; k <= 8; ++k, power *= 10) {
+        for (const bool negative : {false, true}) {
+            for (const ExtBits value :
+                 {exact_quotient(power, 0, negative), exact_quotient(2 * power - 1, 1, negative)}) {
+                EXPECT_EQ(compare_number_line("  Volume>", value, 0, settings), all) << power;
+                EXPECT_EQ(compare_number_line("  Third Side of Triangle>", value, PI_SIGN, settings), all) << power;
+            }
+            if (power > 1) {
+                EXPECT_EQ(compare_number_line("  Volume>", exact_quotient(power - 1, 0, negative), 0, settings), all)
+                    << power;
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
