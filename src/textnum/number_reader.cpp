@@ -324,6 +324,13 @@ bool plain_token_by_bytes(std::uint32_t start, std::uint32_t count, PlainToken& 
     return true;
 }
 
+// The exact load of a plain token's digits and its one division by an
+// exact power of ten (by 10^0 for an integer), which raise no fault flag.
+[[gnu::always_inline]] inline ExtReal exact_value(const PlainToken& token) {
+    return ext_div(ext_from_int64(static_cast<std::int64_t>(token.integer)),
+                   EXACT_POWERS_OF_TEN[token.fraction_digits]);
+}
+
 // A plain token's value, the conversion's control word in force: the exact
 // load and the one scaling converted_token makes of it (a division by 10^0
 // for an integer: the value itself, with no branch on whether there is a
@@ -338,8 +345,7 @@ ExtReal plain_token_value(const PlainToken& token) {
     const ConversionMode mode(FlagsOnEntry::LeftToTheConversion);
     if (__builtin_expect((arithmetic_status() & CALCULATOR_FAULTS) != 0, 0))
         return converted_with_its_own_flags(read_token, token.length).value;
-    return ext_div(ext_from_int64(static_cast<std::int64_t>(token.integer)),
-                   EXACT_POWERS_OF_TEN[token.fraction_digits]);
+    return exact_value(token);
 }
 
 // The calculator's control word masks every exception in the coprocessor,
@@ -363,8 +369,7 @@ static_assert(arithmetic::host_control_word(arithmetic::CW_LATER_GEN) == arithme
         (arithmetic_status() & CALCULATOR_FAULTS) != 0)
         __builtin_trap();
 #endif
-    return ext_div(ext_from_int64(static_cast<std::int64_t>(token.integer)),
-                   EXACT_POWERS_OF_TEN[token.fraction_digits]);
+    return exact_value(token);
 }
 
 // Any other line: the token read and its line passed over by the general
